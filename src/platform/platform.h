@@ -1,0 +1,114 @@
+// The operating-system services the program uses, behind one interface.
+// posix/ implements it on Linux, win32/ on Windows. Nothing outside
+// src/platform/ includes an OS header.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace keldoran::platform {
+
+// An open file or one of the process's standard streams. `native` is a file
+// descriptor on POSIX and a HANDLE on Windows. Standard handles are never
+// closed by close_file.
+struct File {
+  std::intptr_t native = -1;
+  bool standard = false;
+};
+
+enum class Access { read_write, read_only };
+
+enum class Creation {
+  open_existing,   // fail when the file does not exist
+  create_new,      // fail when the file exists
+  open_or_create,  // never cuts an existing file
+  temporary,       // create a new file that is deleted when it is closed
+};
+
+// What an open failure means to the caller; the raw code is kept beside it.
+enum class OpenFailure {
+  none,
+  not_found,         // file or path not found
+  access_denied,     // access denied, write-protected, read-only file system
+  too_many_files,    // process or system out of file handles
+  no_such_device,    // invalid drive, bad unit
+  already_exists,    // create_new on an existing file
+  bad_name,          // invalid name, bad path name, name too long
+  other,             // anything else; the sharing failure lands here
+};
+
+struct OpenResult {
+  File file;
+  OpenFailure failure = OpenFailure::none;
+  std::uint32_t os_error = 0;  // the platform's own code when failure != none
+};
+
+// Opens `path` (NUL-terminated). Read-write opens let other openers read the
+// file but not write it; read-only opens refuse a concurrent writer.
+OpenResult open_file(const char* path, Access access, Creation creation);
+
+// Opens `path` for appending (diagnostic log, redirected diagnostic stream),
+// creating it when absent. No sharing rule.
+OpenResult open_for_append(const char* path);
+
+// The devices a file name may name instead of a file.
+enum class Device { console_output, console_input, null_device, other };
+OpenResult open_device(Device device);
+
+File standard_output();
+File standard_error();
+
+struct IoResult {
+  std::size_t count = 0;
+  std::uint32_t os_error = 0;  // 0 on success
+};
+
+// Reads up to `size` bytes; count 0 with os_error 0 is end of file.
+IoResult read_bytes(File file, void* buffer, std::size_t size);
+// Writes all `size` bytes, or fails.
+IoResult write_bytes(File file, const void* buffer, std::size_t size);
+// Cuts the file at its current position. Returns 0 or the platform's code.
+std::uint32_t set_end_of_file(File file);
+bool is_disk_file(File file);
+// Returns 0 or the platform's code. Standard handles are left open.
+std::uint32_t close_file(File file);
+
+// Full path of a relative or absolute `name` against the current directory,
+// without resolving links and without changing letter case. Writes at most
+// `capacity` characters (no terminator) and returns the length, or 0 when the
+// expansion fails or does not fit.
+std::size_t full_path(const char* name, char* out, std::size_t capacity);
+
+// The platform's text for one of its error codes, without a line end.
+// Returns the length written (at most `capacity`), 0 when it has no text.
+std::size_t error_text(std::uint32_t code, char* out, std::size_t capacity);
+
+// The value of an environment variable, or nullptr when it is not set.
+const char* environment_value(const char* name);
+
+// One frame of the current thread's call stack.
+struct StackFrame {
+  char image[64];     // file name (name and extension) of the image holding the code
+  std::uint32_t pc;   // low 32 bits of the address relative to the image's load address
+};
+
+// Walks the calling thread's stack, innermost frame first, skipping `skip`
+// frames above the caller. Returns the number of frames stored, or -1 when the
+// platform cannot walk the stack.
+int walk_stack(StackFrame* frames, int capacity, int skip);
+
+enum class ConsoleEvent { control_c, control_break, window_close };
+
+// Installs `handler` for the three console events. It runs on a thread the
+// platform provides, while the program's thread goes on; it normally ends the
+// process itself.
+void install_console_event_handler(void (*handler)(ConsoleEvent event));
+
+// Ends the process with `status`. POSIX passes on the low 8 bits.
+[[noreturn]] void exit_process(std::uint32_t status);
+
+// Blocks the calling thread for good; used by a thread that finds another one
+// already ending the process.
+[[noreturn]] void park_thread();
+
+}  // namespace keldoran::platform
