@@ -1,0 +1,60 @@
+// Console events on POSIX: SIGINT is control-C, SIGQUIT control-BREAK and
+// SIGHUP the closing of the terminal window. The three signals are blocked in
+// every thread and taken by sigwait on a thread of their own, so the handler
+// runs as ordinary code beside the program's thread, as it would on a console
+// platform that calls its handlers on a thread it provides.
+#include "platform/platform.h"
+
+#include <csignal>
+#include <pthread.h>
+
+namespace keldoran::platform {
+namespace {
+
+void (*event_handler)(ConsoleEvent) = nullptr;
+
+sigset_t console_signals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGQUIT);
+  sigaddset(&set, SIGHUP);
+  return set;
+}
+
+void* wait_for_events(void*) {
+  const sigset_t set = console_signals();
+  for (;;) {
+    int signal = 0;
+    if (sigwait(&set, &signal) != 0) continue;
+    switch (signal) {
+      case SIGINT: event_handler(ConsoleEvent::control_c); break;
+      case SIGQUIT: event_handler(ConsoleEvent::control_break); break;
+      case SIGHUP: event_handler(ConsoleEvent::window_close); break;
+      default: break;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void install_console_event_handler(void (*handler)(ConsoleEvent event)) {
+  event_handler = handler;
+  const sigset_t set = console_signals();
+  // Threads started later inherit the mask, so only the waiting thread ever
+  // takes these signals.
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  pthread_t thread;
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+  pthread_attr_setstacksize(&attributes, 256 * 1024);
+  if (pthread_create(&thread, &attributes, wait_for_events, nullptr) != 0) {
+    // Without the thread the signals keep their default action.
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+  }
+  pthread_attr_destroy(&attributes);
+}
+
+}  // namespace keldoran::platform

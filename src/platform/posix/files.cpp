@@ -1,0 +1,177 @@
+// Files on POSIX: open with a creation rule, byte transfer, end-of-file cut.
+//
+// The sharing rule "others may read, not write" is kept with open file
+// description locks: a read-write open takes a write lock on the whole file,
+// a read-only open a read lock. Two read-write opens of the same file, in
+// this process or another, therefore refuse each other, while programs that
+// only read without locking are never held up.
+#include "platform/platform.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace keldoran::platform {
+namespace {
+
+OpenFailure classify(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return OpenFailure::not_found;
+    case EACCES:
+    case EROFS:
+    case EPERM:
+      return OpenFailure::access_denied;
+    case EMFILE:
+    case ENFILE:
+      return OpenFailure::too_many_files;
+    case ENXIO:
+    case ENODEV:
+      return OpenFailure::no_such_device;
+    case EEXIST:
+      return OpenFailure::already_exists;
+    case ENAMETOOLONG:
+    case EILSEQ:
+      return OpenFailure::bad_name;
+    default:
+      return OpenFailure::other;
+  }
+}
+
+OpenResult failed(int error) {
+  OpenResult result;
+  result.failure = classify(error);
+  result.os_error = static_cast<std::uint32_t>(error);
+  return result;
+}
+
+int creation_flags(Creation creation) {
+  switch (creation) {
+    case Creation::open_existing: return 0;
+    case Creation::create_new: return O_CREAT | O_EXCL;
+    case Creation::open_or_create: return O_CREAT;
+    case Creation::temporary: return O_CREAT | O_EXCL;
+  }
+  return 0;
+}
+
+// Returns 0, or the errno of a sharing failure. File systems without lock
+// support are opened without the rule rather than refused.
+int take_sharing_lock(int fd, bool writer) {
+  struct flock lock = {};
+  lock.l_type = writer ? F_WRLCK : F_RDLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;  // the whole file, however it grows
+  if (fcntl(fd, F_OFD_SETLK, &lock) == 0) return 0;
+  int error = errno;
+  if (error == EAGAIN || error == EACCES) return EAGAIN;
+  return 0;
+}
+
+}  // namespace
+
+OpenResult open_file(const char* path, Access access, Creation creation) {
+  const bool writer = access == Access::read_write;
+  int flags = (writer ? O_RDWR : O_RDONLY) | O_CLOEXEC | creation_flags(creation);
+  int fd = ::open(path, flags, 0666);
+  if (fd < 0) return failed(errno);
+
+  struct stat info;
+  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    return failed(EISDIR);
+  }
+  if (int error = take_sharing_lock(fd, writer); error != 0) {
+    ::close(fd);
+    return failed(error);
+  }
+  // A temporary file lives only as long as its descriptor.
+  if (creation == Creation::temporary) ::unlink(path);
+
+  OpenResult result;
+  result.file.native = fd;
+  return result;
+}
+
+OpenResult open_for_append(const char* path) {
+  int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return failed(errno);
+  OpenResult result;
+  result.file.native = fd;
+  return result;
+}
+
+OpenResult open_device(Device device) {
+  OpenResult result;
+  switch (device) {
+    case Device::console_output:
+      result.file = standard_output();
+      return result;
+    case Device::console_input:
+      result.file.native = STDIN_FILENO;
+      result.file.standard = true;
+      return result;
+    case Device::null_device:
+      return open_file("/dev/null", Access::read_write, Creation::open_existing);
+    case Device::other:
+      break;
+  }
+  return failed(ENODEV);
+}
+
+IoResult read_bytes(File file, void* buffer, std::size_t size) {
+  IoResult result;
+  for (;;) {
+    ssize_t got = ::read(static_cast<int>(file.native), buffer, size);
+    if (got >= 0) {
+      result.count = static_cast<std::size_t>(got);
+      return result;
+    }
+    if (errno == EINTR) continue;
+    result.os_error = static_cast<std::uint32_t>(errno);
+    return result;
+  }
+}
+
+IoResult write_bytes(File file, const void* buffer, std::size_t size) {
+  IoResult result;
+  const char* bytes = static_cast<const char*>(buffer);
+  while (result.count < size) {
+    ssize_t put = ::write(static_cast<int>(file.native), bytes + result.count, size - result.count);
+    if (put > 0) {
+      result.count += static_cast<std::size_t>(put);
+      continue;
+    }
+    if (put < 0 && errno == EINTR) continue;
+    result.os_error = put < 0 ? static_cast<std::uint32_t>(errno) : ENOSPC;
+    return result;
+  }
+  return result;
+}
+
+std::uint32_t set_end_of_file(File file) {
+  int fd = static_cast<int>(file.native);
+  off_t here = ::lseek(fd, 0, SEEK_CUR);
+  if (here < 0) return static_cast<std::uint32_t>(errno);
+  if (::ftruncate(fd, here) != 0) return static_cast<std::uint32_t>(errno);
+  return 0;
+}
+
+bool is_disk_file(File file) {
+  struct stat info;
+  if (fstat(static_cast<int>(file.native), &info) != 0) return false;
+  return S_ISREG(info.st_mode);
+}
+
+std::uint32_t close_file(File file) {
+  if (file.standard || file.native < 0) return 0;
+  if (::close(static_cast<int>(file.native)) != 0 && errno != EINTR) {
+    return static_cast<std::uint32_t>(errno);
+  }
+  return 0;
+}
+
+}  // namespace keldoran::platform

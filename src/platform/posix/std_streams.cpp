@@ -1,0 +1,11 @@
+// The process's standard streams.
+#include "platform/platform.h"
+
+#include <unistd.h>
+
+namespace keldoran::platform {
+
+File standard_output() { return File{STDOUT_FILENO, true}; }
+File standard_error() { return File{STDERR_FILENO, true}; }
+
+}  // namespace keldoran::platform

@@ -1,0 +1,42 @@
+#include "tabulation/run_driver.h"
+
+#include "recordio/units.h"
+#include "tabulation/files.h"
+#include "tabulation/run_state.h"
+
+namespace keldoran::tabulation {
+namespace {
+
+RunState state;
+
+// Inputs must exist; outputs and the control file are opened if present and
+// created empty if not, and never cut when connected.
+void connect_files() {
+  using recordio::OpenStatus;
+  using recordio::StatusArgument;
+  recordio::open_unit(reach_unit, "TRANSF.RIV", StatusArgument::of("OLD"));
+  recordio::open_unit(rf_unit, "RF.TXT", StatusArgument::of("OLD"));
+  recordio::open_unit(to_unit, "TO.TXT", StatusArgument::of(OpenStatus::unknown));
+  recordio::open_unit(from1_unit, "FROM1.TXT", StatusArgument::of(OpenStatus::unknown));
+  recordio::open_unit(from2_unit, "FROM2.TXT", StatusArgument::of(OpenStatus::unknown));
+  recordio::open_unit(from3_unit, "FROM3.TXT", StatusArgument::of(OpenStatus::unknown));
+  recordio::open_unit(control_unit, "TRANSF.WEL", StatusArgument::of(OpenStatus::unknown));
+}
+
+void clear_tables() {
+  for (ReachTable* table : {&state.from1_table, &state.from2_table, &state.from3_table, &state.to_table}) {
+    for (int period = 1; period <= period_count; ++period) {
+      for (int reach = 1; reach <= reach_capacity; ++reach) table->at(reach, period) = 0.0f;
+    }
+  }
+}
+
+}  // namespace
+
+void run_program() {
+  connect_files();
+  clear_tables();
+  recordio::stop_run();
+}
+
+}  // namespace keldoran::tabulation
