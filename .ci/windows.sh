@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Windows builds: cross-compiles the 32-bit and the 64-bit keldoran.exe with
+# mingw-w64, runs the Windows platform layer's test and a smoke run of the
+# 64-bit program under wine. The 32-bit program is built but not run: this
+# machine's kernel does not run 32-bit programs, so neither can wine here.
+#
+# Run from the repository root, as root (it installs what is missing).
+set -euo pipefail
+
+packages=(cmake make g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64)
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$package")
+  fi
+done
+if ((${#missing[@]} > 0)); then
+  echo "== installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+now() { date +%s.%N; }
+elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", b - a }'; }
+
+build() {  # build DIR TOOLCHAIN [SOURCE]
+  local dir=$1 toolchain=$2 source=${3:-.}
+  local start
+  start=$(now)
+  mkdir -p "$dir"
+  cmake -S "$source" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/$toolchain" \
+    -DKELDORAN_TESTS=OFF >"$dir/configure.log" 2>&1 || { cat "$dir/configure.log"; return 1; }
+  cmake --build "$dir" -j2
+  echo "== $dir built in $(elapsed "$start" "$(now)") s"
+}
+
+echo "== building the Windows programs"
+build build-win32 mingw-w64-i686.cmake
+build build-win64 mingw-w64-x86_64.cmake
+build build-win-platform64 mingw-w64-x86_64.cmake tests/platform_win32
+for exe in build-win32/keldoran.exe build-win64/keldoran.exe; do
+  echo "$exe: $(x86_64-w64-mingw32-objdump -p "$exe" | grep -m1 '^Magic'), imports" \
+    "$(x86_64-w64-mingw32-objdump -p "$exe" | awk '/DLL Name/ { printf " %s", $3 }')"
+done
+echo "== build-win32/keldoran.exe is not run here: this machine's kernel refuses 32-bit programs"
+
+wine=$(dpkg -L wine64 | grep -m1 '/wine64$')
+wineserver=$(dirname "$wine")/wineserver
+scratch=$(mktemp -d)
+export WINEPREFIX=$scratch/prefix WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
+cleanup() {
+  "$wineserver" -k >/dev/null 2>&1 || true
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+start=$(now)
+"$wine" wineboot --init >"$scratch/wineboot.log" 2>&1 || { cat "$scratch/wineboot.log"; exit 1; }
+"$wineserver" -w
+echo "== wine prefix created in $(elapsed "$start" "$(now)") s"
+
+echo "== Windows platform layer test (64-bit, under wine)"
+mkdir "$scratch/platform"
+cp build-win-platform64/platform_win32_test.exe "$scratch/platform/"
+(cd "$scratch/platform" && "$wine" platform_win32_test.exe </dev/null)
+
+echo "== smoke run of build-win64/keldoran.exe in an empty directory"
+mkdir "$scratch/smoke"
+cp build-win64/keldoran.exe "$scratch/smoke/"
+status=0
+(cd "$scratch/smoke" && "$wine" keldoran.exe </dev/null >stdout.txt 2>stderr.txt) || status=$?
+cat "$scratch/smoke/stderr.txt"
+expected='forrtl: severe (29): file not found, unit 8, file Z:'
+expected+=$(echo "$scratch/smoke" | tr / '\\')'\TRANSF.RIV'
+if [[ $status -eq 0 ]]; then
+  echo "smoke: FAILED: exit status 0, expected the missing-file failure"
+  exit 1
+fi
+if ! grep -qxF -- "$expected" <(tr -d '\r' <"$scratch/smoke/stderr.txt"); then
+  echo "smoke: FAILED: standard error lacks the line: $expected"
+  exit 1
+fi
+if [[ -s $scratch/smoke/stdout.txt ]]; then
+  echo "smoke: FAILED: standard output is not empty"
+  exit 1
+fi
+echo "smoke: passed (exit status $status, the low 8 bits of 0xC000001D)"

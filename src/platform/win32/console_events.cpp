@@ -1,0 +1,36 @@
+// Control-C, control-BREAK and the closing of the console window.
+#include <atomic>
+
+#include "platform/win32/native_handle.h"
+
+namespace keldoran::platform {
+namespace {
+
+// Set before the routine is registered; read on the thread the system
+// creates for each console event.
+std::atomic<void (*)(ConsoleEvent)> installed_handler{nullptr};
+std::atomic<bool> routine_registered{false};
+
+BOOL WINAPI on_console_event(DWORD type) {
+  ConsoleEvent event;
+  switch (type) {
+    case CTRL_C_EVENT: event = ConsoleEvent::control_c; break;
+    case CTRL_BREAK_EVENT: event = ConsoleEvent::control_break; break;
+    case CTRL_CLOSE_EVENT: event = ConsoleEvent::window_close; break;
+    default: return FALSE;  // log-off and shut-down go to the next handler
+  }
+  void (*handler)(ConsoleEvent) = installed_handler.load();
+  if (handler == nullptr) return FALSE;
+  handler(event);
+  return TRUE;
+}
+
+}  // namespace
+
+void install_console_event_handler(void (*handler)(ConsoleEvent event)) {
+  installed_handler.store(handler);
+  // A routine registered twice would be called twice for one event.
+  if (!routine_registered.exchange(true)) SetConsoleCtrlHandler(on_console_event, TRUE);
+}
+
+}  // namespace keldoran::platform
