@@ -154,8 +154,7 @@ void apply_defaults(UnitBlock& block) {
   }
 }
 
-void connect_file(UnitBlock& block, std::string_view name, OpenStatus status, UnitAction on_failure_action) {
-  (void)on_failure_action;
+void connect_file(UnitBlock& block, std::string_view name, OpenStatus status) {
   platform::Device device = platform::Device::other;
   platform::OpenResult opened;
   if (resolve_file_name(block, name, device)) {
@@ -187,7 +186,7 @@ void connect_file(UnitBlock& block, std::string_view name, OpenStatus status, Un
 void connect_console(UnitBlock& block) {
   const char* redirected = platform::environment_value("FOR_PRINT");
   if (redirected != nullptr && redirected[0] != '\0') {
-    connect_file(block, redirected, OpenStatus::unknown, UnitAction::release);
+    connect_file(block, redirected, OpenStatus::unknown);
     return;
   }
   block.file = platform::standard_output();
@@ -210,6 +209,19 @@ void close_unit(UnitBlock& block) {
   block.file_name_length = 0;
 }
 
+UnitEntry* new_entry(std::int32_t unit) {
+  for (UnitEntry& entry : unit_table) {
+    if (entry.present.load()) continue;
+    entry.in_use.store(true);
+    entry.block = UnitBlock{};
+    entry.block.unit = unit;
+    entry.present.store(true);
+    return &entry;
+  }
+  report_condition(conditions::no_memory, unit, "unknown");
+  platform::exit_process(conditions::no_memory.value);
+}
+
 }  // namespace
 
 bool another_thread_is_ending() { return run_ending.load() && !this_thread_ends; }
@@ -225,20 +237,14 @@ bool begin_ending() {
 UnitBlock& acquire_unit(std::int32_t unit) {
   if (another_thread_is_ending()) platform::park_thread();
   if (unit < lowest_unit) report_unknown_unit(conditions::invalid_unit, unit);
-  if (UnitEntry* entry = find_entry(unit)) {
+  UnitEntry* entry = find_entry(unit);
+  if (entry != nullptr) {
     if (entry->in_use.exchange(true)) report_unknown_unit(conditions::recursive_io, unit);
-    return entry->block;
+  } else {
+    entry = new_entry(unit);
   }
-  for (UnitEntry& entry : unit_table) {
-    if (entry.present.load()) continue;
-    entry.in_use.store(true);
-    entry.block = UnitBlock{};
-    entry.block.unit = unit;
-    entry.present.store(true);
-    return entry.block;
-  }
-  report_condition(conditions::no_memory, unit, "unknown");
-  platform::exit_process(conditions::no_memory.value);
+  if (unit == console_unit && !entry->block.connected) connect_console(entry->block);
+  return entry->block;
 }
 
 void release_unit(std::int32_t unit) {
@@ -275,7 +281,7 @@ void open_unit(std::int32_t unit, std::string_view file_name, StatusArgument sta
     report_unit_failure_and_end(UnitAction::discard, conditions::bad_open_keyword, block);
   }
   if (block.connected) close_unit(block);  // reconnecting: the old file is let go first
-  connect_file(block, file_name, decoded, UnitAction::discard);
+  connect_file(block, file_name, decoded);
   release_unit(unit);
 }
 
@@ -297,20 +303,6 @@ void write_record(UnitBlock& block, char* record, std::size_t length) {
   }
 }
 
-void write_console_message(std::string_view text) {
-  UnitBlock& block = acquire_unit(console_unit);
-  if (!block.connected) connect_console(block);
-  if (block.read_only) report_unit_failure_and_end(UnitAction::release, conditions::write_read_only, block);
-  const std::size_t length = text.size() + 1;
-  if (!grow_record_buffer(block, length + 2)) {
-    report_unit_failure_and_end(UnitAction::release, conditions::record_overflow, block);
-  }
-  block.buffer[0] = ' ';
-  std::memcpy(block.buffer + 1, text.data(), text.size());
-  write_record(block, block.buffer, length);
-  release_unit(console_unit);
-}
-
 void exit_handler() {
   if (!begin_ending()) platform::park_thread();
   UnitEntry* order[table_size];
@@ -330,9 +322,9 @@ void exit_handler() {
   }
 }
 
-void stop_run() {
+void stop_run(std::uint32_t status) {
   exit_handler();
-  platform::exit_process(0);
+  platform::exit_process(status);
 }
 
 }  // namespace keldoran::recordio

@@ -70,8 +70,9 @@ struct StatusArgument {
 // reported and ends the run.
 void open_unit(std::int32_t unit, std::string_view file_name, StatusArgument status);
 
-// Finds or creates the unit's block and marks it in use. Condition 32 for a
-// unit below -5, 40 when a statement already holds it.
+// Finds or creates the unit's block and marks it in use; the console unit is
+// connected on its first use. Condition 32 for a unit below -5, 40 when a
+// statement already holds it.
 UnitBlock& acquire_unit(std::int32_t unit);
 void release_unit(std::int32_t unit);
 
@@ -84,11 +85,9 @@ bool grow_record_buffer(UnitBlock& block, std::size_t needed);
 // for two more bytes at record[length]. Condition 38 on failure.
 void write_record(UnitBlock& block, char* record, std::size_t length);
 
-// The console unit's record for a message: a blank, the text, CR LF.
-void write_console_message(std::string_view text);
-
-// The normal end of the run: no text, close-down, exit status 0.
-[[noreturn]] void stop_run();
+// The end of the run without a report: no text, close-down, then exit with
+// `status` (0 for the normal end).
+[[noreturn]] void stop_run(std::uint32_t status = 0);
 
 // Closes every connected unit not in use by a statement. Safe to call twice;
 // a thread that finds another thread already ending the run waits for it.

@@ -1,8 +1,13 @@
 #include "tabulation/run_driver.h"
 
+#include "recordio/console.h"
 #include "recordio/units.h"
 #include "tabulation/files.h"
+#include "tabulation/messages.h"
+#include "tabulation/reach_input.h"
+#include "tabulation/rf_input.h"
 #include "tabulation/run_state.h"
+#include "tabulation/table_output.h"
 
 namespace keldoran::tabulation {
 namespace {
@@ -36,6 +41,16 @@ void clear_tables() {
 void run_program() {
   connect_files();
   clear_tables();
+  state.set_count = read_set_count();
+  if (read_reach_assignment(state) == ReachInput::cut_short) {
+    // No table was written: the run did not do its job.
+    recordio::stop_run(1);
+  }
+  state.max_reach = find_max_reach(state);
+  check_store_bounds(state);
+  read_rf_sets(state);
+  write_tables(state);
+  recordio::write_console_message(messages::completed);
   recordio::stop_run();
 }
 

@@ -1,0 +1,404 @@
+#include "recordio/free_read.h"
+
+#include <array>
+#include <cmath>
+#include <cstring>
+
+#include "recordio/conversions.h"
+#include "recordio/diagnostics.h"
+#include "recordio/input_records.h"
+#include "recordio/units.h"
+
+namespace keldoran::recordio {
+namespace {
+
+enum class ItemKind { integer, real, text };
+
+// What the search for an item's value found.
+enum class Found { value, null_value, slash, end_of_file };
+
+// A value as recognised in the record, before it is stored.
+struct Value {
+  ValueForm form = ValueForm::null_value;
+  const char* token = nullptr;  // numeric token, or undelimited text
+  std::size_t token_length = 0;
+  bool integer_form = false;    // numeric token without '.' or exponent letter
+  bool logical = false;         // logical value: true for T, false for F
+  bool undelimited = false;     // text item's word, kept in the record
+};
+
+// Character classes of a numeric token.
+enum TokenClass : std::uint8_t { ends_token, digit, sign, point, exponent_letter, bad };
+
+constexpr std::array<std::uint8_t, 256> make_token_classes() {
+  std::array<std::uint8_t, 256> classes{};
+  for (auto& c : classes) c = bad;
+  for (unsigned char c : {' ', '\t', ',', '/', ')', '*'}) classes[c] = ends_token;
+  for (unsigned char c = '0'; c <= '9'; ++c) classes[c] = digit;
+  classes['+'] = classes['-'] = sign;
+  classes['.'] = point;
+  for (unsigned char c : {'D', 'E', 'Q', 'd', 'e', 'q'}) classes[c] = exponent_letter;
+  return classes;
+}
+
+constexpr std::array<std::uint8_t, 256> token_classes = make_token_classes();
+
+inline TokenClass class_of(char c) { return static_cast<TokenClass>(token_classes[static_cast<unsigned char>(c)]); }
+inline bool is_blank(char c) { return c == ' ' || c == '\t'; }
+inline bool is_logical_letter(char c) { return c == 'T' || c == 't' || c == 'F' || c == 'f'; }
+inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+[[noreturn]] void fail(FreeReadState& state, Condition condition) {
+  report_unit_failure_and_end(UnitAction::release, condition, *state.block);
+}
+
+// End of file: handed back in a statement with the branch, the end-of-file
+// condition otherwise.
+ReadStatus reached_end_of_file(FreeReadState& state) {
+  report_unit_failure(UnitAction::release, conditions::end_of_file, *state.block);
+  state.block = nullptr;
+  return ReadStatus::end_of_file;
+}
+
+bool take_record(FreeReadState& state) {
+  InputRecord record = next_input_record(*state.block);
+  if (record.end_of_file) return false;
+  state.record = record.data;
+  state.length = record.length;
+  state.position = 0;
+  return true;
+}
+
+inline void saw(FreeReadState& state, char c) {
+  state.seen_nonblank = true;
+  state.last_nonblank = c;
+}
+
+// Skips blanks, tabs and record ends up to the item's value; handles the
+// slash and the comma rule.
+Found find_value(FreeReadState& state) {
+  for (;;) {
+    while (state.position < state.length && is_blank(state.record[state.position])) ++state.position;
+    if (state.position == state.length) {
+      if (!take_record(state)) return Found::end_of_file;
+      continue;
+    }
+    const char c = state.record[state.position];
+    if (c == '/') {
+      ++state.position;
+      saw(state, c);
+      state.slash = true;
+      return Found::slash;
+    }
+    if (c != ',') return Found::value;
+    // A comma gives a null value when nothing but blanks came before it in
+    // the statement, when it follows another comma, or right after '*';
+    // otherwise it only closes the value before it.
+    const bool null_value = !state.seen_nonblank || state.last_nonblank == ',' ||
+                            (state.position > 0 && state.record[state.position - 1] == '*');
+    ++state.position;
+    saw(state, c);
+    if (null_value) return Found::null_value;
+  }
+}
+
+// Scans a numeric token from the position up to a blank, tab, comma, slash,
+// ')' or '*' or the record end, checking its syntax on the way.
+void scan_numeric_token(FreeReadState& state, Value& value) {
+  const char* const start = state.record + state.position;
+  const char* const end = state.record + state.length;
+  const char* p = start;
+  bool seen_point = false;
+  bool seen_exponent = false;
+  bool seen_sign = false;
+  bool any_digit = false;
+  std::size_t digits_since_sign = 0;  // digits after the last sign, or from the start
+  for (; p < end; ++p) {
+    switch (class_of(*p)) {
+      case digit:
+        any_digit = true;
+        ++digits_since_sign;
+        continue;
+      case sign:
+        if (seen_sign && digits_since_sign == 0) fail(state, conditions::syntax_error);
+        seen_sign = true;
+        digits_since_sign = 0;
+        continue;
+      case point:
+        if (seen_point) fail(state, conditions::syntax_error);
+        seen_point = true;
+        continue;
+      case exponent_letter:
+        if (seen_exponent || digits_since_sign == 0) fail(state, conditions::syntax_error);
+        seen_exponent = true;
+        continue;
+      case bad:
+        fail(state, conditions::syntax_error);
+      case ends_token:
+        break;
+    }
+    break;
+  }
+  value.form = ValueForm::numeric;
+  value.token = start;
+  value.token_length = static_cast<std::size_t>(p - start);
+  value.integer_form = !seen_point && !seen_exponent;
+  // An empty token is the asterisk of a repeat with no count; the caller
+  // reports it.
+  if (value.token_length > 0 && (!any_digit || (seen_sign && digits_since_sign == 0))) {
+    fail(state, conditions::syntax_error);
+  }
+  state.position += value.token_length;
+  if (value.token_length > 0) saw(state, p[-1]);
+}
+
+// A logical value: only its letter counts; the rest of the word is passed
+// over unchecked.
+void scan_logical(FreeReadState& state, Value& value, char letter) {
+  value.form = ValueForm::logical;
+  value.logical = letter == 'T' || letter == 't';
+  while (state.position < state.length) {
+    const char c = state.record[state.position];
+    if (is_blank(c) || c == ',' || c == '/' || c == ')') break;
+    saw(state, c);
+    ++state.position;
+  }
+}
+
+// Delimited text, which may run on over record ends; a doubled delimiter
+// stands for one.
+Found scan_delimited_text(FreeReadState& state, Value& value) {
+  const char delimiter = state.record[state.position++];
+  saw(state, delimiter);
+  state.text_length = 0;
+  for (;;) {
+    while (state.position < state.length) {
+      const char c = state.record[state.position++];
+      if (c == delimiter) {
+        if (state.position < state.length && state.record[state.position] == delimiter) {
+          ++state.position;
+        } else {
+          value.form = ValueForm::delimited_text;
+          return Found::value;
+        }
+      }
+      if (state.text_length == max_text_value) fail(state, conditions::syntax_error);
+      state.text[state.text_length++] = c;
+    }
+    if (!take_record(state)) return Found::end_of_file;
+  }
+}
+
+// Undelimited text of a text item: up to a blank, tab, comma, slash, NUL or
+// the record end.
+void scan_undelimited_text(FreeReadState& state, Value& value) {
+  const std::size_t start = state.position;
+  while (state.position < state.length) {
+    const char c = state.record[state.position];
+    if (is_blank(c) || c == ',' || c == '/' || c == '\0') break;
+    ++state.position;
+  }
+  value.form = ValueForm::delimited_text;
+  value.undelimited = true;
+  value.token = state.record + start;
+  value.token_length = state.position - start;
+  if (value.token_length > max_text_value) fail(state, conditions::syntax_error);
+  if (value.token_length > 0) saw(state, state.record[state.position - 1]);
+}
+
+Found recognise(FreeReadState& state, ItemKind kind, Value& value, bool after_repeat);
+
+// "r*c" or "r*": the count is converted; the current item takes c (or a
+// null value) and the next r-1 items take it again.
+Found take_repeat(FreeReadState& state, ItemKind kind, Value& value, const char* count, std::size_t count_length) {
+  ParseResult<std::int32_t> repeat = text_to_int32(count, count_length, BlankMode::blanks_ignored);
+  if (repeat.status != ParseStatus::parsed) fail(state, conditions::conversion_error);
+  const std::int32_t copies = repeat.value > 1 ? repeat.value - 1 : 0;
+  ++state.position;  // the asterisk
+  saw(state, '*');
+  Found found = Found::null_value;
+  value = Value{};
+  if (state.position == state.length) {
+    found = Found::null_value;
+  } else if (const char c = state.record[state.position]; is_blank(c) || c == ',') {
+    ++state.position;
+    if (c == ',') saw(state, c);
+    found = Found::null_value;
+  } else if (c == '/') {
+    ++state.position;
+    saw(state, c);
+    state.slash = true;
+    return Found::slash;
+  } else {
+    found = recognise(state, kind, value, true);
+    if (found == Found::end_of_file) return found;
+  }
+  state.repeat_left = copies;
+  state.repeat_form = value.form;
+  state.repeat_token = value.token;
+  state.repeat_token_length = value.token_length;
+  state.repeat_logical = value.logical;
+  return found;
+}
+
+// Recognises the value that starts at the position.
+Found recognise(FreeReadState& state, ItemKind kind, Value& value, bool after_repeat) {
+  const char first = state.record[state.position];
+  if (first == '\'' || first == '"') return scan_delimited_text(state, value);
+
+  if (kind == ItemKind::text && !after_repeat) {
+    std::size_t end = state.position;
+    while (end < state.length && is_digit(state.record[end])) ++end;
+    if (end > state.position && end < state.length && state.record[end] == '*') {
+      const char* count = state.record + state.position;
+      const std::size_t count_length = end - state.position;
+      state.position = end;
+      return take_repeat(state, kind, value, count, count_length);
+    }
+    scan_undelimited_text(state, value);
+    return Found::value;
+  }
+
+  // Complex values in parentheses are not read by this program.
+  if (first == ')' || first == '(') fail(state, conditions::syntax_error);
+  if (is_logical_letter(first)) {
+    scan_logical(state, value, first);
+    return Found::value;
+  }
+  if (first == '.' && state.position + 1 < state.length && is_logical_letter(state.record[state.position + 1])) {
+    scan_logical(state, value, state.record[state.position + 1]);
+    return Found::value;
+  }
+  scan_numeric_token(state, value);
+  if (state.position < state.length && state.record[state.position] == '*') {
+    if (value.token_length == 0 || after_repeat) fail(state, conditions::syntax_error);
+    return take_repeat(state, kind, value, value.token, value.token_length);
+  }
+  return Found::value;
+}
+
+// Finds the value for the next item: a copy of a repeat, or the next value
+// in the records.
+Found next_value(FreeReadState& state, ItemKind kind, Value& value) {
+  if (state.slash) return Found::slash;
+  if (state.repeat_left > 0) {
+    --state.repeat_left;
+    value = Value{};
+    value.form = state.repeat_form;
+    value.token = state.repeat_token;
+    value.token_length = state.repeat_token_length;
+    value.logical = state.repeat_logical;
+    if (value.form == ValueForm::numeric) {
+      value.integer_form = std::memchr(value.token, '.', value.token_length) == nullptr;
+      for (std::size_t i = 0; i < value.token_length && value.integer_form; ++i) {
+        if (class_of(value.token[i]) == exponent_letter) value.integer_form = false;
+      }
+    }
+    return value.form == ValueForm::null_value ? Found::null_value : Found::value;
+  }
+  Found found = find_value(state);
+  if (found != Found::value) return found;
+  return recognise(state, kind, value, false);
+}
+
+// A real-form token read into an integer item: the double, truncated toward
+// zero; outside the 32-bit range it is a conversion error, never a wrap.
+bool real_form_to_int32(const Value& value, std::int32_t& item) {
+  ParseResult<double> parsed = text_to_real64(value.token, value.token_length);
+  if (parsed.status != ParseStatus::parsed) return false;
+  const double truncated = std::trunc(parsed.value);
+  if (!(truncated >= -2147483648.0 && truncated <= 2147483647.0)) return false;
+  item = static_cast<std::int32_t>(truncated);
+  return true;
+}
+
+}  // namespace
+
+ReadStatus begin_free_read(FreeReadState& state, std::int32_t unit, bool end_of_file_branch) {
+  UnitBlock& block = acquire_unit(unit);
+  block.statement_flags = end_of_file_branch ? has_end_of_file_branch : 0;
+  state.block = &block;
+  state.end_of_file_branch = end_of_file_branch;
+  state.repeat_left = 0;
+  state.slash = false;
+  state.seen_nonblank = false;
+  state.last_nonblank = 0;
+  state.text_length = 0;
+  if (!take_record(state)) return reached_end_of_file(state);
+  return ReadStatus::ok;
+}
+
+ReadStatus read_free_integer(FreeReadState& state, std::int32_t& item) {
+  Value value;
+  switch (next_value(state, ItemKind::integer, value)) {
+    case Found::end_of_file: return reached_end_of_file(state);
+    case Found::null_value:
+    case Found::slash: return ReadStatus::ok;
+    case Found::value: break;
+  }
+  switch (value.form) {
+    case ValueForm::null_value: return ReadStatus::ok;
+    case ValueForm::logical:
+      item = value.logical ? -1 : 0;
+      return ReadStatus::ok;
+    case ValueForm::delimited_text: fail(state, conditions::conversion_error);
+    case ValueForm::numeric: break;
+  }
+  if (value.integer_form) {
+    ParseResult<std::int32_t> parsed = text_to_int32(value.token, value.token_length, BlankMode::blanks_ignored);
+    if (parsed.status != ParseStatus::parsed) fail(state, conditions::conversion_error);
+    item = parsed.value;
+    return ReadStatus::ok;
+  }
+  if (!real_form_to_int32(value, item)) fail(state, conditions::conversion_error);
+  return ReadStatus::ok;
+}
+
+ReadStatus read_free_real(FreeReadState& state, float& item) {
+  Value value;
+  switch (next_value(state, ItemKind::real, value)) {
+    case Found::end_of_file: return reached_end_of_file(state);
+    case Found::null_value:
+    case Found::slash: return ReadStatus::ok;
+    case Found::value: break;
+  }
+  switch (value.form) {
+    case ValueForm::null_value: return ReadStatus::ok;
+    case ValueForm::logical:
+      item = value.logical ? -1.0f : 0.0f;
+      return ReadStatus::ok;
+    case ValueForm::delimited_text: fail(state, conditions::conversion_error);
+    case ValueForm::numeric: break;
+  }
+  ParseResult<float> parsed = text_to_real32(value.token, value.token_length);
+  if (parsed.status != ParseStatus::parsed) fail(state, conditions::conversion_error);
+  item = parsed.value;
+  return ReadStatus::ok;
+}
+
+ReadStatus read_free_text(FreeReadState& state, char* item, std::size_t length) {
+  Value value;
+  switch (next_value(state, ItemKind::text, value)) {
+    case Found::end_of_file: return reached_end_of_file(state);
+    case Found::null_value:
+    case Found::slash: return ReadStatus::ok;
+    case Found::value: break;
+  }
+  if (value.form == ValueForm::null_value) return ReadStatus::ok;
+  if (value.form != ValueForm::delimited_text) fail(state, conditions::syntax_error);
+  const char* text = value.undelimited ? value.token : state.text;
+  const std::size_t text_length = value.undelimited ? value.token_length : state.text_length;
+  // Fitted to the item: cut when longer, blank-padded when shorter.
+  const std::size_t kept = text_length < length ? text_length : length;
+  std::memcpy(item, text, kept);
+  std::memset(item + kept, ' ', length - kept);
+  return ReadStatus::ok;
+}
+
+ReadStatus end_free_read(FreeReadState& state) {
+  if (state.block != nullptr) release_unit(state.block->unit);
+  state.block = nullptr;
+  return ReadStatus::ok;
+}
+
+}  // namespace keldoran::recordio

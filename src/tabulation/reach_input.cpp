@@ -1,0 +1,88 @@
+#include "tabulation/reach_input.h"
+
+#include "recordio/conditions.h"
+#include "recordio/console.h"
+#include "recordio/diagnostics.h"
+#include "recordio/free_read.h"
+#include "tabulation/files.h"
+#include "tabulation/messages.h"
+
+namespace keldoran::tabulation {
+namespace {
+
+using recordio::ReadStatus;
+
+void read_header(RunState& state) {
+  recordio::FreeReadState statement;
+  std::int32_t unused_second = 0;
+  std::int32_t unused_third = 0;
+  recordio::begin_free_read(statement, reach_unit, false);
+  recordio::read_free_integer(statement, state.cell_count);
+  recordio::read_free_integer(statement, unused_second);
+  recordio::read_free_integer(statement, unused_third);
+  recordio::end_free_read(statement);
+}
+
+// The values a cell record carries besides its reach; read, never used.
+struct CellExtras {
+  std::int32_t first = 0, second = 0, third = 0;
+  float quantity = 0.0f;
+};
+
+// One cell statement, with the end-of-file branch.
+ReadStatus read_cell(recordio::FreeReadState& statement, CellExtras& extras, RiverCell& cell) {
+  if (recordio::begin_free_read(statement, reach_unit, true) == ReadStatus::end_of_file) return ReadStatus::end_of_file;
+  if (recordio::read_free_integer(statement, extras.first) == ReadStatus::end_of_file ||
+      recordio::read_free_integer(statement, extras.second) == ReadStatus::end_of_file ||
+      recordio::read_free_integer(statement, extras.third) == ReadStatus::end_of_file ||
+      recordio::read_free_real(statement, extras.quantity) == ReadStatus::end_of_file ||
+      recordio::read_free_integer(statement, cell.reach) == ReadStatus::end_of_file) {
+    return ReadStatus::end_of_file;
+  }
+  return recordio::end_free_read(statement);
+}
+
+bool valid_reach(std::int32_t reach) { return reach >= lowest_valid_reach && reach <= highest_valid_reach; }
+
+}  // namespace
+
+ReachInput read_reach_assignment(RunState& state) {
+  read_header(state);
+  if (state.cell_count > cell_capacity || state.cell_count < 1) {
+    recordio::write_console_message(messages::cell_count_out_of_range);
+  }
+  // More cells than the store holds: stop before any cell is read.
+  if (state.cell_count > cell_capacity) recordio::report_processor_exception(recordio::conditions::array_bounds);
+
+  recordio::FreeReadState statement;
+  CellExtras extras;
+  for (std::int32_t k = 1; k <= state.cell_count; ++k) {
+    RiverCell& cell = state.cells[k - 1];
+    if (read_cell(statement, extras, cell) == ReadStatus::end_of_file) {
+      recordio::write_console_message(messages::cells_cut_short);
+      return ReachInput::cut_short;
+    }
+    if (!valid_reach(cell.reach)) recordio::write_console_message(messages::reach_out_of_range);
+  }
+  return ReachInput::complete;
+}
+
+std::int32_t find_max_reach(const RunState& state) {
+  if (state.cell_count < 1) return 0;
+  std::int32_t max_reach = state.cells[0].reach;
+  for (std::int32_t k = 2; k <= state.cell_count; ++k) {
+    if (state.cells[k - 1].reach > max_reach) max_reach = state.cells[k - 1].reach;
+  }
+  return max_reach;
+}
+
+void check_store_bounds(const RunState& state) {
+  for (std::int32_t k = 1; k <= state.cell_count; ++k) {
+    const std::int32_t reach = state.cells[k - 1].reach;
+    if (reach < 1 || reach > reach_capacity) {
+      recordio::report_processor_exception(recordio::conditions::array_bounds);
+    }
+  }
+}
+
+}  // namespace keldoran::tabulation

@@ -1,0 +1,23 @@
+// The reach assignment: a header with the cell count, then one record per
+// river cell whose fifth value is the cell's reach number.
+#pragma once
+
+#include "tabulation/run_state.h"
+
+namespace keldoran::tabulation {
+
+enum class ReachInput { complete, cut_short };
+
+// Reads the header and the cell records into the cell store, printing the
+// count and reach messages as they arise. cut_short: the file ended inside
+// the cell records (the message is printed).
+ReachInput read_reach_assignment(RunState& state);
+
+// The largest reach number among the cells read (0 without cells).
+std::int32_t find_max_reach(const RunState& state);
+
+// Stops the run when a cell count or a reach number would take a store
+// beyond its capacity.
+void check_store_bounds(const RunState& state);
+
+}  // namespace keldoran::tabulation

@@ -1,0 +1,73 @@
+#include "tabulation/rf_input.h"
+
+#include "recordio/console.h"
+#include "recordio/fixed_records.h"
+#include "recordio/free_read.h"
+#include "tabulation/files.h"
+#include "tabulation/messages.h"
+
+namespace keldoran::tabulation {
+namespace {
+
+constexpr std::size_t label_length = 6;
+
+// The values of an RF record before the RF values; read, never used.
+struct RecordHeader {
+  char label[label_length] = {' ', ' ', ' ', ' ', ' ', ' '};
+  std::int32_t first = 0, second = 0;
+};
+
+// One RF record: a label, three integers (the third the period number), then
+// one value per cell into the RF store's row for `period`. A null value keeps
+// what the store holds from the set before.
+void read_rf_record(RunState& state, RecordHeader& header, int period) {
+  recordio::FreeReadState statement;
+  recordio::begin_free_read(statement, rf_unit, false);
+  recordio::read_free_text(statement, header.label, label_length);
+  recordio::read_free_integer(statement, header.first);
+  recordio::read_free_integer(statement, header.second);
+  recordio::read_free_integer(statement, state.period_number);
+  float* row = state.rf_store[period - 1];
+  for (std::int32_t cell = 1; cell <= state.cell_count; ++cell) recordio::read_free_real(statement, row[cell - 1]);
+  recordio::end_free_read(statement);
+}
+
+// Adds the period's values by reach, in cell order, each sum rounded to
+// single precision.
+void accumulate(RunState& state, ReachTable& table, int period) {
+  const float* row = state.rf_store[period - 1];
+  for (std::int32_t cell = 1; cell <= state.cell_count; ++cell) {
+    float& total = table.at(state.cells[cell - 1].reach, period);
+    total = total + row[cell - 1];
+  }
+}
+
+void read_set(RunState& state, RecordHeader& header, ReachTable& table) {
+  for (int period = 1; period <= period_count; ++period) {
+    read_rf_record(state, header, period);
+    if (state.period_number != period) recordio::write_console_message(messages::periods_not_matching);
+    accumulate(state, table, period);
+  }
+}
+
+}  // namespace
+
+std::int32_t read_set_count() { return recordio::read_fixed_integer(control_unit); }
+
+void read_rf_sets(RunState& state) {
+  ReachTable* sets[4] = {&state.from1_table, &state.to_table, nullptr, nullptr};
+  if (state.set_count == 3) {
+    sets[1] = &state.from2_table;
+    sets[2] = &state.to_table;
+  } else if (state.set_count >= 4) {
+    sets[1] = &state.from2_table;
+    sets[2] = &state.from3_table;
+    sets[3] = &state.to_table;
+  }
+  RecordHeader header;
+  for (ReachTable* table : sets) {
+    if (table != nullptr) read_set(state, header, *table);
+  }
+}
+
+}  // namespace keldoran::tabulation

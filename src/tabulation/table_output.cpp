@@ -1,0 +1,29 @@
+#include "tabulation/table_output.h"
+
+#include "recordio/fixed_records.h"
+#include "tabulation/files.h"
+
+namespace keldoran::tabulation {
+namespace {
+
+void write_table(const ReachTable& table, std::int32_t unit, std::int32_t max_reach) {
+  for (int period = 1; period <= period_count; ++period) {
+    recordio::FixedWriteState statement;
+    recordio::begin_fixed_write(statement, unit, recordio::table_layout);
+    for (std::int32_t reach = 1; reach <= max_reach; ++reach) {
+      recordio::write_fixed_real(statement, table.at(reach, period));
+    }
+    recordio::end_fixed_write(statement);
+  }
+}
+
+}  // namespace
+
+void write_tables(const RunState& state) {
+  write_table(state.from1_table, from1_unit, state.max_reach);
+  write_table(state.from2_table, from2_unit, state.max_reach);
+  write_table(state.from3_table, from3_unit, state.max_reach);
+  write_table(state.to_table, to_unit, state.max_reach);
+}
+
+}  // namespace keldoran::tabulation
