@@ -65,6 +65,26 @@ mkdir "$scratch/platform"
 cp build-win-platform64/platform_win32_test.exe "$scratch/platform/"
 (cd "$scratch/platform" && "$wine" platform_win32_test.exe </dev/null)
 
+# wine turns SIGINT into the console's control-C event; the test program's
+# handler names the event on standard error and exits with status 40.
+echo "== control-C reaches the console event handler"
+(cd "$scratch/platform" && exec "$wine" platform_win32_test.exe console \
+  </dev/null >console.out 2>console.err) &
+waiter=$!
+for _ in $(seq 300); do
+  [[ -s $scratch/platform/console.out ]] && break
+  sleep 0.1
+done
+kill -INT "$waiter"
+status=0
+wait "$waiter" || status=$?
+event=$(tr -d '\r' <"$scratch/platform/console.err")
+if [[ $status -ne 40 || $event != control-C ]]; then
+  echo "control-C: FAILED: exit status $status, event '$event'"
+  exit 1
+fi
+echo "control-C: passed"
+
 echo "== smoke run of build-win64/keldoran.exe in an empty directory"
 mkdir "$scratch/smoke"
 cp build-win64/keldoran.exe "$scratch/smoke/"

@@ -2,6 +2,9 @@
 // Run it in an empty directory it may write to:
 //   platform_win32_test.exe            all checks, "N passed, N failed" at the end
 //   platform_win32_test.exe exit N     ends at once through exit_process(N)
+//   platform_win32_test.exe console    writes "ready", then waits for a console
+//                                      event, names it on standard error and
+//                                      ends with status 40 + the event's number
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -382,11 +385,27 @@ void exit_status(const char* program) {
   }
 }
 
+// --- console events ------------------------------------------------------------
+
+void name_event_and_exit(pf::ConsoleEvent event) {
+  static const std::string_view names[] = {"control-C\n", "control-BREAK\n", "window-CLOSE\n"};
+  const std::string_view name = names[static_cast<int>(event)];
+  pf::write_bytes(pf::standard_error(), name.data(), name.size());
+  pf::exit_process(40 + static_cast<std::uint32_t>(event));
+}
+
+[[noreturn]] void wait_for_console_event() {
+  pf::install_console_event_handler(name_event_and_exit);
+  pf::write_bytes(pf::standard_output(), "ready\n", 6);
+  pf::park_thread();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "exit") == 0)
     pf::exit_process(static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 10)));
+  if (argc == 2 && std::strcmp(argv[1], "console") == 0) wait_for_console_event();
 
   const fs::path home = fs::current_path();
   const fs::path work = home / "platform_win32_test.files";
