@@ -295,7 +295,7 @@ void check_case(const Case& c) {
       continue;
     }
     ASSERT_TRUE(actual.has_value()) << name << " must exist";
-    EXPECT_EQ(*actual, *bytes) << "bytes of " << name;
+    EXPECT_EQ(*actual, expand_paths(*bytes, dir.path())) << "bytes of " << name;
   }
   for (const std::string& name : present) {
     EXPECT_TRUE(expected.count(name) && expected[name]) << "unexpected file " << name;
