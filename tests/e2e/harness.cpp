@@ -65,7 +65,7 @@ std::vector<std::string> child_environment(const RunOptions& options) {
   }
   const Target& target = Target::current();
   std::vector<std::string> args = target.runner;
-  args.push_back(target.program);
+  args.push_back(options.unprivileged ? target.world_executable_copy() : target.program);
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -102,6 +102,29 @@ std::string Target::full_path(const std::string& dir, const std::string& name) c
 }
 
 int Target::severe_status(int number) const { return number & 0xFF; }
+
+const std::string& Target::world_executable_copy() const {
+  // The build tree may sit below a directory only root may enter.
+  static const std::string copy = [this] {
+    char pattern[] = "/tmp/keldoran-e2e-bin-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return program;
+    chmod(pattern, 0755);
+    const std::string path = std::string(pattern) + "/keldoran";
+    std::ifstream in(program, std::ios::binary);
+    std::ofstream out(path, std::ios::binary);
+    out << in.rdbuf();
+    out.close();
+    chmod(path.c_str(), 0755);
+    static std::string made_dir;
+    made_dir = pattern;
+    std::atexit([] {
+      unlink((made_dir + "/keldoran").c_str());
+      rmdir(made_dir.c_str());
+    });
+    return path;
+  }();
+  return copy;
+}
 
 TempDir::TempDir() {
   const char* base = std::getenv("TMPDIR");
