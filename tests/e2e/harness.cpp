@@ -175,7 +175,10 @@ RunningProgram::RunningProgram(const TempDir& dir, const RunOptions& options)
   int out_pipe[2];
   int err_pipe[2];
   if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  if (options.unprivileged) chmod(dir.path().c_str(), 0777);
+  if (options.unprivileged) {
+    chmod(dir.path().c_str(), 0777);
+    Target::current().world_executable_copy();  // made here, not in the child
+  }
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) exec_child(dir.path(), options, out_pipe[1], err_pipe[1]);
