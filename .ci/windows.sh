@@ -24,21 +24,21 @@ fi
 now() { date +%s.%N; }
 elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", b - a }'; }
 
-build() {  # build DIR TOOLCHAIN [SOURCE]
-  local dir=$1 toolchain=$2 source=${3:-.}
+build() {  # build DIR TOOLCHAIN [SOURCE [TARGET]]
+  local dir=$1 toolchain=$2 source=${3:-.} target=${4:-all}
   local start
   start=$(now)
   mkdir -p "$dir"
   cmake -S "$source" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/$toolchain" \
     -DKELDORAN_TESTS=OFF >"$dir/configure.log" 2>&1 || { cat "$dir/configure.log"; return 1; }
-  cmake --build "$dir" -j2
+  cmake --build "$dir" -j2 --target "$target"
   echo "== $dir built in $(elapsed "$start" "$(now)") s"
 }
 
 echo "== building the Windows programs"
 build build-win32 mingw-w64-i686.cmake
 build build-win64 mingw-w64-x86_64.cmake
-build build-win-platform64 mingw-w64-x86_64.cmake tests/platform_win32
+build build-win-platform64 mingw-w64-x86_64.cmake tests/platform_win32 platform_win32_test
 for exe in build-win32/keldoran.exe build-win64/keldoran.exe; do
   echo "$exe: $(x86_64-w64-mingw32-objdump -p "$exe" | grep -m1 '^Magic'), imports" \
     "$(x86_64-w64-mingw32-objdump -p "$exe" | awk '/DLL Name/ { printf " %s", $3 }')"
