@@ -1,0 +1,163 @@
+// Fixed-field records: the exponent-form field, table statements as records
+// on a file, and the integer field of the control record.
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "recordio/fixed_records.h"
+#include "unit_file_fixture.h"
+
+namespace keldoran::recordio {
+namespace {
+
+std::string field(float value) {
+  char out[12];
+  format_exponent_field(value, 12, 4, out);
+  return std::string(out, 12);
+}
+
+TEST(ExponentField, FiniteValuesZerosAndSpecials) {
+  struct Case {
+    float value;
+    const char* text;
+  };
+  const std::vector<Case> cases = {
+      {1.5f, "  0.1500E+01"},
+      {-0.25f, " -0.2500E+00"},
+      {0.0f, "  0.0000E+00"},
+      {-0.0f, "  0.0000E+00"},  // a negative zero shows no sign
+      {1.0f, "  0.1000E+01"},
+      {0.5f, "  0.5000E+00"},
+      {123.456f, "  0.1235E+03"},
+      {1.0e10f, "  0.1000E+11"},
+      {FLT_MAX, "  0.3403E+39"},
+      {-FLT_MAX, " -0.3403E+39"},
+      {std::numeric_limits<float>::denorm_min(), "  0.1401E-44"},
+      {9.99996f, "  0.1000E+02"},  // the rounding carry raises the exponent
+      {1234.6f, "  0.1235E+04"},
+      {1234.5f, "  0.1234E+04"},   // a tie at the fifth digit goes to the even digit
+      {0.1f, "  0.1000E+00"},
+      {1e-5f, "  0.1000E-04"},
+      {std::numeric_limits<float>::infinity(), " Infinity   "},
+      {-std::numeric_limits<float>::infinity(), " -Infinity  "},
+      {std::numeric_limits<float>::quiet_NaN(), " NaN        "},
+      {-std::numeric_limits<float>::quiet_NaN(), " NaN        "},
+  };
+  for (const Case& c : cases) EXPECT_EQ(field(c.value), c.text) << c.value;
+}
+
+TEST(ExponentField, TooNarrowAFieldIsFilledWithAsterisks) {
+  char out[6];
+  format_exponent_field(1.5f, 6, 4, out);
+  EXPECT_EQ(std::string(out, 6), "******");
+}
+
+class FixedRecords : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { keldoran::testing::disable_traceback(); }
+};
+
+constexpr std::int32_t table_unit = 21;
+
+std::string write_statements(const std::vector<std::vector<float>>& statements, const std::string& before = "") {
+  const std::string path = keldoran::testing::connect_unit(table_unit, "table.txt", before);
+  for (const std::vector<float>& values : statements) {
+    FixedWriteState state;
+    begin_fixed_write(state, table_unit, table_layout);
+    for (float value : values) write_fixed_real(state, value);
+    end_fixed_write(state);
+  }
+  return keldoran::testing::read_bytes(path);
+}
+
+std::vector<std::size_t> line_lengths(const std::string& bytes) {
+  std::vector<std::size_t> lengths;
+  std::size_t start = 0;
+  for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lengths.push_back(end - start);
+  }
+  EXPECT_EQ(start, bytes.size()) << "every record ends with CR LF";
+  return lengths;
+}
+
+TEST_F(FixedRecords, TableStatementsBecomeRecordsOfTwentyFields) {
+  EXPECT_EQ(write_statements({{1.5f, -0.25f, 0.0f}}), "  0.1500E+01 -0.2500E+00  0.0000E+00\r\n");
+  EXPECT_EQ(write_statements({{}}), "\r\n");
+  EXPECT_EQ(write_statements({{}, {1.0f}, {}}), "\r\n  0.1000E+01\r\n\r\n");
+  struct Case {
+    std::size_t values;
+    std::vector<std::size_t> lengths;
+  };
+  for (const Case& c : {Case{20, {240}}, Case{21, {240, 12}}, Case{40, {240, 240}}, Case{50, {240, 240, 120}}}) {
+    std::vector<float> values(c.values);
+    for (std::size_t k = 0; k < c.values; ++k) values[k] = static_cast<float>(k + 1);
+    const std::string bytes = write_statements({values, {2.0f}});
+    std::vector<std::size_t> expected = c.lengths;
+    expected.push_back(12);  // the next statement starts a new record
+    EXPECT_EQ(line_lengths(bytes), expected) << c.values << " values";
+    // Value k stands in record ceil(k/20), columns 12j-11 to 12j.
+    const std::size_t last = c.values;
+    const std::size_t record = (last + 19) / 20;
+    const std::size_t column = 12 * (last - 20 * (record - 1)) - 11;
+    const std::size_t offset = (record - 1) * 242 + column - 1;
+    char expected_field[12];
+    format_exponent_field(static_cast<float>(last), 12, 4, expected_field);
+    EXPECT_EQ(bytes.substr(offset, 12), std::string(expected_field, 12));
+  }
+}
+
+TEST_F(FixedRecords, AFileIsCutAfterItsFirstRecordOnly) {
+  const std::string old(5000, 'x');
+  EXPECT_EQ(write_statements({{1.0f}, {0.5f}}, old), "  0.1000E+01\r\n  0.5000E+00\r\n");
+}
+
+constexpr std::int32_t count_unit = 22;
+
+std::int32_t read_count(const std::string& file) {
+  keldoran::testing::connect_unit(count_unit, "count.txt", file);
+  return read_fixed_integer(count_unit);
+}
+
+TEST_F(FixedRecords, CountFieldIsColumnsOneToTenWithBlanksIgnored) {
+  struct Case {
+    const char* record;
+    std::int32_t value;
+  };
+  const std::vector<Case> cases = {
+      {"3\r\n", 3},          {"         3\r\n", 3},   {"3         \r\n", 3},    {"1 2\r\n", 12},
+      {"-7\r\n", -7},        {"- 7\r\n", -7},         {"+\r\n", 0},             {"\r\n", 0},
+      {"          \r\n", 0}, {"4,9\r\n", 4},          {"12345678901\r\n", 1234567890},
+      {"2147483647\r\n", 2147483647},                 {"-2147483648\r\n", -214748364},  // column 11 is never read
+      {"3", 3},              {"3\r\n9\r\n", 3},
+  };
+  for (const Case& c : cases) EXPECT_EQ(read_count(c.record), c.value) << c.record;
+}
+
+TEST_F(FixedRecords, CountFieldConditions) {
+  struct Case {
+    const char* file;
+    int number;
+    const char* text;
+  };
+  const std::vector<Case> cases = {
+      {"9999999999\r\n", 64, "input conversion error"},
+      {"1\t2\r\n", 64, "input conversion error"},
+      {"2.0\r\n", 64, "input conversion error"},
+      {"2xyz\r\n", 64, "input conversion error"},
+      {"1-2\r\n", 64, "input conversion error"},
+      {"", 24, "end-of-file during read"},
+      {"\x1a\r\n3\r\n", 24, "end-of-file during read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string report = "forrtl: severe \\(" + std::to_string(c.number) + "\\): " + c.text + ", unit 22, file .*count.txt";
+    EXPECT_EXIT(read_count(c.file), ::testing::ExitedWithCode(c.number), report);
+  }
+}
+
+}  // namespace
+}  // namespace keldoran::recordio
