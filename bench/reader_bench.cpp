@@ -8,6 +8,8 @@
 //   free_reader          units, record cutting, value scan and conversions:
 //                        the RF statement of the program, 804 items a record
 //   record_cutting       the unit's records only (next_input_record)
+//   real_conversion      text_to_real32 alone on the file's 360,000 real
+//                        tokens, already cut out: the conversions' share
 //   line_scan_floor/N    the file in N-byte blocks, lines counted with memchr
 //
 // run_reader_bench.sh runs them interleaved and prints medians and ratios.
@@ -21,8 +23,10 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "recordio/conversions.h"
 #include "recordio/free_read.h"
 #include "recordio/input_records.h"
 #include "recordio/units.h"
@@ -109,6 +113,29 @@ class InputFile {
   std::size_t size_ = 0;
 };
 
+// The file's text in memory with its real tokens cut out, for the
+// conversions alone.
+struct RealTokens {
+  std::string text = rf_file_text();
+  std::vector<std::pair<std::size_t, std::size_t>> tokens;  // offset, length
+
+  RealTokens() {
+    std::size_t line_start = 0;
+    while (line_start < text.size()) {
+      const std::size_t line_end = text.find('\n', line_start);
+      // Record headers begin with a label; lines of reals with blanks.
+      const bool header = text.compare(line_start, 3, " RF") == 0;
+      for (std::size_t p = line_start; !header && p < line_end;) {
+        while (p < line_end && (text[p] == ' ' || text[p] == '\r')) ++p;
+        const std::size_t start = p;
+        while (p < line_end && text[p] != ' ' && text[p] != '\r') ++p;
+        if (p > start) tokens.emplace_back(start, p - start);
+      }
+      line_start = line_end + 1;
+    }
+  }
+};
+
 const InputFile& input() {
   static const InputFile file;
   return file;
@@ -166,6 +193,19 @@ void record_cutting(benchmark::State& state) {
   report_rates(state, static_cast<std::int64_t>(record_count) * items_per_record);
 }
 
+void real_conversion(benchmark::State& state) {
+  static const RealTokens file;
+  float sum = 0;
+  for (auto _ : state) {
+    for (const auto& [offset, length] : file.tokens) {
+      sum += recordio::text_to_real32(file.text.data() + offset, length).value;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.counters["tokens"] = static_cast<double>(file.tokens.size());
+  report_rates(state, static_cast<std::int64_t>(record_count) * items_per_record);
+}
+
 void line_scan_floor(benchmark::State& state) {
   const std::string& path = input().path();
   std::vector<char> block(static_cast<std::size_t>(state.range(0)));
@@ -200,6 +240,7 @@ void line_scan_floor(benchmark::State& state) {
 
 BENCHMARK(free_reader)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(record_cutting)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(real_conversion)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(line_scan_floor)->Arg(8192)->Arg(65536)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
