@@ -1,0 +1,98 @@
+// Connecting units: statuses, name resolution, in-use marks, the cut after
+// the first record.
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "recordio/console.h"
+#include "recordio/units.h"
+#include "unit_file_fixture.h"
+
+namespace keldoran::recordio {
+namespace {
+
+class Units : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { keldoran::testing::disable_traceback(); }
+};
+
+std::string written_name(std::int32_t unit) {
+  UnitBlock& block = acquire_unit(unit);
+  std::string name(block.name());
+  release_unit(unit);
+  return name;
+}
+
+TEST_F(Units, StatusTextsAndCodes) {
+  const std::string path = keldoran::testing::temp_file_path("status.txt");
+  keldoran::testing::write_bytes(path, "kept");
+  for (const char* text : {"OLD", "old", "Old   ", "UNKNOWN", "unknown "}) {
+    open_unit(30, path, StatusArgument::of(text));
+    EXPECT_EQ(keldoran::testing::read_bytes(path), "kept") << text;
+  }
+  open_unit(30, path, StatusArgument::of(OpenStatus::replace));
+  EXPECT_EQ(keldoran::testing::read_bytes(path), "") << "REPLACE cuts at once";
+  EXPECT_EXIT(open_unit(30, path, StatusArgument::of("OLDER")), ::testing::ExitedWithCode(45),
+              "forrtl: severe \\(45\\): keyword value error in OPEN statement, unit 30");
+  EXPECT_EXIT(open_unit(30, path, StatusArgument::of("NEW")), ::testing::ExitedWithCode(10),
+              "forrtl: severe \\(10\\): cannot overwrite existing file, unit 30, file .*status.txt");
+  EXPECT_EXIT(open_unit(30, path + ".absent", StatusArgument::of("OLD")), ::testing::ExitedWithCode(29),
+              "forrtl: severe \\(29\\): file not found, unit 30, file .*status.txt.absent");
+  EXPECT_EXIT(open_unit(30, path + "/not-a-dir/x", StatusArgument::of("UNKNOWN")), ::testing::ExitedWithCode(29),
+              "file not found, unit 30");
+}
+
+TEST_F(Units, ScratchFileLeavesNothingBehind) {
+  const std::string path = keldoran::testing::temp_file_path("scratch.txt");
+  std::filesystem::remove(path);
+  open_unit(31, path, StatusArgument::of(OpenStatus::scratch));
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(Units, NamesAreTrimmedAndExpandedToTheirFullPath) {
+  const std::filesystem::path dir = std::filesystem::path(keldoran::testing::temp_file_path("names"));
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  open_unit(32, std::string("  TRIM.TXT  \0\0", 14), StatusArgument::of(OpenStatus::unknown));
+  EXPECT_EQ(written_name(32), (dir / "TRIM.TXT").string());
+  EXPECT_TRUE(std::filesystem::exists(dir / "TRIM.TXT"));
+  open_unit(33, "nul", StatusArgument::of(OpenStatus::unknown));
+  EXPECT_EQ(written_name(33), "nul") << "a device keeps its own name";
+  std::filesystem::current_path(before);
+}
+
+TEST_F(Units, InUseMarksAndUnitNumbers) {
+  EXPECT_EXIT(acquire_unit(-6), ::testing::ExitedWithCode(32),
+              "forrtl: severe \\(32\\): invalid logical unit number, unit -6, file unknown");
+  EXPECT_EXIT(
+      {
+        acquire_unit(34);
+        acquire_unit(34);
+      },
+      ::testing::ExitedWithCode(40), "forrtl: severe \\(40\\): recursive I/O operation, unit 34, file unknown");
+  acquire_unit(-5);
+  release_unit(-5);
+}
+
+TEST_F(Units, ConsoleMessagesAreOneRecordEach) {
+  ::testing::internal::CaptureStdout();
+  write_console_message("ERROR - END OF FILE BEFORE ALL RIVER CELLS READ");
+  write_console_message("");
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), " ERROR - END OF FILE BEFORE ALL RIVER CELLS READ\r\n \r\n");
+}
+
+TEST_F(Units, ExitHandlerClosesEveryUnitAndMayRunTwice) {
+  EXPECT_EXIT(
+      {
+        keldoran::testing::connect_unit(35, "closing.txt", "x");
+        exit_handler();
+        exit_handler();
+        stop_run();
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace keldoran::recordio
