@@ -8,6 +8,7 @@
 #include "recordio/diagnostics.h"
 #include "recordio/settings.h"
 #include "recordio/traceback.h"
+#include "unit_file_fixture.h"
 
 namespace keldoran::recordio {
 namespace {
@@ -38,6 +39,7 @@ TEST(Reports, LineBySeverityWithPlaceholdersFilled) {
 }
 
 TEST(Reports, SevereReportEndsTheRunWithItsConditionValue) {
+  keldoran::testing::enable_traceback();
   EXPECT_EXIT(report_condition(conditions::file_not_found, 8, "/d/TRANSF.RIV"), ::testing::ExitedWithCode(29),
               "^forrtl: severe \\(29\\): file not found, unit 8, file /d/TRANSF.RIV\nImage");
   EXPECT_EXIT(report_processor_exception(conditions::array_bounds), ::testing::ExitedWithCode(161),

@@ -43,6 +43,14 @@ inline std::string connect_unit(std::int32_t unit, const std::string& name, cons
   return path;
 }
 
+inline void enable_traceback() {
+#ifdef _WIN32
+  _putenv_s("FOR_DISABLE_STACK_TRACE", "");
+#else
+  unsetenv("FOR_DISABLE_STACK_TRACE");
+#endif
+}
+
 inline void disable_traceback() {
 #ifdef _WIN32
   _putenv_s("FOR_DISABLE_STACK_TRACE", "1");
