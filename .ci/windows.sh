@@ -7,7 +7,7 @@
 # Run from the repository root, as root (it installs what is missing).
 set -euo pipefail
 
-packages=(cmake make g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64)
+packages=(cmake make g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 wine64)
 missing=()
 for package in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then

@@ -2,9 +2,11 @@
 # compilers:
 #   cmake -S . -B build -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake
 #
-# The -posix compiler variant is preferred: its libstdc++ has std::thread and
-# std::mutex. The program itself needs only std::atomic, which both variants
-# provide, so the unsuffixed (alternatives-selected) compiler is the fallback.
+# The -win32 compiler variant is preferred: the program needs std::atomic and
+# no threads of its own (the console event thread comes from the system), and
+# this variant links no pthread emulation, so the .exe imports only what
+# Windows XP already had. Code that needs std::thread or std::mutex would
+# need the -posix variant (GCC 12): -DKELDORAN_MINGW_CXX=<triplet>-g++-posix.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(KELDORAN_MINGW_TRIPLET i686-w64-mingw32)
@@ -16,7 +18,7 @@ set(KELDORAN_MINGW_TRIPLET i686-w64-mingw32)
 set(CMAKE_CXX_FLAGS_INIT "-fno-omit-frame-pointer")
 
 find_program(KELDORAN_MINGW_CXX NAMES
-  ${KELDORAN_MINGW_TRIPLET}-g++-posix ${KELDORAN_MINGW_TRIPLET}-g++ REQUIRED)
+  ${KELDORAN_MINGW_TRIPLET}-g++-win32 ${KELDORAN_MINGW_TRIPLET}-g++ REQUIRED)
 find_program(KELDORAN_MINGW_WINDRES NAMES ${KELDORAN_MINGW_TRIPLET}-windres)
 set(CMAKE_CXX_COMPILER ${KELDORAN_MINGW_CXX})
 if(KELDORAN_MINGW_WINDRES)
