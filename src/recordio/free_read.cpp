@@ -103,7 +103,9 @@ Found find_value(FreeReadState& state) {
 }
 
 // Scans a numeric token from the position up to a blank, tab, comma, slash,
-// ')' or '*' or the record end, checking its syntax on the way.
+// ')' or '*' or the record end, checking its syntax on the way. Digits, most
+// of any token, are passed over in a loop of their own; only the other
+// characters go through the checks.
 void scan_numeric_token(FreeReadState& state, Value& value) {
   const char* const start = state.record + state.position;
   const char* const end = state.record + state.length;
@@ -112,32 +114,32 @@ void scan_numeric_token(FreeReadState& state, Value& value) {
   bool seen_exponent = false;
   bool seen_sign = false;
   bool any_digit = false;
-  std::size_t digits_since_sign = 0;  // digits after the last sign, or from the start
-  for (; p < end; ++p) {
-    switch (class_of(*p)) {
-      case digit:
-        any_digit = true;
-        ++digits_since_sign;
-        continue;
+  bool digit_since_sign = false;  // a digit after the last sign, or from the start
+  for (;;) {
+    const char* const digits = p;
+    while (p < end && is_digit(*p)) ++p;
+    if (p != digits) any_digit = digit_since_sign = true;
+    if (p == end) break;
+    const TokenClass c = class_of(*p);
+    if (c == ends_token) break;
+    switch (c) {
       case sign:
-        if (seen_sign && digits_since_sign == 0) fail(state, conditions::syntax_error);
+        if (seen_sign && !digit_since_sign) fail(state, conditions::syntax_error);
         seen_sign = true;
-        digits_since_sign = 0;
-        continue;
+        digit_since_sign = false;
+        break;
       case point:
         if (seen_point) fail(state, conditions::syntax_error);
         seen_point = true;
-        continue;
-      case exponent_letter:
-        if (seen_exponent || digits_since_sign == 0) fail(state, conditions::syntax_error);
-        seen_exponent = true;
-        continue;
-      case bad:
-        fail(state, conditions::syntax_error);
-      case ends_token:
         break;
+      case exponent_letter:
+        if (seen_exponent || !digit_since_sign) fail(state, conditions::syntax_error);
+        seen_exponent = true;
+        break;
+      default:
+        fail(state, conditions::syntax_error);
     }
-    break;
+    ++p;
   }
   value.form = ValueForm::numeric;
   value.token = start;
@@ -145,7 +147,7 @@ void scan_numeric_token(FreeReadState& state, Value& value) {
   value.integer_form = !seen_point && !seen_exponent;
   // An empty token is the asterisk of a repeat with no count; the caller
   // reports it.
-  if (value.token_length > 0 && (!any_digit || (seen_sign && digits_since_sign == 0))) {
+  if (value.token_length > 0 && (!any_digit || (seen_sign && !digit_since_sign))) {
     fail(state, conditions::syntax_error);
   }
   state.position += value.token_length;
