@@ -1,0 +1,230 @@
+// End-to-end cases of the RF input: the set count read from the first record
+// of "TRANSF.WEL", which tables the sets of "RF.TXT" fill, how RF records may
+// be laid out, null values kept across sets, period mismatches, and the end
+// of "RF.TXT" before the last set is complete.
+#include <gtest/gtest.h>
+
+#include "harness.h"
+#include "tabulation_fixtures.h"
+
+namespace keldoran::e2e::tab {
+namespace {
+
+// Inputs that fail at once if they are read at all.
+const std::string kNeverRead = "not read\r\n";
+
+TEST(RfInputE2E, SetCountChoosesTheSetsRead) {
+  const QuarterRun run = basic_run();
+  const std::vector<std::pair<std::string, int>> counts = {
+      {"2\r\n", 2},          {"3", 3},
+      {"4\r\n", 4},          {"5\r\n", 4},
+      {"0\r\n", 2},          {"-1\r\n", 2},
+      {"   3\r\n", 3},       {"         3\r\nnot read\r\n", 3},
+      {"3         9\r\n", 3}, {"4,9\r\n", 4},
+      {"1 2\r\n", 4},        {"- 1\r\n", 2},
+      {"+\r\n", 2},          {"\r\n", 2},
+      {"        \r\n4\r\n", 2},
+  };
+  for (const auto& [wel, sets] : counts) {
+    Case c = input_case("TRANSF.WEL \"" + wel + "\"", run.riv(), run.rf_text(sets), wel);
+    c.out = kDoneMessage;
+    c.after = run_outputs(run, sets);
+    check_case(c);
+  }
+}
+
+TEST(RfInputE2E, SetsBeyondTheCountAreNeverRead) {
+  const QuarterRun run = basic_run();
+  const std::string four_sets_and_more = run.rf_text(4) + "not an RF record\r\n";
+  for (int sets : {2, 3}) {
+    Case c = input_case(std::to_string(sets) + " of 4 sets", run.riv(), four_sets_and_more,
+                        std::to_string(sets) + "\r\n");
+    c.out = kDoneMessage;
+    c.after = run_outputs(run, sets);
+    check_case(c);
+  }
+}
+
+TEST(RfInputE2E, UnreadableSetCountIsSevere) {
+  struct Variant {
+    std::string wel;
+    int number;
+    std::string text;
+  };
+  const std::vector<Variant> variants = {
+      {"2.0\r\n", 64, "input conversion error"},  {"\t3\r\n", 64, "input conversion error"},
+      {"3a\r\n", 64, "input conversion error"},   {"9999999999\r\n", 64, "input conversion error"},
+      {"", 24, "end-of-file during read"},        {"\x1a\r\n4\r\n", 24, "end-of-file during read"},
+  };
+  for (const Variant& v : variants) {
+    Case c = input_case("TRANSF.WEL \"" + v.wel + "\"", kNeverRead, kNeverRead, v.wel);
+    c.err = unit_failure(v.number, v.text, 13, "TRANSF.WEL");
+    c.status = severe(v.number);
+    c.after = empty_outputs();
+    check_case(c);
+  }
+}
+
+TEST(RfInputE2E, RecordLayoutsReadAlike) {
+  const QuarterRun run = basic_run();
+  using Layout = std::function<std::string(const std::string& p, const std::vector<std::string>& v)>;
+  const std::vector<std::pair<std::string, Layout>> layouts = {
+      {"one value per line",
+       [](auto& p, auto& v) { return "RF 1 1 " + p + "\r\n" + v[0] + "\r\n" + v[1] + "\r\n" + v[2] + "\r\n"; }},
+      {"split anywhere", [](auto& p, auto& v) { return "RF\r\n1\r\n1 " + p + " " + v[0] + "\r\n" + v[1] + " " + v[2] + "\r\n"; }},
+      {"extra values on the last line are never scanned",
+       [](auto& p, auto& v) { return "RF 1 1 " + p + " " + v[0] + " " + v[1] + " " + v[2] + " 99 junk 'x\r\n"; }},
+      {"quoted label with a blank",
+       [](auto& p, auto& v) { return "'RIVER 1' 1 1 " + p + " " + v[0] + " " + v[1] + " " + v[2] + "\r\n"; }},
+      {"label longer than six characters, with a doubled quote",
+       [](auto& p, auto& v) { return "\"RIVER \"\"A\"\" CELLS\" 1 1 " + p + " " + v[0] + " " + v[1] + " " + v[2] + "\r\n"; }},
+      {"unquoted long label", [](auto& p, auto& v) { return "RIVERCELLS 1 1 " + p + " " + v[0] + " " + v[1] + " " + v[2] + "\r\n"; }},
+      {"commas, LF line ends, blank lines between records",
+       [](auto& p, auto& v) { return "\n  \t\nRF,1,1," + p + "," + v[0] + "," + v[1] + "," + v[2] + "\n"; }},
+  };
+  for (const auto& [name, layout] : layouts) {
+    const std::string rf = rf_file(2, [&](int s, int p) { return layout(std::to_string(p), run.values(s, p)); });
+    Case c = input_case(name, run.riv(), rf, "2\r\n");
+    c.out = kDoneMessage;
+    c.after = run_outputs(run, 2);
+    check_case(c);
+  }
+
+  // Numbers in other forms: exponents with each letter, a period number in
+  // real form (truncated toward zero).
+  const QuarterRun exponents = basic_run();
+  const std::string rf = rf_file(2, [&](int s, int p) {
+    std::string line = "RF 1 1 " + std::to_string(p) + ".9";
+    const char* letters[] = {"E-2", "d-2", "Q-2"};
+    for (int c = 1; c <= 3; ++c) line += " " + std::to_string(25 * exponents.rf(s, p, c)) + letters[c - 1];
+    return line + "\r\n";
+  });
+  Case c = input_case("exponent forms", exponents.riv(), rf, "2\r\n");
+  c.out = kDoneMessage;
+  c.after = run_outputs(exponents, 2);
+  check_case(c);
+}
+
+TEST(RfInputE2E, UnquotedLabelOfTwoWordsShiftsTheValues) {
+  const QuarterRun run{{1, 2}, [](int s, int p, int c) -> long long { return (s + 1) * (4 * p + c); }};
+  // Meant as label "RIVER 1", integers 0 0, period 1, values 0.5 0.25: read
+  // as label "RIVER", integers 1 0, period 0, values 1 and 0.5.
+  const std::string rf = rf_file(2, [&](int s, int p) {
+    if (s == 0 && p == 1) return std::string("RIVER 1 0 0 1 0.5 0.25\r\n");
+    return rf_record(p, run.values(s, p));
+  });
+  Case c = input_case("RIVER 1", run.riv(), rf, "2\r\n");
+  c.out = kPeriodMessage + kDoneMessage;
+  const std::string from1 = run.table(0);
+  const std::size_t first_line = from1.find("\r\n");
+  c.after = run_outputs(run, 2);
+  c.after["FROM1.TXT"] = field("1") + field("0.5") + from1.substr(first_line);
+  check_case(c);
+}
+
+TEST(RfInputE2E, NullValuesKeepWhatTheStoreHeld) {
+  const std::string riv = "2 10 0\r\n1 1 7 12.5 1\r\n1 2 7 12.5 2\r\n";
+  const std::string rf = rf_file(2, [](int s, int p) -> std::string {
+    if (s == 0) {
+      switch (p) {
+        case 1: return "P1,1,1,1,0.25,1.5\r\n";
+        case 2: return "P1 1 1 2 1.25 2.5\r\n";
+        case 3: return "P1,1,1,3,,2.5\r\n";    // cell 1 keeps the store's zero
+        case 4: return "P1,1,1,,0.5,0.5\r\n";  // the period number stays 3
+        default: return rf_record(p, {"0.5", "0.75"}, "P1");
+      }
+    }
+    switch (p) {
+      case 1: return "P2,1,1,1,,0.5\r\n";   // cell 1 as in period 1 of the first set
+      case 2: return "P2,1,1,2,,,\r\n";     // both cells as in period 2 of the first set
+      case 3: return "P2,1,1,3,,1\r\n";     // cell 1 still the zero of the first set
+      case 5: return ",,,5,1,1.5\r\n";      // null label and integers
+      default: return rf_record(p, {"1", "1.5"}, "P2");
+    }
+  });
+  const auto row = [](const char* a, const char* b) { return std::vector<std::string>{field(a), field(b)}; };
+  const std::string from1 = table_file([&](int p) {
+    switch (p) {
+      case 1: return row("0.25", "1.5");
+      case 2: return row("1.25", "2.5");
+      case 3: return row("0", "2.5");
+      case 4: return row("0.5", "0.5");
+      default: return row("0.5", "0.75");
+    }
+  });
+  const std::string to = table_file([&](int p) {
+    switch (p) {
+      case 1: return row("0.25", "0.5");
+      case 2: return row("1.25", "2.5");
+      case 3: return row("0", "1");
+      default: return row("1", "1.5");
+    }
+  });
+  Case c = input_case("nulls", riv, rf, "2\r\n");
+  c.out = kPeriodMessage + kDoneMessage;
+  c.after = outputs(from1, zero_table(2), zero_table(2), to);
+  check_case(c);
+}
+
+TEST(RfInputE2E, PeriodMismatchesAreReportedAndTheValuesStillCount) {
+  const QuarterRun run = basic_run();
+  const std::string rf = rf_file(2, [&](int s, int p) {
+    if (s == 1) return rf_record(p + 1, run.values(s, p));
+    std::string record = rf_record(p == 3 ? 7 : p, run.values(s, p));
+    if (p == 4) record.replace(record.find(" 4 "), 3, " 4.9 ");  // truncated to 4: no message
+    return record;
+  });
+  Case c = input_case("mismatches", run.riv(), rf, "2\r\n");
+  c.out = repeat(kPeriodMessage, 1 + kPeriods) + kDoneMessage;
+  c.after = run_outputs(run, 2);
+  check_case(c);
+}
+
+TEST(RfInputE2E, RfEndingEarlyOrUnreadableIsSevere) {
+  const QuarterRun run = basic_run();
+  const std::string full = run.rf_text(2);
+  const std::string last_record = rf_record(kPeriods, run.values(1, kPeriods));
+  const std::string all_but_last = full.substr(0, full.size() - last_record.size());
+  std::string bad_value = full;
+  const std::string record10 = rf_record(10, run.values(1, 10));
+  bad_value.replace(bad_value.rfind(record10), record10.size(), "RF 1 1 10 0.5x 1 1\r\n");
+  std::string quoted = full;
+  quoted.replace(quoted.rfind(record10), record10.size(), "RF 1 1 10 1 '0.5' 1\r\n");
+  std::string mismatch_then_end = all_but_last;
+  mismatch_then_end.replace(0, 8, "RF 1 1 7");  // period 1 of the first set says 7
+
+  struct Variant {
+    std::string name;
+    std::string rf;
+    std::string wel;
+    std::string out;
+    int number;
+    std::string text;
+  };
+  const std::string eof = "end-of-file during read";
+  const std::vector<Variant> variants = {
+      {"899 records", all_but_last, "2\r\n", "", 24, eof},
+      {"last record without its last value", all_but_last + "RF 1 1 450 1 2", "2\r\n", "", 24, eof},
+      {"period message before the end", mismatch_then_end, "2\r\n", kPeriodMessage, 24, eof},
+      {"three sets counted, two in the file", full, "3\r\n", "", 24, eof},
+      {"value 0.5x", bad_value, "2\r\n", "", 59, "list-directed I/O syntax error"},
+      {"quoted value", quoted, "2\r\n", "", 64, "input conversion error"},
+  };
+  for (const Variant& v : variants) {
+    Case c = input_case(v.name, run.riv(), v.rf, v.wel);
+    c.out = v.out;
+    c.err = unit_failure(v.number, v.text, 9, "RF.TXT");
+    c.status = severe(v.number);
+    c.after = empty_outputs();
+    check_case(c);
+  }
+
+  Case old = input_case("output files that existed keep their bytes", run.riv(), all_but_last, "2\r\n");
+  for (const char* name : {"FROM1.TXT", "FROM2.TXT", "FROM3.TXT", "TO.TXT"}) old.files[name] = "old table\r\n";
+  old.err = unit_failure(24, eof, 9, "RF.TXT");
+  old.status = severe(24);
+  check_case(old);
+}
+
+}  // namespace
+}  // namespace keldoran::e2e::tab
