@@ -1,0 +1,36 @@
+// The bundled example: the inputs in examples/ give exactly the tables and
+// the console output in examples/expected/, which examples/generate_example.py
+// computed on its own.
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+#include "harness.h"
+
+namespace keldoran::e2e {
+namespace {
+
+std::string source_file(const std::string& relative) {
+  const std::string path = std::string(KELDORAN_SOURCE_DIR) + "/examples/" + relative;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+TEST(ExampleE2E, BundledExampleGivesTheExpectedTables) {
+  Case c;
+  c.name = "examples/";
+  for (const char* name : {"TRANSF.RIV", "RF.TXT", "TRANSF.WEL"}) c.files[name] = source_file(name);
+  for (const char* name : {"FROM1.TXT", "FROM2.TXT", "FROM3.TXT", "TO.TXT"}) {
+    c.after[name] = source_file(std::string("expected/") + name);
+  }
+  c.out = source_file("expected/stdout.txt");
+  check_case(c);
+}
+
+}  // namespace
+}  // namespace keldoran::e2e
