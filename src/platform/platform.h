@@ -97,6 +97,10 @@ struct StackFrame {
 // platform cannot walk the stack.
 int walk_stack(StackFrame* frames, int capacity, int skip);
 
+// Process-wide settings the program relies on, made once at start: a write to
+// a closed pipe fails like any other write instead of ending the process.
+void prepare_process();
+
 enum class ConsoleEvent { control_c, control_break, window_close };
 
 // Installs `handler` for the three console events. It runs on a thread the

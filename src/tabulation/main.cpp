@@ -5,6 +5,7 @@
 #include "tabulation/run_driver.h"
 
 int main() {
+  keldoran::platform::prepare_process();
   keldoran::platform::install_console_event_handler(keldoran::recordio::console_event_handler);
   keldoran::tabulation::run_program();
 }

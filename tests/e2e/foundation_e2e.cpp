@@ -203,6 +203,20 @@ TEST(Reports, EnvironmentSettings) {
   for (const Case& c : cases) check_case(c);
 }
 
+TEST(Connection, WithoutStandardOutputTheMessageFailsAndNoFileIsTouched) {
+  if (Target::current().windows) GTEST_SKIP() << "the failure's text is the platform's own";
+  TempDir dir;
+  for (const auto& [name, bytes] : one_cell_inputs()) dir.write(name, bytes);
+  RunOptions options;
+  options.close_stdout = true;
+  options.env = {{no_trace, "1"}};
+  RunResult result = run_in(dir, options);
+  EXPECT_EQ(result.status, 38);
+  EXPECT_EQ(result.err, "forrtl: Bad file descriptor\nforrtl: severe (38): error during write, unit -1, file CONOUT$\n");
+  for (const auto& [name, bytes] : one_cell_inputs()) EXPECT_EQ(dir.read(name), bytes) << name;
+  for (const auto& [name, bytes] : one_cell_tables()) EXPECT_EQ(dir.read(name), bytes) << name;
+}
+
 TEST(Reports, LogFileHoldsExactlyTheDisplayedReportWithTraceback) {
   TempDir dir;
   dir.write("TRANSF.RIV", rf_only);

@@ -53,6 +53,7 @@ std::vector<std::string> child_environment(const RunOptions& options) {
   dup2(out_fd, STDOUT_FILENO);
   dup2(err_fd, STDERR_FILENO);
   close(STDIN_FILENO);  // the program reads nothing from standard input
+  if (options.close_stdout) close(STDOUT_FILENO);
   // The console-event signals take their default actions in the program.
   sigset_t none;
   sigemptyset(&none);

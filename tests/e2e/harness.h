@@ -56,6 +56,7 @@ struct RunOptions {
   std::vector<std::pair<std::string, std::string>> env;  // added to a clean environment
   bool unprivileged = false;  // drop to the "nobody" user when running as root
   int timeout_seconds = 120;
+  bool close_stdout = false;  // start the program without a standard output
 };
 
 RunResult run_in(const TempDir& dir, const RunOptions& options = {});
