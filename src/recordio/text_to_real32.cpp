@@ -39,17 +39,25 @@ constexpr double normal_bound = 0x1p-126 - 0x1p-151;       // rounds to 2^-126 a
 constexpr double zero_bound = 0x1p-150;                    // half the subnormal spacing
 constexpr double subnormal_units = 0x1p149;                // 1 / subnormal spacing
 
-// The first 27 significant digits, three groups of 9 filled from the left.
+// The first 27 significant digits, in groups of 9 from the left. The group
+// being filled stays in `current` (a register in the scan loop); full groups
+// are stored.
 struct DigitGroups {
-  std::uint32_t group[3] = {0, 0, 0};
-  int kept = 0;
+  std::uint32_t full[3] = {0, 0, 0};
+  int full_groups = 0;
+  std::uint32_t current = 0;
+  int in_current = 0;
 
   void operator()(unsigned digit) {
-    if (kept == kept_digit_limit) return;
-    std::uint32_t& g = group[kept / group_digits];
-    g = g * 10 + digit;
-    ++kept;
+    if (full_groups == kept_digit_limit / group_digits) return;
+    current = current * 10 + digit;
+    if (++in_current == group_digits) {
+      full[full_groups++] = current;
+      current = 0;
+      in_current = 0;
+    }
   }
+  int kept() const { return full_groups * group_digits + in_current; }
 };
 
 ParseResult<float> signed_result(ParseStatus status, float magnitude, bool negative) {
@@ -58,19 +66,20 @@ ParseResult<float> signed_result(ParseStatus status, float magnitude, bool negat
 
 // M from the kept digits. The last group has j = 1..9 digits; 10^j is exact.
 double combine_groups(const DigitGroups& digits) {
-  const int groups = (digits.kept + group_digits - 1) / group_digits;
-  const int last_group_digits = digits.kept - (groups - 1) * group_digits;
-  const double last_scale = power_of_ten(last_group_digits);
-  const double g1 = digits.group[0];
-  if (groups == 1) return g1;
+  const bool last_full = digits.in_current == 0;
+  const int groups = digits.full_groups + (last_full ? 0 : 1);
+  const double last_scale = power_of_ten(last_full ? group_digits : digits.in_current);
+  const std::uint32_t last = last_full ? digits.full[groups - 1] : digits.current;
+  const double g1 = digits.full[0];
+  if (groups == 1) return static_cast<double>(last);
   if (groups == 2) {
     double m = last_scale * g1;
-    return m + digits.group[1];
+    return m + last;
   }
   double m = power_of_ten(group_digits) * g1;
-  m = m + digits.group[1];
+  m = m + digits.full[1];
   m = last_scale * m;
-  return m + digits.group[2];
+  return m + last;
 }
 
 // M x 10^x. Down to 10^-46 one table entry does; below that the scale is
@@ -123,7 +132,7 @@ ParseResult<float> text_to_real32(const char* text, std::size_t length) {
   if (decade > highest_decade) return {ParseStatus::out_of_range, 0.0f};
   // Dropped digits move the decimal point: W is now the 27 kept digits.
   // From here x + kept is in [-45, 39], so -72 <= x <= 38.
-  x += shape.significant_digits - digits.kept;
+  x += shape.significant_digits - digits.kept();
 
   const double m = scale_by_power_of_ten(combine_groups(digits), x);
   return round_to_single(m, shape.negative);

@@ -1,0 +1,134 @@
+// Time per value of the decimal conversions, beside the standard library's
+// conversions of the same inputs: text_to_real32 against std::from_chars and
+// std::strtof; real32_to_digits (4 digits) against std::to_chars with
+// precision 3 and snprintf("%.3E"). One value per iteration, cycling through
+// a fixed set of inputs so branch prediction cannot learn a single one.
+#include <benchmark/benchmark.h>
+
+#include <bit>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "recordio/conversions.h"
+
+namespace {
+
+using keldoran::recordio::real32_to_digits;
+using keldoran::recordio::text_to_real32;
+
+constexpr std::size_t set_size = 1024;  // a power of two
+
+enum TokenStyle { scaled_fraction = 0, short_decimal = 1, short_exponent = 2 };
+
+// "0.1234568E+02": how the input files are written; "12.5"; "-3.25E-4".
+std::vector<std::string> make_tokens(int style) {
+  std::mt19937 rng(static_cast<unsigned>(style) + 1);
+  std::vector<std::string> tokens;
+  char buffer[32];
+  for (std::size_t i = 0; i < set_size; ++i) {
+    const unsigned a = rng(), b = rng();
+    switch (style) {
+      case scaled_fraction:
+        std::snprintf(buffer, sizeof buffer, "%s0.%07uE%+03d", a % 4 ? "" : "-", 1000000 + a % 9000000,
+                      static_cast<int>(b % 11) - 5);
+        break;
+      case short_decimal:
+        std::snprintf(buffer, sizeof buffer, "%u.%u", a % 1000, b % 100);
+        break;
+      default:
+        std::snprintf(buffer, sizeof buffer, "-%u.%02uE%d", 1 + a % 9, b % 100, -1 - static_cast<int>(b % 9));
+        break;
+    }
+    tokens.emplace_back(buffer);
+  }
+  return tokens;
+}
+
+std::vector<float> make_finite_floats() {
+  std::mt19937 rng(7);
+  std::vector<float> values;
+  while (values.size() < set_size) {
+    const float v = std::bit_cast<float>(static_cast<std::uint32_t>(rng()));
+    if (v == v && v - v == 0) values.push_back(v);  // finite: neither NaN nor infinite
+  }
+  return values;
+}
+
+void set_label(benchmark::State& state) {
+  static const char* const names[] = {"0.1234568E+02", "12.5", "-3.25E-4"};
+  state.SetLabel(names[state.range(0)]);
+}
+
+void BM_text_to_real32(benchmark::State& state) {
+  const std::vector<std::string> tokens = make_tokens(static_cast<int>(state.range(0)));
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const std::string& t = tokens[i++ & (set_size - 1)];
+    benchmark::DoNotOptimize(text_to_real32(t.data(), t.size()));
+  }
+  set_label(state);
+}
+
+void BM_from_chars_float(benchmark::State& state) {
+  const std::vector<std::string> tokens = make_tokens(static_cast<int>(state.range(0)));
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const std::string& t = tokens[i++ & (set_size - 1)];
+    float value;
+    benchmark::DoNotOptimize(std::from_chars(t.data(), t.data() + t.size(), value));
+    benchmark::DoNotOptimize(value);
+  }
+  set_label(state);
+}
+
+void BM_strtof(benchmark::State& state) {
+  const std::vector<std::string> tokens = make_tokens(static_cast<int>(state.range(0)));
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(std::strtof(tokens[i++ & (set_size - 1)].c_str(), nullptr));
+  }
+  set_label(state);
+}
+
+BENCHMARK(BM_text_to_real32)->DenseRange(0, 2);
+BENCHMARK(BM_from_chars_float)->DenseRange(0, 2);
+BENCHMARK(BM_strtof)->DenseRange(0, 2);
+
+void BM_real32_to_digits_4(benchmark::State& state) {
+  const std::vector<float> values = make_finite_floats();
+  std::size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(real32_to_digits(values[i++ & (set_size - 1)], 4));
+}
+
+void BM_to_chars_scientific_3(benchmark::State& state) {
+  const std::vector<float> values = make_finite_floats();
+  std::size_t i = 0;
+  char buffer[32];
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(std::to_chars(buffer, buffer + sizeof buffer, values[i++ & (set_size - 1)],
+                                           std::chars_format::scientific, 3));
+    benchmark::ClobberMemory();
+  }
+}
+
+void BM_snprintf_3E(benchmark::State& state) {
+  const std::vector<float> values = make_finite_floats();
+  std::size_t i = 0;
+  char buffer[32];
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        std::snprintf(buffer, sizeof buffer, "%.3E", static_cast<double>(values[i++ & (set_size - 1)])));
+    benchmark::ClobberMemory();
+  }
+}
+
+BENCHMARK(BM_real32_to_digits_4);
+BENCHMARK(BM_to_chars_scientific_3);
+BENCHMARK(BM_snprintf_3E);
+
+}  // namespace
