@@ -4,8 +4,12 @@
 # 64-bit program under wine. The 32-bit program is built but not run: this
 # machine's kernel does not run 32-bit programs, so neither can wine here.
 #
-# Run from the repository root, as root (it installs what is missing).
+# Run from the repository root, as root (it installs what is missing):
+#   bash .ci/windows.sh [E2E_TESTS]
+# E2E_TESTS, when given, is the Linux build's end-to-end test binary; it is
+# then run once more against the 64-bit .exe under wine.
 set -euo pipefail
+e2e_tests=${1:-}
 
 packages=(cmake make g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 wine64)
 missing=()
@@ -60,6 +64,13 @@ start=$(now)
 "$wineserver" -w
 echo "== wine prefix created in $(elapsed "$start" "$(now)") s"
 
+# Each wine session starts helper processes that inherit the output of the
+# program that started it and live until the server ends. A server that stays
+# up, with its helpers started here away from any captured output, lets every
+# later run end as soon as its program does.
+"$wineserver" -p
+"$wine" cmd /c exit </dev/null >/dev/null 2>&1
+
 echo "== Windows platform layer test (64-bit, under wine)"
 mkdir "$scratch/platform"
 cp build-win-platform64/platform_win32_test.exe "$scratch/platform/"
@@ -106,3 +117,11 @@ if [[ -s $scratch/smoke/stdout.txt ]]; then
   exit 1
 fi
 echo "smoke: passed (exit status $status, the low 8 bits of 0xC000001D)"
+
+if [[ -n $e2e_tests ]]; then
+  echo "== end-to-end tests against build-win64/keldoran.exe under wine"
+  start=$(now)
+  KELDORAN_E2E_PROGRAM=$PWD/build-win64/keldoran.exe KELDORAN_E2E_RUNNER=$wine \
+    "$e2e_tests" </dev/null
+  echo "== end-to-end tests under wine took $(elapsed "$start" "$(now)") s"
+fi
