@@ -86,7 +86,7 @@ for _ in $(seq 300); do
   [[ -s $scratch/platform/console.out ]] && break
   sleep 0.1
 done
-kill -INT "$waiter"
+kill -INT "$waiter" 2>/dev/null || true  # gone already: the checks below say so
 status=0
 wait "$waiter" || status=$?
 event=$(tr -d '\r' <"$scratch/platform/console.err")
