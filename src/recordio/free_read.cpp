@@ -1,9 +1,7 @@
 #include "recordio/free_read.h"
 
 #include <array>
-#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 
 #include "recordio/conversions.h"
@@ -50,52 +48,6 @@ inline bool is_blank(char c) { return c == ' ' || c == '\t'; }
 inline bool is_logical_letter(char c) { return c == 'T' || c == 't' || c == 'F' || c == 'f'; }
 inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// Runs of blanks and of digits are passed over eight characters at a time
-// while eight are left. A word holds eight characters, the first in its low
-// byte.
-constexpr bool words_in_character_order = std::endian::native == std::endian::little;
-constexpr std::uint64_t each_byte = 0x0101010101010101u;
-constexpr std::uint64_t top_bits = 0x8080808080808080u;
-
-inline std::uint64_t load_word(const char* p) {
-  std::uint64_t word;
-  std::memcpy(&word, p, sizeof word);
-  return word;
-}
-
-// The top bit of each byte of x that is above n (n < 128): adding 127 - n to
-// the byte's low seven bits carries into its top bit exactly then, and never
-// into the next byte.
-constexpr std::uint64_t bytes_above(std::uint64_t x, std::uint8_t n) {
-  return (((x & ~top_bits) + (127u - n) * each_byte) | x) & top_bits;
-}
-
-// The first character at or after p that is neither a blank nor a tab, or end.
-inline const char* skip_blanks(const char* p, const char* end) {
-  if constexpr (words_in_character_order) {
-    for (; end - p >= 8; p += 8) {
-      const std::uint64_t word = load_word(p);
-      const std::uint64_t others = bytes_above(word ^ (' ' * each_byte), 0) & bytes_above(word ^ ('\t' * each_byte), 0);
-      if (others != 0) return p + std::countr_zero(others) / 8;
-    }
-  }
-  while (p < end && is_blank(*p)) ++p;
-  return p;
-}
-
-// The first character at or after p that is not a digit, or end. Xor'ed
-// with '0', a digit is at most 9.
-inline const char* skip_digits(const char* p, const char* end) {
-  if constexpr (words_in_character_order) {
-    for (; end - p >= 8; p += 8) {
-      const std::uint64_t non_digits = bytes_above(load_word(p) ^ ('0' * each_byte), 9);
-      if (non_digits != 0) return p + std::countr_zero(non_digits) / 8;
-    }
-  }
-  while (p < end && is_digit(*p)) ++p;
-  return p;
-}
-
 [[noreturn]] void fail(FreeReadState& state, Condition condition) {
   report_unit_failure_and_end(UnitAction::release, condition, *state.block);
 }
@@ -126,7 +78,7 @@ inline void saw(FreeReadState& state, char c) {
 // slash and the comma rule.
 Found find_value(FreeReadState& state) {
   for (;;) {
-    state.position = static_cast<std::size_t>(skip_blanks(state.record + state.position, state.record + state.length) - state.record);
+    while (state.position < state.length && is_blank(state.record[state.position])) ++state.position;
     if (state.position == state.length) {
       if (!take_record(state)) return Found::end_of_file;
       continue;
@@ -165,7 +117,7 @@ void scan_numeric_token(FreeReadState& state, Value& value) {
   bool digit_since_sign = false;  // a digit after the last sign, or from the start
   for (;;) {
     const char* const digits = p;
-    p = skip_digits(p, end);
+    while (p < end && is_digit(*p)) ++p;
     if (p != digits) any_digit = digit_since_sign = true;
     if (p == end) break;
     const TokenClass c = class_of(*p);
