@@ -57,17 +57,22 @@ with open(sys.argv[2]) as f:
 rf_bytes = int(sys.argv[3])
 
 print(f"\nRF.TXT: {rf_bytes / 1e6:.1f} MB; median of {len(results['keldoran']['times'])} runs each")
-print(f"{'command':<20}{'median ms':>10}{'min ms':>9}{'MB/s':>8}{'peak MiB':>10}")
+print(f"{'command':<20}{'median ms':>10}{'min ms':>9}{'cpu ms':>9}{'MB/s':>8}{'peak MiB':>10}")
 for name, r in results.items():
     median = r["median"]
-    print(f"{name:<20}{median * 1e3:10.1f}{r['min'] * 1e3:9.1f}{rf_bytes / 1e6 / median:8.0f}"
+    cpu = r["user"] + r["system"]  # hyperfine keeps only their means
+    print(f"{name:<20}{median * 1e3:10.1f}{r['min'] * 1e3:9.1f}{cpu * 1e3:9.1f}{rf_bytes / 1e6 / median:8.0f}"
           f"{int(peaks[name]) / 1024:10.1f}")
 
+def cpu(name):
+    return results[name]["user"] + results[name]["system"]
+
 program = results["keldoran"]["median"]
-print()
+print("\nratios of medians (of mean cpu times)")
 for floor in ("line_scan 8192", "line_scan 65536"):
-    print(f"keldoran / {floor:<17} {program / results[floor]['median']:6.2f}x   (target: at most 4x)")
+    print(f"keldoran / {floor:<17} {program / results[floor]['median']:6.2f}x ({cpu('keldoran') / cpu(floor):5.2f}x)"
+          "   target: at most 4x")
 print(f"iostream_baseline / keldoran  {results['iostream_baseline']['median'] / program:6.2f}x"
-      "   (target: at least 6x)")
+      f" ({cpu('iostream_baseline') / cpu('keldoran'):5.2f}x)   target: at least 6x")
 print(f"keldoran peak memory          {int(peaks['keldoran']) / 1024:6.1f} MiB (target: under 16 MB)")
 PY
