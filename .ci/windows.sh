@@ -44,12 +44,13 @@ build build-win32 mingw-w64-i686.cmake
 build build-win64 mingw-w64-x86_64.cmake
 build build-win-platform64 mingw-w64-x86_64.cmake tests/platform_win32 platform_win32_test
 for exe in build-win32/keldoran.exe build-win64/keldoran.exe; do
-  echo "$exe: $(x86_64-w64-mingw32-objdump -p "$exe" | grep -m1 '^Magic'), imports" \
-    "$(x86_64-w64-mingw32-objdump -p "$exe" | awk '/DLL Name/ { printf " %s", $3 }')"
+  echo "$exe:" "$(x86_64-w64-mingw32-objdump -p "$exe" |
+    awk '/^Magic/ { kind = $3 } /DLL Name/ { dlls = dlls " " $3 }
+         END { printf "%s, imports%s", kind, dlls }')"
 done
 echo "== build-win32/keldoran.exe is not run here: this machine's kernel refuses 32-bit programs"
 
-wine=$(dpkg -L wine64 | grep -m1 '/wine64$')
+wine=$(dpkg -L wine64 | awk '/\/wine64$/ && !found { print; found = 1 }')
 wineserver=$(dirname "$wine")/wineserver
 scratch=$(mktemp -d)
 export WINEPREFIX=$scratch/prefix WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
@@ -104,8 +105,9 @@ status=0
 cat "$scratch/smoke/stderr.txt"
 expected='forrtl: severe (29): file not found, unit 8, file Z:'
 expected+=$(echo "$scratch/smoke" | tr / '\\')'\TRANSF.RIV'
-if [[ $status -eq 0 ]]; then
-  echo "smoke: FAILED: exit status 0, expected the missing-file failure"
+# wine hands the low 8 bits of the Windows exit status to its parent.
+if [[ $status -ne 29 ]]; then
+  echo "smoke: FAILED: exit status $status, expected 29 (0xC000001D)"
   exit 1
 fi
 if ! grep -qxF -- "$expected" <(tr -d '\r' <"$scratch/smoke/stderr.txt"); then
