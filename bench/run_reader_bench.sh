@@ -3,14 +3,14 @@
 # (Release), runs its benchmarks interleaved with repetitions, and prints the
 # medians, MB/s, values/s and the reader's ratio to the floor.
 #
-#   run_reader_bench.sh [REPETITIONS]        (default 15)
+#   run_reader_bench.sh [REPETITIONS]        (default 30)
 # KELDORAN_BENCH_BUILD names the build directory (default build-bench).
 set -euo pipefail
 
 bench_dir=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$bench_dir")
 build=${KELDORAN_BENCH_BUILD:-$root/build-bench}
-repetitions=${1:-15}
+repetitions=${1:-30}
 
 source "$bench_dir/ensure_tools.sh"
 ensure_tools "${build_tools[@]}"
@@ -19,7 +19,7 @@ build_release "$build" reader_bench
 out="$build/reader_bench.json"
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 "$build/bench/reader_bench" \
-  --benchmark_repetitions="$repetitions" \
+  --benchmark_repetitions="$repetitions" --benchmark_min_time=0.1 \
   --benchmark_enable_random_interleaving=true \
   --benchmark_report_aggregates_only=true \
   --benchmark_out="$out" --benchmark_out_format=json >/dev/null
