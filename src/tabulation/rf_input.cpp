@@ -33,13 +33,24 @@ void read_rf_record(RunState& state, RecordHeader& header, int period) {
 }
 
 // Adds the period's values by reach, in cell order, each sum rounded to
-// single precision.
+// single precision. Neighbouring cells mostly belong to one reach: its total
+// is kept in a register while they do, rather than stored and loaded again
+// for every cell.
 void accumulate(RunState& state, ReachTable& table, int period) {
+  if (state.cell_count < 1) return;
   const float* row = state.rf_store[period - 1];
+  std::int32_t reach = state.cells[0].reach;
+  float total = table.at(reach, period);
   for (std::int32_t cell = 1; cell <= state.cell_count; ++cell) {
-    float& total = table.at(state.cells[cell - 1].reach, period);
+    const std::int32_t cell_reach = state.cells[cell - 1].reach;
+    if (cell_reach != reach) {
+      table.at(reach, period) = total;
+      reach = cell_reach;
+      total = table.at(reach, period);
+    }
     total = total + row[cell - 1];
   }
+  table.at(reach, period) = total;
 }
 
 void read_set(RunState& state, RecordHeader& header, ReachTable& table) {
