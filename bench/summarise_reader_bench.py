@@ -1,0 +1,59 @@
+#!/usr/bin/env python3
+"""Medians and ratios of reader_bench runs.
+
+    summarise_reader_bench.py LABEL REPORT.json [REPORT.json...]
+
+Takes every repetition from the Google Benchmark JSON reports (all from the
+same binary), and prints per benchmark the median wall and CPU time, their
+spread, MB/s and values/s, then the reader's ratios to the floors.
+"""
+
+import json
+import statistics
+import sys
+
+
+def repetitions(paths):
+    runs = {}
+    for path in paths:
+        with open(path) as f:
+            for b in json.load(f)["benchmarks"]:
+                if b.get("run_type") != "iteration":
+                    continue
+                scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
+                runs.setdefault(b["run_name"].removesuffix("/real_time"), []).append({
+                    "wall": b["real_time"] * scale,
+                    "cpu": b["cpu_time"] * scale,
+                    "bytes_per_second": b["bytes_per_second"],
+                    "values_per_second": b["values/s"],
+                })
+    return runs
+
+
+def main():
+    label, paths = sys.argv[1], sys.argv[2:]
+    runs = repetitions(paths)
+    median = {name: {key: statistics.median(r[key] for r in reps) for key in reps[0]}
+              for name, reps in runs.items()}
+    count = min(len(reps) for reps in runs.values())
+    print(f"{label}: medians of {count} repetitions")
+    print(f"  {'benchmark':<24}{'wall ms':>9}{'cpu ms':>9}{'cpu q1-q3':>15}{'MB/s':>8}{'Mvalues/s':>11}")
+    for name in sorted(median, key=lambda n: median[n]["wall"]):
+        m = median[name]
+        cpu = sorted(r["cpu"] for r in runs[name])
+        quartiles = f"{cpu[len(cpu) // 4]:.2f}-{cpu[3 * len(cpu) // 4]:.2f}"
+        print(f"  {name:<24}{m['wall']:9.2f}{m['cpu']:9.2f}{quartiles:>15}"
+              f"{m['bytes_per_second'] / 1e6:8.0f}{m['values_per_second'] / 1e6:11.1f}")
+    reader = median["free_reader"]
+    for floor in ("line_scan_floor/8192", "line_scan_floor/65536"):
+        f = median[floor]
+        print(f"  free_reader / {floor:<22} wall {reader['wall'] / f['wall']:5.2f}x"
+              f"   cpu {reader['cpu'] / f['cpu']:5.2f}x")
+    if "real_conversion" in median:
+        share = median["real_conversion"]["cpu"] / reader["cpu"]
+        print(f"  text_to_real32 alone: {share:.0%} of the reader's CPU time,"
+              f" {median['real_conversion']['cpu'] / median['line_scan_floor/8192']['cpu']:.2f}x the 8192 floor")
+
+
+if __name__ == "__main__":
+    main()
