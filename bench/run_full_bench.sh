@@ -6,7 +6,9 @@
 #
 #   run_full_bench.sh [RUNS]        (default 20)
 # KELDORAN_BENCH_BUILD names the build directory (default build-bench); the
-# hyperfine JSON is kept there as full_bench.json.
+# summary is kept there as full_bench.txt. KELDORAN_COMPARE may name
+# another build of the program (an older one, say), timed in the same run as
+# "keldoran_compare".
 set -euo pipefail
 
 bench_dir=$(cd "$(dirname "$0")" && pwd)
@@ -27,11 +29,22 @@ cd "$work"
 names=(keldoran "line_scan 8192" "line_scan 65536" iostream_baseline)
 commands=("$build/keldoran" "$build/bench/line_scan RF.TXT 8192" "$build/bench/line_scan RF.TXT 65536"
   "$build/bench/iostream_baseline")
+if [[ -n ${KELDORAN_COMPARE:-} ]]; then  # timed next to the program
+  names=(keldoran keldoran_compare "${names[@]:1}")
+  commands=("${commands[0]}" "$KELDORAN_COMPARE" "${commands[@]:1}")
+fi
 hyperfine_commands=()
 for i in "${!names[@]}"; do hyperfine_commands+=(-n "${names[i]}" "${commands[i]}"); done
 
+# Rounds of a few runs of every command, so that a change in the machine's
+# load during the run falls on all of them alike.
+rounds=5
+runs_per_round=$(((runs + rounds - 1) / rounds))
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
-hyperfine -N --style basic --warmup 3 --runs "$runs" --export-json "$build/full_bench.json" "${hyperfine_commands[@]}"
+for round in $(seq "$rounds"); do
+  hyperfine -N --style none --warmup 1 --runs "$runs_per_round" \
+    --export-json "$work/round$round.json" "${hyperfine_commands[@]}"
+done
 echo "load after:  $(cut -d' ' -f1-3 /proc/loadavg)"
 
 # Peak resident memory: the largest of three runs of each command.
@@ -46,33 +59,5 @@ for i in "${!names[@]}"; do
   printf '%s\t%s\n' "${names[i]}" "$peak" >>"$work/peaks"
 done
 
-python3 - "$build/full_bench.json" "$work/peaks" "$(stat -c %s RF.TXT)" <<'PY'
-import json
-import sys
-
-with open(sys.argv[1]) as f:
-    results = {r["command"]: r for r in json.load(f)["results"]}
-with open(sys.argv[2]) as f:
-    peaks = dict(line.rstrip("\n").split("\t") for line in f)
-rf_bytes = int(sys.argv[3])
-
-print(f"\nRF.TXT: {rf_bytes / 1e6:.1f} MB; median of {len(results['keldoran']['times'])} runs each")
-print(f"{'command':<20}{'median ms':>10}{'min ms':>9}{'cpu ms':>9}{'MB/s':>8}{'peak MiB':>10}")
-for name, r in results.items():
-    median = r["median"]
-    cpu = r["user"] + r["system"]  # hyperfine keeps only their means
-    print(f"{name:<20}{median * 1e3:10.1f}{r['min'] * 1e3:9.1f}{cpu * 1e3:9.1f}{rf_bytes / 1e6 / median:8.0f}"
-          f"{int(peaks[name]) / 1024:10.1f}")
-
-def cpu(name):
-    return results[name]["user"] + results[name]["system"]
-
-program = results["keldoran"]["median"]
-print("\nratios of medians (of mean cpu times)")
-for floor in ("line_scan 8192", "line_scan 65536"):
-    print(f"keldoran / {floor:<17} {program / results[floor]['median']:6.2f}x ({cpu('keldoran') / cpu(floor):5.2f}x)"
-          "   target: at most 4x")
-print(f"iostream_baseline / keldoran  {results['iostream_baseline']['median'] / program:6.2f}x"
-      f" ({cpu('iostream_baseline') / cpu('keldoran'):5.2f}x)   target: at least 6x")
-print(f"keldoran peak memory          {int(peaks['keldoran']) / 1024:6.1f} MiB (target: under 16 MB)")
-PY
+python3 "$bench_dir/summarise_full_bench.py" "$(stat -c %s RF.TXT)" "$work/peaks" "$work"/round*.json \
+  | tee "$build/full_bench.txt"

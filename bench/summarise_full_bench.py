@@ -1,0 +1,59 @@
+#!/usr/bin/env python3
+"""Medians and ratios of the whole-run timing.
+
+    summarise_full_bench.py RF_BYTES PEAKS ROUND.json [ROUND.json...]
+
+ROUND.json are hyperfine exports of the same commands; their runs are pooled.
+PEAKS holds "name<TAB>peak KiB" lines. Prints per command the median wall
+time, the mean CPU time (hyperfine keeps only the means of user and system
+time), MB/s of RF.TXT and peak memory, then the ratios the targets are about.
+"""
+
+import json
+import statistics
+import sys
+
+
+def pooled(paths):
+    runs = {}
+    for path in paths:
+        with open(path) as f:
+            for r in json.load(f)["results"]:
+                entry = runs.setdefault(r["command"], {"times": [], "cpu_sum": 0.0})
+                entry["times"] += r["times"]
+                entry["cpu_sum"] += (r["user"] + r["system"]) * len(r["times"])
+    return {name: {"median": statistics.median(e["times"]), "min": min(e["times"]),
+                   "cpu": e["cpu_sum"] / len(e["times"]), "runs": len(e["times"])}
+            for name, e in runs.items()}
+
+
+def main():
+    rf_bytes = int(sys.argv[1])
+    with open(sys.argv[2]) as f:
+        peaks = {name: int(kib) for name, kib in (line.rstrip("\n").split("\t") for line in f)}
+    results = pooled(sys.argv[3:])
+
+    print(f"\nRF.TXT: {rf_bytes / 1e6:.1f} MB; {results['keldoran']['runs']} runs of each command")
+    print(f"{'command':<20}{'median ms':>10}{'min ms':>9}{'cpu ms':>9}{'MB/s':>8}{'peak MiB':>10}")
+    for name, r in results.items():
+        print(f"{name:<20}{r['median'] * 1e3:10.1f}{r['min'] * 1e3:9.1f}{r['cpu'] * 1e3:9.1f}"
+              f"{rf_bytes / 1e6 / r['median']:8.0f}{peaks[name] / 1024:10.1f}")
+
+    def ratio(a, b):
+        return (f"{results[a]['median'] / results[b]['median']:6.2f}x wall"
+                f" {results[a]['cpu'] / results[b]['cpu']:6.2f}x cpu")
+
+    print("\nratios (wall: of medians; cpu: of mean CPU times)")
+    for program in ("keldoran", "keldoran_compare"):
+        if program not in results:
+            continue
+        for floor in ("line_scan 8192", "line_scan 65536"):
+            print(f"{program + ' / ' + floor:<36}{ratio(program, floor)}   target: at most 4x")
+        print(f"{'iostream_baseline / ' + program:<36}{ratio('iostream_baseline', program)}   target: at least 6x")
+        print(f"{program + ' peak memory':<36}{peaks[program] / 1024:6.1f} MiB   target: under 16 MB")
+    if "keldoran_compare" in results:
+        print(f"{'keldoran_compare / keldoran':<36}{ratio('keldoran_compare', 'keldoran')}")
+
+
+if __name__ == "__main__":
+    main()
