@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the bench scripts: installs what a timing run needs and is
 # missing (Debian packages), with at most one apt-get update.
 #
@@ -36,4 +37,6 @@ build_release() {
   cmake --build "$build" -j2 --target "$@" >&2
 }
 
-build_tools=(cmake=cmake ninja=ninja-build g++=g++ python3=python3 libbenchmark-dev libgtest-dev)
+# The tools and libraries every Release build with the benchmarks needs.
+# shellcheck disable=SC2034  # used by the scripts that source this file
+build_tools=("cmake=cmake" "ninja=ninja-build" "g++=g++" "python3=python3" libbenchmark-dev libgtest-dev)

@@ -16,6 +16,7 @@ root=$(dirname "$bench_dir")
 build=${KELDORAN_BENCH_BUILD:-$root/build-bench}
 runs=${1:-20}
 
+# shellcheck source=bench/ensure_tools.sh
 source "$bench_dir/ensure_tools.sh"
 ensure_tools "${build_tools[@]}" hyperfine=hyperfine /usr/bin/time=time
 build_release "$build" keldoran line_scan iostream_baseline

@@ -16,6 +16,7 @@ build=${KELDORAN_BENCH_BUILD:-$root/build-bench}
 repetitions=${1:-30}
 compare=${KELDORAN_COMPARE_BENCH:-}
 
+# shellcheck source=bench/ensure_tools.sh
 source "$bench_dir/ensure_tools.sh"
 ensure_tools "${build_tools[@]}"
 build_release "$build" reader_bench
