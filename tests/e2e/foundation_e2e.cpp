@@ -278,14 +278,15 @@ void start_blocked_run(const TempDir& dir, std::unique_ptr<RunningProgram>& run)
 }
 
 TEST(ConsoleEvents, ReportedAndEndTheRun) {
-  if (Target::current().windows) GTEST_SKIP() << "console events are POSIX signals here";
   struct EventCase {
     int signal;
     const char* name;
     int status;
   };
-  for (const EventCase& event : {EventCase{SIGINT, "control-C", 130}, EventCase{SIGQUIT, "control-BREAK", 1},
-                                 EventCase{SIGHUP, "window-CLOSE", 2}}) {
+  std::vector<EventCase> events = {{SIGINT, "control-C", 130}, {SIGQUIT, "control-BREAK", 1}, {SIGHUP, "window-CLOSE", 2}};
+  // Wine turns only SIGINT into a console event.
+  if (Target::current().windows) events.resize(1);
+  for (const EventCase& event : events) {
     SCOPED_TRACE(event.name);
     TempDir dir;
     std::unique_ptr<RunningProgram> run;
@@ -301,13 +302,12 @@ TEST(ConsoleEvents, ReportedAndEndTheRun) {
 }
 
 TEST(Sharing, SecondRunInTheSameDirectoryIsRefusedCleanly) {
-  if (Target::current().windows) GTEST_SKIP() << "the sharing failure's text is the platform's own";
   TempDir dir;
   std::unique_ptr<RunningProgram> first;
   start_blocked_run(dir, first);
   RunResult second = run_in(dir, {{{no_trace, "1"}}});
   EXPECT_EQ(second.status, 30);
-  EXPECT_EQ(second.err, "forrtl: Resource temporarily unavailable\n" +
+  EXPECT_EQ(second.err, "forrtl: " + Target::current().sharing_failure_text() + "\n" +
                             expand_paths(unit_report(30, "open failure", 8, "TRANSF.RIV"), dir.path()));
   kill(first->pid(), SIGINT);
   RunResult result = first->wait();
@@ -317,7 +317,7 @@ TEST(Sharing, SecondRunInTheSameDirectoryIsRefusedCleanly) {
 }
 
 TEST(ConsoleEvents, ControlCWhileTablesAreWrittenKeepsCompletedRecords) {
-  if (Target::current().windows) GTEST_SKIP() << "console events are POSIX signals here";
+  // Under wine, SIGINT arrives as the console's control-C event.
   // TO.TXT, the last table, is a FIFO nobody reads: 450 records of 20 values
   // overfill its pipe, so the run waits inside the last table.
   TempDir dir;

@@ -104,6 +104,10 @@ std::string Target::full_path(const std::string& dir, const std::string& name) c
 
 int Target::severe_status(int number) const { return number & 0xFF; }
 
+std::string Target::sharing_failure_text() const {
+  return windows ? "Sharing violation." : "Resource temporarily unavailable";
+}
+
 const std::string& Target::world_executable_copy() const {
   // The build tree may sit below a directory only root may enter.
   static const std::string copy = [this] {

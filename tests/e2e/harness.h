@@ -23,6 +23,8 @@ struct Target {
   std::string full_path(const std::string& dir, const std::string& name) const;
   // The exit status a severe report of condition `number` gives, as seen here.
   int severe_status(int number) const;
+  // The platform's text for a sharing failure, printed before report 30.
+  std::string sharing_failure_text() const;
   // A copy of the program that any user may run (made once per test process).
   const std::string& world_executable_copy() const;
 };
