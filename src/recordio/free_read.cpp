@@ -314,6 +314,23 @@ bool real_form_to_int32(const Value& value, std::int32_t& item) {
   return true;
 }
 
+// The value the item is to store. False when the item keeps what it holds
+// (a null value, a slash) or the file ended; `status` is then the result.
+bool value_for_item(FreeReadState& state, ItemKind kind, Value& value, ReadStatus& status) {
+  status = ReadStatus::ok;
+  switch (next_value(state, kind, value)) {
+    case Found::end_of_file:
+      status = reached_end_of_file(state);
+      return false;
+    case Found::null_value:
+    case Found::slash:
+      return false;
+    case Found::value:
+      break;
+  }
+  return true;
+}
+
 }  // namespace
 
 ReadStatus begin_free_read(FreeReadState& state, std::int32_t unit, bool end_of_file_branch) {
@@ -332,12 +349,8 @@ ReadStatus begin_free_read(FreeReadState& state, std::int32_t unit, bool end_of_
 
 ReadStatus read_free_integer(FreeReadState& state, std::int32_t& item) {
   Value value;
-  switch (next_value(state, ItemKind::integer, value)) {
-    case Found::end_of_file: return reached_end_of_file(state);
-    case Found::null_value:
-    case Found::slash: return ReadStatus::ok;
-    case Found::value: break;
-  }
+  ReadStatus status;
+  if (!value_for_item(state, ItemKind::integer, value, status)) return status;
   switch (value.form) {
     case ValueForm::null_value: return ReadStatus::ok;
     case ValueForm::logical:
@@ -358,12 +371,8 @@ ReadStatus read_free_integer(FreeReadState& state, std::int32_t& item) {
 
 ReadStatus read_free_real(FreeReadState& state, float& item) {
   Value value;
-  switch (next_value(state, ItemKind::real, value)) {
-    case Found::end_of_file: return reached_end_of_file(state);
-    case Found::null_value:
-    case Found::slash: return ReadStatus::ok;
-    case Found::value: break;
-  }
+  ReadStatus status;
+  if (!value_for_item(state, ItemKind::real, value, status)) return status;
   switch (value.form) {
     case ValueForm::null_value: return ReadStatus::ok;
     case ValueForm::logical:
@@ -380,12 +389,8 @@ ReadStatus read_free_real(FreeReadState& state, float& item) {
 
 ReadStatus read_free_text(FreeReadState& state, char* item, std::size_t length) {
   Value value;
-  switch (next_value(state, ItemKind::text, value)) {
-    case Found::end_of_file: return reached_end_of_file(state);
-    case Found::null_value:
-    case Found::slash: return ReadStatus::ok;
-    case Found::value: break;
-  }
+  ReadStatus status;
+  if (!value_for_item(state, ItemKind::text, value, status)) return status;
   if (value.form == ValueForm::null_value) return ReadStatus::ok;
   if (value.form != ValueForm::delimited_text) fail(state, conditions::syntax_error);
   const char* text = value.undelimited ? value.token : state.text;
