@@ -1,0 +1,112 @@
+// text_to_real32 against the conversion's own rules carried out step by step
+// here: the same accepted spellings, and bit for bit the same value from the
+// significant digits in groups of 9, scaled in double precision by the
+// nearest doubles to powers of ten (taken here from strtod, not from the
+// program's table) and rounded once to single precision.
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "fuzz_support.h"
+#include "real_text_reference.h"
+#include "recordio/conversions.h"
+
+namespace keldoran::fuzz {
+namespace {
+
+using recordio::ParseStatus;
+
+// The double nearest to 10^n.
+double power_of_ten(int n) { return std::strtod(("1e" + std::to_string(n)).c_str(), nullptr); }
+
+struct Outcome {
+  ParseStatus status = ParseStatus::parsed;
+  float value = 0;
+};
+
+Outcome signed_zero(bool negative) { return {ParseStatus::parsed, negative ? -0.0f : 0.0f}; }
+
+// The integer of up to 9 digits.
+double group_value(const std::string& digits, std::size_t from, std::size_t count) {
+  std::uint32_t value = 0;
+  for (std::size_t i = from; i < from + count; ++i) value = value * 10 + static_cast<std::uint32_t>(digits[i] - '0');
+  return value;
+}
+
+// The significant digits (at most 27) as the double M.
+double digits_to_double(const std::string& kept) {
+  const std::size_t groups = (kept.size() + 8) / 9;
+  const std::size_t last = kept.size() - 9 * (groups - 1);  // j, 1 to 9
+  const double ten_to_last = power_of_ten(static_cast<int>(last));
+  if (groups == 1) return group_value(kept, 0, last);
+  if (groups == 2) {
+    double m = ten_to_last * group_value(kept, 0, 9);
+    return m + group_value(kept, 9, last);
+  }
+  double m = 1e9 * group_value(kept, 0, 9);
+  m = m + group_value(kept, 9, 9);
+  m = ten_to_last * m;
+  return m + group_value(kept, 18, last);
+}
+
+Outcome by_the_rules(const RealText& t) {
+  if (!t.accepted) return {ParseStatus::bad_character, 0};
+  const std::int64_t d = static_cast<std::int64_t>(t.significant.size());
+  if (d == 0) return signed_zero(t.negative);
+  if (t.exponent.size() > 4) {
+    if (t.exponent_negative) return signed_zero(t.negative);
+    return {ParseStatus::out_of_range, 0};
+  }
+  const std::int64_t e = (t.exponent.empty() ? 0 : std::stoll(t.exponent)) * (t.exponent_negative ? -1 : 1);
+  std::int64_t x = e - t.fraction_digits;
+  if (x + d < -45) return signed_zero(t.negative);
+  if (x + d > 39) return {ParseStatus::out_of_range, 0};
+  std::string kept = t.significant;
+  if (d > 27) {
+    x += d - 27;
+    kept.resize(27);
+  }
+  double m = digits_to_double(kept);
+  if (x >= -46) {
+    m = m * power_of_ten(static_cast<int>(x));
+  } else {
+    const int a = -x <= 66 ? 66 : 85;
+    m = (power_of_ten(a + static_cast<int>(x)) * power_of_ten(-a)) * m;
+  }
+  const double overflow = std::ldexp(33554431.0, 103);        // 2^128 - 2^103
+  const double smallest_normal = std::ldexp(33554431.0, -151);  // 2^-126 - 2^-151
+  float magnitude = 0;
+  if (m >= overflow) return {ParseStatus::out_of_range, 0};
+  if (m >= smallest_normal) {
+    magnitude = static_cast<float>(m);
+  } else if (m <= std::ldexp(1.0, -150)) {
+    magnitude = 0;
+  } else {
+    // A subnormal: the nearest multiple of 2^-149, halfway away from zero.
+    magnitude = static_cast<float>(std::ldexp(std::round(std::ldexp(m, 149)), -149));
+  }
+  return {ParseStatus::parsed, t.negative ? -magnitude : magnitude};
+}
+
+}  // namespace
+}  // namespace keldoran::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace keldoran::fuzz;
+  const char* text = reinterpret_cast<const char*>(data);
+  const Outcome expected = by_the_rules(scan_real_text(std::string_view(text, size)));
+  const auto got = keldoran::recordio::text_to_real32(text, size);
+  if (got.status != expected.status) {
+    finding("text_to_real32: status %d, the rules give %d", static_cast<int>(got.status),
+            static_cast<int>(expected.status));
+  }
+  if (got.status == ParseStatus::parsed &&
+      std::bit_cast<std::uint32_t>(got.value) != std::bit_cast<std::uint32_t>(expected.value)) {
+    finding("text_to_real32: %a, the rules give %a", static_cast<double>(got.value),
+            static_cast<double>(expected.value));
+  }
+  return 0;
+}
