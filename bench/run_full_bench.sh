@@ -4,7 +4,7 @@
 # memchr line scan of the same RF.TXT) and the baseline (the same sums with
 # iostream). Prints medians, ratios, MB/s of RF.TXT and peak memory.
 #
-#   run_full_bench.sh [RUNS]        (default 20)
+#   run_full_bench.sh [RUNS]        (default 30)
 # KELDORAN_BENCH_BUILD names the build directory (default build-bench); the
 # summary is kept there as full_bench.txt. KELDORAN_COMPARE may name
 # another build of the program (an older one, say), timed in the same run as
@@ -14,7 +14,7 @@ set -euo pipefail
 bench_dir=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$bench_dir")
 build=${KELDORAN_BENCH_BUILD:-$root/build-bench}
-runs=${1:-20}
+runs=${1:-30}
 
 # shellcheck source=bench/ensure_tools.sh
 source "$bench_dir/ensure_tools.sh"
@@ -39,7 +39,7 @@ for i in "${!names[@]}"; do hyperfine_commands+=(-n "${names[i]}" "${commands[i]
 
 # Rounds of a few runs of every command, so that a change in the machine's
 # load during the run falls on all of them alike.
-rounds=5
+rounds=10
 runs_per_round=$(((runs + rounds - 1) / rounds))
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 for round in $(seq "$rounds"); do
