@@ -5,6 +5,7 @@
 #include <grp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,6 +62,11 @@ std::vector<std::string> child_environment(const RunOptions& options) {
   signal(SIGINT, SIG_DFL);
   signal(SIGQUIT, SIG_DFL);
   signal(SIGHUP, SIG_DFL);
+  if (options.file_size_limit >= 0) {
+    signal(SIGXFSZ, SIG_IGN);  // stays ignored across execve
+    const rlimit limit = {static_cast<rlim_t>(options.file_size_limit), static_cast<rlim_t>(options.file_size_limit)};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(124);
+  }
   if (options.unprivileged && geteuid() == 0) {
     if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(125);
   }
@@ -141,6 +147,7 @@ TempDir::TempDir() {
 }
 
 TempDir::~TempDir() {
+  chmod(path_.c_str(), 0700);  // a case may have taken away the right to remove files
   for (const std::string& name : names()) {
     chmod(file(name).c_str(), 0666);
     unlink(file(name).c_str());
@@ -184,6 +191,7 @@ RunningProgram::RunningProgram(const TempDir& dir, const RunOptions& options)
     chmod(dir.path().c_str(), 0777);
     Target::current().world_executable_copy();  // made here, not in the child
   }
+  if (options.directory_mode >= 0) chmod(dir.path().c_str(), static_cast<mode_t>(options.directory_mode));
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) exec_child(dir.path(), options, out_pipe[1], err_pipe[1]);
@@ -300,6 +308,8 @@ void check_case(const Case& c) {
   for (const auto& [name, mode] : c.modes) chmod(dir.file(name).c_str(), mode);
   RunOptions options;
   options.unprivileged = c.unprivileged;
+  options.file_size_limit = c.file_size_limit;
+  options.directory_mode = c.directory_mode;
   for (const auto& [name, value] : c.env) options.env.emplace_back(name, expand_paths(value, dir.path()));
   RunResult result = run_in(dir, options);
 

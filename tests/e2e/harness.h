@@ -59,6 +59,11 @@ struct RunOptions {
   bool unprivileged = false;  // drop to the "nobody" user when running as root
   int timeout_seconds = 120;
   bool close_stdout = false;  // start the program without a standard output
+  // Largest file the program may write (RLIMIT_FSIZE, SIGXFSZ ignored, so a
+  // write beyond it fails with EFBIG); -1: no limit.
+  long long file_size_limit = -1;
+  // Mode the run's directory is given just before the run; -1: unchanged.
+  int directory_mode = -1;
 };
 
 RunResult run_in(const TempDir& dir, const RunOptions& options = {});
@@ -104,6 +109,8 @@ struct Case {
   bool unprivileged = false;
   std::map<std::string, unsigned> modes;              // chmod before the run
   bool posix_only = false;
+  long long file_size_limit = -1;  // as in RunOptions
+  int directory_mode = -1;         // as in RunOptions
 };
 
 // Runs one case and records every mismatch as a test failure.
