@@ -39,10 +39,11 @@ def ns(name, key="cpu_time"):
     return b[key] * {"ns": 1.0, "us": 1e3, "ms": 1e6}[b["time_unit"]]
 
 runs = next(iter(medians.values()))["repetitions"]
-print(f"{'median of ' + str(runs) + ' runs':<34}{'cpu ns':>9}{'wall ns':>9}{'cv':>7}")
-for name, b in medians.items():
+print(f"{'median of ' + str(runs) + ' runs':<40}{'cpu ns':>9}{'wall ns':>9}{'cv':>7}")
+for name in sorted(medians):
+    b = medians[name]
     label = f" ({b['label']})" if b.get("label") else ""
-    print(f"{name + label:<34}{ns(name):9.2f}{ns(name, 'real_time'):9.2f}{cvs[name] * 100:6.1f}%")
+    print(f"{name + label:<40}{ns(name):9.2f}{ns(name, 'real_time'):9.2f}{cvs[name] * 100:6.1f}%")
 
 print()
 print("ratios of median cpu time per value")
