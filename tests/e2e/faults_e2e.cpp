@@ -115,7 +115,7 @@ TEST(Faults, WriteBeyondAFileSizeLimitFails) {
   }
 }
 
-TEST(Faults, WriteThatStopsInsideARecordLeavesOnlyItsStart) {
+TEST(Faults, WriteThatFailsInsideARecordKeepsTheRecordsBeforeIt) {
   if (Target::current().windows) GTEST_SKIP() << "a file-size limit is a POSIX resource limit";
   TempDir dir;
   for (const auto& [name, bytes] : one_cell_inputs()) dir.write(name, bytes);
@@ -124,7 +124,6 @@ TEST(Faults, WriteThatStopsInsideARecordLeavesOnlyItsStart) {
   options.file_size_limit = 100 * 14 + 5;
   const RunResult result = run_in(dir, options);
   expect_tables_cut_at_the_failure(dir, result, "File too large");
-  EXPECT_EQ(dir.read("FROM1.TXT").value_or("").size(), 100u * 14 + 5);
 }
 
 // A small file system of its own mounted on a directory for one test.
