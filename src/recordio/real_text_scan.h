@@ -62,22 +62,21 @@ inline RealTextShape scan_real_text(const char* p, const char* end, DigitSink& s
 
   // Integer part: leading zeros carry no value.
   while (p != end && *p == '0') ++p;
-  for (; p != end && is_digit(*p); ++p) {
-    sink(digit_value(*p));
-    ++shape.significant_digits;
-  }
+  const char* run = p;
+  for (; p != end && is_digit(*p); ++p) sink(digit_value(*p));
+  shape.significant_digits = p - run;
   if (p != end && *p == '.') {
     ++p;
+    run = p;
     // Zeros right after the point still count in F while no nonzero digit
     // has been seen.
     if (shape.significant_digits == 0) {
-      for (; p != end && *p == '0'; ++p) ++shape.fraction_digits;
+      while (p != end && *p == '0') ++p;
     }
-    for (; p != end && is_digit(*p); ++p) {
-      sink(digit_value(*p));
-      ++shape.significant_digits;
-      ++shape.fraction_digits;
-    }
+    const char* significant = p;
+    for (; p != end && is_digit(*p); ++p) sink(digit_value(*p));
+    shape.significant_digits += p - significant;
+    shape.fraction_digits = p - run;
   }
 
   if (p != end && (is_exponent_letter(*p) || is_sign(*p))) {
