@@ -47,6 +47,17 @@ inline TokenClass class_of(char c) { return static_cast<TokenClass>(token_classe
 inline bool is_blank(char c) { return c == ' ' || c == '\t'; }
 inline bool is_logical_letter(char c) { return c == 'T' || c == 't' || c == 'F' || c == 'f'; }
 inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
+inline bool is_sign(char c) { return c == '+' || c == '-'; }
+
+inline const char* skip_blanks(const char* p, const char* end) {
+  while (p < end && is_blank(*p)) ++p;
+  return p;
+}
+
+inline const char* skip_digits(const char* p, const char* end) {
+  while (p < end && is_digit(*p)) ++p;
+  return p;
+}
 
 [[noreturn]] void fail(FreeReadState& state, Condition condition) {
   report_unit_failure_and_end(UnitAction::release, condition, *state.block);
@@ -78,7 +89,7 @@ inline void saw(FreeReadState& state, char c) {
 // slash and the comma rule.
 Found find_value(FreeReadState& state) {
   for (;;) {
-    while (state.position < state.length && is_blank(state.record[state.position])) ++state.position;
+    state.position = static_cast<std::size_t>(skip_blanks(state.record + state.position, state.record + state.length) - state.record);
     if (state.position == state.length) {
       if (!take_record(state)) return Found::end_of_file;
       continue;
@@ -117,7 +128,7 @@ void scan_numeric_token(FreeReadState& state, Value& value) {
   bool digit_since_sign = false;  // a digit after the last sign, or from the start
   for (;;) {
     const char* const digits = p;
-    while (p < end && is_digit(*p)) ++p;
+    p = skip_digits(p, end);
     if (p != digits) any_digit = digit_since_sign = true;
     if (p == end) break;
     const TokenClass c = class_of(*p);
@@ -279,6 +290,47 @@ Found recognise(FreeReadState& state, ItemKind kind, Value& value, bool after_re
   return Found::value;
 }
 
+// The usual value of model output, taken in one pass: after blanks in the
+// current record, [sign] digits [. digits] [exponent letter [sign] digits]
+// with a digit before or after the point and one after the exponent letter,
+// ended by a blank, tab or comma or by the end of the record. Such a token
+// passes every check of scan_numeric_token, and find_value and recognise
+// would take it just so. Anything else, a record end before the value
+// included, is left to them: false, and nothing changed.
+bool take_plain_number(FreeReadState& state, Value& value) {
+  const char* const end = state.record + state.length;
+  const char* const start = skip_blanks(state.record + state.position, end);
+  const char* p = start;
+  if (p < end && is_sign(*p)) ++p;
+  const char* const integer_part = p;
+  p = skip_digits(p, end);
+  bool any_digit = p != integer_part;
+  bool integer_form = true;
+  if (p < end && *p == '.') {
+    integer_form = false;
+    const char* const fraction = ++p;
+    p = skip_digits(p, end);
+    any_digit = any_digit || p != fraction;
+  }
+  if (!any_digit) return false;
+  if (p < end && class_of(*p) == exponent_letter) {
+    integer_form = false;
+    if (++p < end && is_sign(*p)) ++p;
+    const char* const exponent = p;
+    p = skip_digits(p, end);
+    if (p == exponent) return false;
+  }
+  if (p < end && *p != ' ' && *p != '\t' && *p != ',') return false;
+  value = Value{};
+  value.form = ValueForm::numeric;
+  value.token = start;
+  value.token_length = static_cast<std::size_t>(p - start);
+  value.integer_form = integer_form;
+  state.position = static_cast<std::size_t>(p - state.record);
+  saw(state, p[-1]);
+  return true;
+}
+
 // Finds the value for the next item: a copy of a repeat, or the next value
 // in the records.
 Found next_value(FreeReadState& state, ItemKind kind, Value& value) {
@@ -298,6 +350,7 @@ Found next_value(FreeReadState& state, ItemKind kind, Value& value) {
     }
     return value.form == ValueForm::null_value ? Found::null_value : Found::value;
   }
+  if (kind != ItemKind::text && take_plain_number(state, value)) return Found::value;
   Found found = find_value(state);
   if (found != Found::value) return found;
   return recognise(state, kind, value, false);
