@@ -7,6 +7,7 @@
 #include "recordio/conversions.h"
 #include "recordio/diagnostics.h"
 #include "recordio/input_records.h"
+#include "recordio/real32_from_scan.h"
 #include "recordio/units.h"
 
 namespace keldoran::recordio {
@@ -25,6 +26,10 @@ struct Value {
   bool integer_form = false;    // numeric token without '.' or exponent letter
   bool logical = false;         // logical value: true for T, false for F
   bool undelimited = false;     // text item's word, kept in the record
+  // A plain number whose digits the reader has gathered already.
+  bool scanned = false;
+  RealTextShape shape;
+  Real32Digits digits;
 };
 
 // Character classes of a numeric token.
@@ -47,7 +52,6 @@ inline TokenClass class_of(char c) { return static_cast<TokenClass>(token_classe
 inline bool is_blank(char c) { return c == ' ' || c == '\t'; }
 inline bool is_logical_letter(char c) { return c == 'T' || c == 't' || c == 'F' || c == 'f'; }
 inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
-inline bool is_sign(char c) { return c == '+' || c == '-'; }
 
 inline const char* skip_blanks(const char* p, const char* end) {
   while (p < end && is_blank(*p)) ++p;
@@ -292,40 +296,31 @@ Found recognise(FreeReadState& state, ItemKind kind, Value& value, bool after_re
 
 // The usual value of model output, taken in one pass: after blanks in the
 // current record, [sign] digits [. digits] [exponent letter [sign] digits]
-// with a digit before or after the point and one after the exponent letter,
-// ended by a blank, tab or comma or by the end of the record. Such a token
-// passes every check of scan_numeric_token, and find_value and recognise
-// would take it just so. Anything else, a record end before the value
-// included, is left to them: false, and nothing changed.
+// with a digit before the exponent and one after its letter, ended by a
+// blank, tab or comma or by the end of the record. Such a token passes every
+// check of scan_numeric_token, and find_value and recognise would take it
+// just so. The same pass gathers what the single-precision conversion needs,
+// so a real item does not read the characters again. Anything else, a record
+// end before the value included, is left to the general way: false, and
+// nothing changed.
 bool take_plain_number(FreeReadState& state, Value& value) {
   const char* const end = state.record + state.length;
   const char* const start = skip_blanks(state.record + state.position, end);
-  const char* p = start;
-  if (p < end && is_sign(*p)) ++p;
-  const char* const integer_part = p;
-  p = skip_digits(p, end);
-  bool any_digit = p != integer_part;
-  bool integer_form = true;
-  if (p < end && *p == '.') {
-    integer_form = false;
-    const char* const fraction = ++p;
-    p = skip_digits(p, end);
-    any_digit = any_digit || p != fraction;
-  }
-  if (!any_digit) return false;
-  if (p < end && class_of(*p) == exponent_letter) {
-    integer_form = false;
-    if (++p < end && is_sign(*p)) ++p;
-    const char* const exponent = p;
-    p = skip_digits(p, end);
-    if (p == exponent) return false;
-  }
+  Real32Digits digits;
+  const RealTextPrefix prefix = scan_real_prefix(start, end, digits);
+  const char* const p = prefix.end;
+  if (!prefix.mantissa_digit) return false;
+  if (prefix.exponent && !(prefix.exponent_letter && prefix.exponent_digit)) return false;
   if (p < end && *p != ' ' && *p != '\t' && *p != ',') return false;
   value = Value{};
   value.form = ValueForm::numeric;
   value.token = start;
   value.token_length = static_cast<std::size_t>(p - start);
-  value.integer_form = integer_form;
+  value.integer_form = !prefix.point && !prefix.exponent;
+  value.scanned = true;
+  value.shape = prefix.shape;
+  value.shape.status = ParseStatus::parsed;
+  value.digits = digits;
   state.position = static_cast<std::size_t>(p - state.record);
   saw(state, p[-1]);
   return true;
@@ -434,7 +429,8 @@ ReadStatus read_free_real(FreeReadState& state, float& item) {
     case ValueForm::delimited_text: fail(state, conditions::conversion_error);
     case ValueForm::numeric: break;
   }
-  ParseResult<float> parsed = text_to_real32(value.token, value.token_length);
+  const ParseResult<float> parsed =
+      value.scanned ? real32_from_scan(value.shape, value.digits) : text_to_real32(value.token, value.token_length);
   if (parsed.status != ParseStatus::parsed) fail(state, conditions::conversion_error);
   item = parsed.value;
   return ReadStatus::ok;

@@ -49,23 +49,39 @@ inline bool is_exponent_letter(char c) {
 
 }  // namespace scan_detail
 
+// The longest accepted form at the start of a text, and how it is spelt:
+// what a caller that finds the end of a value itself needs to know.
+struct RealTextPrefix {
+  RealTextShape shape;               // status left as bad_character
+  const char* end = nullptr;         // the first character not taken
+  bool mantissa_digit = false;       // a digit, zero or not, before the exponent
+  bool point = false;
+  bool exponent = false;             // an exponent letter, or a sign after the mantissa
+  bool exponent_letter = false;
+  bool exponent_digit = false;       // a digit, zero or not, after the exponent's start
+};
+
 // DigitSink is called as sink(unsigned digit) for each significant digit, in
 // order. Fixed work per character; nothing is allocated.
 template <typename DigitSink>
-inline RealTextShape scan_real_text(const char* p, const char* end, DigitSink& sink) {
+inline RealTextPrefix scan_real_prefix(const char* p, const char* end, DigitSink& sink) {
   using namespace scan_detail;
-  RealTextShape shape;
+  RealTextPrefix prefix;
+  RealTextShape& shape = prefix.shape;
   if (p != end && is_sign(*p)) {
     shape.negative = *p == '-';
     ++p;
   }
 
   // Integer part: leading zeros carry no value.
+  const char* const integer_part = p;
   while (p != end && *p == '0') ++p;
   const char* run = p;
   for (; p != end && is_digit(*p); ++p) sink(digit_value(*p));
   shape.significant_digits = p - run;
+  prefix.mantissa_digit = p != integer_part;
   if (p != end && *p == '.') {
+    prefix.point = true;
     ++p;
     run = p;
     // Zeros right after the point still count in F while no nonzero digit
@@ -77,14 +93,18 @@ inline RealTextShape scan_real_text(const char* p, const char* end, DigitSink& s
     for (; p != end && is_digit(*p); ++p) sink(digit_value(*p));
     shape.significant_digits += p - significant;
     shape.fraction_digits = p - run;
+    prefix.mantissa_digit = prefix.mantissa_digit || p != run;
   }
 
   if (p != end && (is_exponent_letter(*p) || is_sign(*p))) {
-    if (!is_sign(*p)) ++p;
+    prefix.exponent = true;
+    prefix.exponent_letter = !is_sign(*p);
+    if (prefix.exponent_letter) ++p;
     if (p != end && is_sign(*p)) {
       shape.exponent_negative = *p == '-';
       ++p;
     }
+    const char* const digits = p;
     while (p != end && *p == '0') ++p;
     for (; p != end && is_digit(*p); ++p) {
       ++shape.exponent_digits;
@@ -92,11 +112,18 @@ inline RealTextShape scan_real_text(const char* p, const char* end, DigitSink& s
         shape.exponent_magnitude = shape.exponent_magnitude * 10 + digit_value(*p);
       }
     }
+    prefix.exponent_digit = p != digits;
   }
+  prefix.end = p;
+  return prefix;
+}
 
-  if (p != end) return shape;  // a character left over: bad_character
-  shape.status = ParseStatus::parsed;
-  return shape;
+template <typename DigitSink>
+inline RealTextShape scan_real_text(const char* p, const char* end, DigitSink& sink) {
+  RealTextPrefix prefix = scan_real_prefix(p, end, sink);
+  // A character left over: bad_character.
+  if (prefix.end == end) prefix.shape.status = ParseStatus::parsed;
+  return prefix.shape;
 }
 
 }  // namespace keldoran::recordio

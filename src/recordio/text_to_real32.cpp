@@ -20,13 +20,10 @@
 
 #include "recordio/conversions.h"
 #include "recordio/power_of_ten_table.h"
-#include "recordio/real_text_scan.h"
+#include "recordio/real32_from_scan.h"
 
 namespace keldoran::recordio {
 namespace {
-
-constexpr int kept_digit_limit = 27;
-constexpr int group_digits = 9;
 
 // Beyond these W x 10^X is certainly below 10^-46 (zero in single precision)
 // or at least 10^39 (too large), whatever its digits.
@@ -39,36 +36,15 @@ constexpr double normal_bound = 0x1p-126 - 0x1p-151;       // rounds to 2^-126 a
 constexpr double zero_bound = 0x1p-150;                    // half the subnormal spacing
 constexpr double subnormal_units = 0x1p149;                // 1 / subnormal spacing
 
-// The first 27 significant digits, in groups of 9 from the left. The group
-// being filled stays in `current` (a register in the scan loop); full groups
-// are stored.
-struct DigitGroups {
-  std::uint32_t full[3] = {0, 0, 0};
-  int full_groups = 0;
-  std::uint32_t current = 0;
-  int in_current = 0;
-
-  void operator()(unsigned digit) {
-    if (full_groups == kept_digit_limit / group_digits) return;
-    current = current * 10 + digit;
-    if (++in_current == group_digits) {
-      full[full_groups++] = current;
-      current = 0;
-      in_current = 0;
-    }
-  }
-  int kept() const { return full_groups * group_digits + in_current; }
-};
-
 ParseResult<float> signed_result(ParseStatus status, float magnitude, bool negative) {
   return {status, negative ? -magnitude : magnitude};
 }
 
 // M from the kept digits. The last group has j = 1..9 digits; 10^j is exact.
-double combine_groups(const DigitGroups& digits) {
+double combine_groups(const Real32Digits& digits) {
   const bool last_full = digits.in_current == 0;
   const int groups = digits.full_groups + (last_full ? 0 : 1);
-  const double last_scale = power_of_ten(last_full ? group_digits : digits.in_current);
+  const double last_scale = power_of_ten(last_full ? Real32Digits::group_digits : digits.in_current);
   const std::uint32_t last = last_full ? digits.full[groups - 1] : digits.current;
   const double g1 = digits.full[0];
   if (groups == 1) return static_cast<double>(last);
@@ -76,7 +52,7 @@ double combine_groups(const DigitGroups& digits) {
     double m = last_scale * g1;
     return m + last;
   }
-  double m = power_of_ten(group_digits) * g1;
+  double m = power_of_ten(Real32Digits::group_digits) * g1;
   m = m + digits.full[1];
   m = last_scale * m;
   return m + last;
@@ -112,10 +88,7 @@ ParseResult<float> round_to_single(double m, bool negative) {
 
 }  // namespace
 
-ParseResult<float> text_to_real32(const char* text, std::size_t length) {
-  DigitGroups digits;
-  const RealTextShape shape = scan_real_text(text, text + length, digits);
-  if (shape.status != ParseStatus::parsed) return {shape.status, 0.0f};
+ParseResult<float> real32_from_scan(const RealTextShape& shape, const Real32Digits& digits) {
   if (shape.significant_digits == 0) return signed_result(ParseStatus::parsed, 0.0f, shape.negative);
 
   // An exponent of five or more significant digits decides by its sign alone.
@@ -136,6 +109,13 @@ ParseResult<float> text_to_real32(const char* text, std::size_t length) {
 
   const double m = scale_by_power_of_ten(combine_groups(digits), x);
   return round_to_single(m, shape.negative);
+}
+
+ParseResult<float> text_to_real32(const char* text, std::size_t length) {
+  Real32Digits digits;
+  const RealTextShape shape = scan_real_text(text, text + length, digits);
+  if (shape.status != ParseStatus::parsed) return {shape.status, 0.0f};
+  return real32_from_scan(shape, digits);
 }
 
 }  // namespace keldoran::recordio
