@@ -303,16 +303,18 @@ Found recognise(FreeReadState& state, ItemKind kind, Value& value, bool after_re
 // so a real item does not read the characters again. Anything else, a record
 // end before the value included, is left to the general way: false, and
 // nothing changed.
+// `value` is as Value{} leaves it.
 bool take_plain_number(FreeReadState& state, Value& value) {
   const char* const end = state.record + state.length;
   const char* const start = skip_blanks(state.record + state.position, end);
+  // Gathered in a local of its own, which the compiler keeps in registers.
   Real32Digits digits;
   const RealTextPrefix prefix = scan_real_prefix(start, end, digits);
   const char* const p = prefix.end;
-  if (!prefix.mantissa_digit) return false;
-  if (prefix.exponent && !(prefix.exponent_letter && prefix.exponent_digit)) return false;
-  if (p < end && *p != ' ' && *p != '\t' && *p != ',') return false;
-  value = Value{};
+  const bool plain = prefix.mantissa_digit && (!prefix.exponent || (prefix.exponent_letter && prefix.exponent_digit)) &&
+                     (p == end || *p == ' ' || *p == '\t' || *p == ',');
+  if (!plain) return false;
+  value.digits = digits;
   value.form = ValueForm::numeric;
   value.token = start;
   value.token_length = static_cast<std::size_t>(p - start);
@@ -320,7 +322,6 @@ bool take_plain_number(FreeReadState& state, Value& value) {
   value.scanned = true;
   value.shape = prefix.shape;
   value.shape.status = ParseStatus::parsed;
-  value.digits = digits;
   state.position = static_cast<std::size_t>(p - state.record);
   saw(state, p[-1]);
   return true;
@@ -348,6 +349,8 @@ Found next_value(FreeReadState& state, ItemKind kind, Value& value) {
   if (kind != ItemKind::text && take_plain_number(state, value)) return Found::value;
   Found found = find_value(state);
   if (found != Found::value) return found;
+  // The first value of a record: find_value has just taken the record.
+  if (kind != ItemKind::text && take_plain_number(state, value)) return Found::value;
   return recognise(state, kind, value, false);
 }
 
