@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "line_scan_floor.h"
+
 int main(int argc, char** argv) {
   const char* name = argc > 1 ? argv[1] : "RF.TXT";
   const std::size_t block_size = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 65536;
@@ -20,20 +22,8 @@ int main(int argc, char** argv) {
     std::perror(name);
     return 1;
   }
-  // Unbuffered: every fread of a block goes straight to one read of the file.
-  std::setvbuf(file, nullptr, _IONBF, 0);
   std::vector<char> block(block_size);
-  unsigned long long lines = 0;
-  for (;;) {
-    const std::size_t got = std::fread(block.data(), 1, block.size(), file);
-    if (got == 0) break;
-    const char* p = block.data();
-    const char* const end = p + got;
-    while (const void* found = std::memchr(p, '\n', static_cast<std::size_t>(end - p))) {
-      ++lines;
-      p = static_cast<const char*>(found) + 1;
-    }
-  }
+  const unsigned long long lines = keldoran::bench::count_lines(file, block);
   const bool failed = std::ferror(file) != 0;
   std::fclose(file);
   if (failed) {

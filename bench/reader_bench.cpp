@@ -30,6 +30,7 @@
 #include "recordio/free_read.h"
 #include "recordio/input_records.h"
 #include "recordio/units.h"
+#include "line_scan_floor.h"
 
 namespace {
 
@@ -218,19 +219,7 @@ void line_scan_floor(benchmark::State& state) {
       state.SkipWithError("cannot open the input file");
       break;
     }
-    // Unbuffered: every fread of a block is one read of the file.
-    std::setvbuf(file, nullptr, _IONBF, 0);
-    lines = 0;
-    for (;;) {
-      const std::size_t got = std::fread(block.data(), 1, block.size(), file);
-      if (got == 0) break;
-      const char* p = block.data();
-      const char* const end = p + got;
-      while (const void* found = std::memchr(p, '\n', static_cast<std::size_t>(end - p))) {
-        ++lines;
-        p = static_cast<const char*>(found) + 1;
-      }
-    }
+    lines = static_cast<std::int64_t>(keldoran::bench::count_lines(file, block));
     std::fclose(file);
     benchmark::DoNotOptimize(lines);
   }
