@@ -63,8 +63,12 @@ void expect_tables_cut_at_the_failure(const TempDir& dir, const RunResult& resul
   for (auto table = tables.begin(); table != tables.end(); ++table) {
     SCOPED_TRACE(table->name);
     const std::string bytes = dir.read(table->name).value_or("(missing)");
-    if (table < failing) EXPECT_EQ(bytes, repeated(table->record, 450));
-    if (table > failing) EXPECT_EQ(bytes, "");
+    if (table < failing) {
+      EXPECT_EQ(bytes, repeated(table->record, 450));
+    }
+    if (table > failing) {
+      EXPECT_EQ(bytes, "");
+    }
     if (table != failing) continue;
     const std::size_t complete = bytes.size() / table->record.size();
     ASSERT_LT(complete, 450u);
