@@ -164,7 +164,7 @@ void free_reader(benchmark::State& state) {
       recordio::read_free_integer(statement, first);
       recordio::read_free_integer(statement, second);
       recordio::read_free_integer(statement, period_number);
-      for (float& value : row) recordio::read_free_real(statement, value);
+      recordio::read_free_reals(statement, row.data(), row.size());
       recordio::end_free_read(statement);
     }
     benchmark::DoNotOptimize(row.data());

@@ -1,13 +1,16 @@
 #include "recordio/free_read.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
 #include "recordio/conversions.h"
 #include "recordio/diagnostics.h"
+#include "recordio/blank_bits.h"
 #include "recordio/input_records.h"
 #include "recordio/real32_from_scan.h"
+#include "recordio/short_real32.h"
 #include "recordio/units.h"
 
 namespace keldoran::recordio {
@@ -80,6 +83,7 @@ bool take_record(FreeReadState& state) {
   if (record.end_of_file) return false;
   state.record = record.data;
   state.length = record.length;
+  state.readable_end = record.readable_end;
   state.position = 0;
   return true;
 }
@@ -382,6 +386,58 @@ bool value_for_item(FreeReadState& state, ItemKind kind, Value& value, ReadStatu
   return true;
 }
 
+// The usual model-output numbers, taken straight from the records for up
+// to count real items. Values are found as runs of non-blank characters
+// (blank_bits), 64 characters at a time; each run must be a token that
+// take_short_real32 reads to the same value as the general way (it ends at a
+// blank or the record's end, so it is the whole run). Blanks and record ends between them are passed
+// over as find_value does. Returns how many items were stored; it stops at
+// the first run it does not take, the position at that run, or at the end
+// of the file, which it reports (`status`).
+std::size_t take_short_reals(FreeReadState& state, float* items, std::size_t count, ReadStatus& status) {
+  status = ReadStatus::ok;
+  if (state.repeat_left > 0 || state.slash || count == 0) return 0;
+  std::size_t taken = 0;
+  const char* last_end = nullptr;  // of the last value taken in this record
+  const char* p = state.record + state.position;
+  for (;;) {
+    const char* const end = state.record + state.length;
+    const char* const readable = state.readable_end;
+    std::uint64_t run_before = 0;  // the character before the chunk is not blank
+    for (; p < end; p += 64) {
+      const std::size_t n = static_cast<std::size_t>(end - p) < 64 ? static_cast<std::size_t>(end - p) : 64;
+      const std::uint64_t used = ~std::uint64_t{0} >> (64 - n);  // 1 <= n <= 64
+      const std::uint64_t non_blank = ~blank_bits(p, n, readable) & used;
+      std::uint64_t starts = non_blank & ~((non_blank << 1) | run_before);
+      run_before = non_blank >> 63;
+      for (; starts != 0; starts &= starts - 1) {
+        const char* const start = p + std::countr_zero(starts);
+        const ShortReal32 value = take_short_real32(start, end, readable);
+        if (value.end == nullptr) {
+          if (last_end != nullptr) saw(state, last_end[-1]);
+          state.position = static_cast<std::size_t>(start - state.record);
+          return taken;
+        }
+        items[taken++] = value.value;
+        last_end = value.end;
+        if (taken == count) {
+          saw(state, last_end[-1]);
+          state.position = static_cast<std::size_t>(last_end - state.record);
+          return taken;
+        }
+      }
+    }
+    if (last_end != nullptr) saw(state, last_end[-1]);
+    last_end = nullptr;
+    state.position = state.length;
+    if (!take_record(state)) {
+      status = reached_end_of_file(state);
+      return taken;
+    }
+    p = state.record;
+  }
+}
+
 }  // namespace
 
 ReadStatus begin_free_read(FreeReadState& state, std::int32_t unit, bool end_of_file_branch) {
@@ -421,8 +477,9 @@ ReadStatus read_free_integer(FreeReadState& state, std::int32_t& item) {
 }
 
 ReadStatus read_free_real(FreeReadState& state, float& item) {
-  Value value;
   ReadStatus status;
+  if (take_short_reals(state, &item, 1, status) == 1 || status != ReadStatus::ok) return status;
+  Value value;
   if (!value_for_item(state, ItemKind::real, value, status)) return status;
   switch (value.form) {
     case ValueForm::null_value: return ReadStatus::ok;
@@ -436,6 +493,21 @@ ReadStatus read_free_real(FreeReadState& state, float& item) {
       value.scanned ? real32_from_scan(value.shape, value.digits) : text_to_real32(value.token, value.token_length);
   if (parsed.status != ParseStatus::parsed) fail(state, conditions::conversion_error);
   item = parsed.value;
+  return ReadStatus::ok;
+}
+
+ReadStatus read_free_reals(FreeReadState& state, float* items, std::size_t count) {
+  std::size_t done = 0;
+  while (done < count) {
+    ReadStatus status;
+    done += take_short_reals(state, items + done, count - done, status);
+    if (status != ReadStatus::ok) return status;
+    if (done == count) break;
+    // Anything else goes the general way, one item.
+    status = read_free_real(state, items[done]);
+    if (status != ReadStatus::ok) return status;
+    ++done;
+  }
   return ReadStatus::ok;
 }
 

@@ -25,6 +25,7 @@ struct FreeReadState {
   const char* record = nullptr;
   std::size_t length = 0;
   std::size_t position = 0;
+  const char* readable_end = nullptr;  // may be looked at past the record's end
 
   // Copies of a repeated value still to be handed out.
   std::int32_t repeat_left = 0;
@@ -49,6 +50,8 @@ struct FreeReadState {
 ReadStatus begin_free_read(FreeReadState& state, std::int32_t unit, bool end_of_file_branch);
 ReadStatus read_free_integer(FreeReadState& state, std::int32_t& item);
 ReadStatus read_free_real(FreeReadState& state, float& item);
+// The same as read_free_real for each of count items in turn.
+ReadStatus read_free_reals(FreeReadState& state, float* items, std::size_t count);
 ReadStatus read_free_text(FreeReadState& state, char* item, std::size_t length);
 // Drops whatever the statement left unread and releases the unit.
 ReadStatus end_free_read(FreeReadState& state);

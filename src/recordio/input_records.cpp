@@ -67,8 +67,9 @@ InputRecord next_input_record(UnitBlock& block) {
   if (record.length == 1 && record.data[0] == end_of_file_mark) {
     block.input_exhausted = true;
     block.input_begin = block.input_end;
-    return InputRecord{true, nullptr, 0};
+    return InputRecord{true, nullptr, 0, nullptr};
   }
+  record.readable_end = block.buffer + block.input_end;
   return record;
 }
 

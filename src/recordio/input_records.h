@@ -11,6 +11,10 @@ struct InputRecord {
   bool end_of_file = false;
   const char* data = nullptr;  // valid until the next record is taken from the unit
   std::size_t length = 0;
+  // The bytes from data up to here were read from the file and may be looked
+  // at: the record, its line end and what follows in the buffer. Valid as
+  // long as data.
+  const char* readable_end = nullptr;
 };
 
 // The unit's next record: the bytes up to the next LF, without a CR just

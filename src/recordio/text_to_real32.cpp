@@ -21,6 +21,7 @@
 #include "recordio/conversions.h"
 #include "recordio/power_of_ten_table.h"
 #include "recordio/real32_from_scan.h"
+#include "recordio/short_real32.h"
 
 namespace keldoran::recordio {
 namespace {
@@ -31,8 +32,8 @@ constexpr std::int64_t lowest_decade = -45;
 constexpr std::int64_t highest_decade = 39;
 
 // Limits of the final rounding, all exact in double.
-constexpr double overflow_bound = 0x1p128 - 0x1p103;       // midway FLT_MAX .. 2^128
-constexpr double normal_bound = 0x1p-126 - 0x1p-151;       // rounds to 2^-126 at least
+constexpr double overflow_bound = real32_overflow_bound;   // midway FLT_MAX .. 2^128
+constexpr double normal_bound = real32_normal_bound;       // rounds to 2^-126 at least
 constexpr double zero_bound = 0x1p-150;                    // half the subnormal spacing
 constexpr double subnormal_units = 0x1p149;                // 1 / subnormal spacing
 

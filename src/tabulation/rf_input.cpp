@@ -28,7 +28,9 @@ void read_rf_record(RunState& state, RecordHeader& header, int period) {
   recordio::read_free_integer(statement, header.second);
   recordio::read_free_integer(statement, state.period_number);
   float* row = state.rf_store[period - 1];
-  for (std::int32_t cell = 1; cell <= state.cell_count; ++cell) recordio::read_free_real(statement, row[cell - 1]);
+  // A cell count below one reads no value.
+  const std::size_t cells = state.cell_count > 0 ? static_cast<std::size_t>(state.cell_count) : 0;
+  recordio::read_free_reals(statement, row, cells);
   recordio::end_free_read(statement);
 }
 

@@ -1,6 +1,9 @@
 // Free-format statements: separators, nulls, repeats, slashes, text values,
 // logical values, end of file and the conditions a value can raise.
+#include <bit>
+#include <cstdint>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -236,6 +239,64 @@ TEST_F(FreeRead, LongRecordsGrowTheBuffer) {
   }
   end_free_read(state);
   EXPECT_EQ(read_statements({"i"}), " 7");
+}
+
+// read_free_reals must read exactly what as many read_free_real calls read:
+// random files of the usual values mixed with every other form a real item
+// can meet, records of every length (values across the 64-character steps
+// of its search included), read as statements of a few dozen reals each.
+std::string read_real_statements(const std::vector<std::size_t>& counts, bool batch) {
+  std::string shown;
+  for (std::size_t count : counts) {
+    FreeReadState state;
+    if (begin_free_read(state, unit, true) == ReadStatus::end_of_file) return shown + " EOF";
+    std::vector<float> items(count, 99.0f);
+    ReadStatus status = ReadStatus::ok;
+    if (batch) {
+      status = read_free_reals(state, items.data(), items.size());
+    } else {
+      for (float& item : items) {
+        status = read_free_real(state, item);
+        if (status != ReadStatus::ok) break;
+      }
+    }
+    for (float item : items) shown += " " + std::to_string(std::bit_cast<std::uint32_t>(item));
+    if (status != ReadStatus::ok) return shown + " EOF";
+    end_free_read(state);
+    shown += " |";
+  }
+  return shown;
+}
+
+TEST_F(FreeRead, ManyRealsReadAsOneByOne) {
+  std::mt19937_64 random(1213);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<std::uint64_t>(n)); };
+  auto usual = [&] {
+    char value[32];
+    std::snprintf(value, sizeof value, "%s0.%07dE%+03d", pick(3) == 0 ? "-" : "", pick(10000000), pick(20) - 10);
+    return std::string(value);
+  };
+  const char* const others[] = {"12.5", "-3.25E-4", "1.5D+00", "7",  "0.1234568e+01", "0.12345E+02", "2*0.5000000E+00",
+                                "3*",   "2*",       ",",       ",,", "T",             ".F.",         "/",
+                                "1E-45", "0.1234568E+02,", "1.5-3"};
+  constexpr int other_count = sizeof others / sizeof others[0];
+  for (int round = 0; round < 300; ++round) {
+    std::string file;
+    const int tokens = 20 + pick(150);
+    for (int t = 0; t < tokens; ++t) {
+      file += std::string(static_cast<std::size_t>(1 + pick(pick(4) == 0 ? 40 : 3)), pick(6) == 0 ? '\t' : ' ');
+      file += pick(6) == 0 ? std::string(others[pick(other_count)]) : usual();
+      if (pick(8) == 0) file += pick(2) == 0 ? "\r\n" : "\n";
+    }
+    file += "\n";
+    std::vector<std::size_t> counts;
+    for (int statement = 0; statement < 4; ++statement) counts.push_back(static_cast<std::size_t>(5 + pick(60)));
+    SCOPED_TRACE(file);
+    keldoran::testing::connect_unit(unit, "reader.txt", file);
+    const std::string batch = read_real_statements(counts, true);
+    keldoran::testing::connect_unit(unit, "reader.txt", file);
+    ASSERT_EQ(batch, read_real_statements(counts, false));
+  }
 }
 
 }  // namespace

@@ -1,0 +1,210 @@
+// take_short_real32 must take a token only when text_to_real32 gives the
+// same value for it, must stop exactly at the token's end, and must never
+// take a character at or past the span's end, whatever lies there. It must
+// also take the usual model-output forms, or the reader loses its speed.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "recordio/conversions.h"
+#include "recordio/short_real32.h"
+
+namespace keldoran::recordio {
+namespace {
+
+// The text in a heap block of exactly its size, so that the sanitizer
+// build catches any look past `readable`.
+class ExactText {
+ public:
+  explicit ExactText(const std::string& text) : size_(text.size()), bytes_(new char[text.size() + 1]) {
+    std::memcpy(bytes_.get(), text.data(), text.size());
+  }
+  const char* begin() const { return bytes_.get(); }
+  const char* at(std::size_t offset) const { return bytes_.get() + offset; }
+  const char* readable() const { return bytes_.get() + size_; }
+
+ private:
+  std::size_t size_;
+  std::unique_ptr<char[]> bytes_;
+};
+
+struct Outcome {
+  bool taken = false;
+  std::size_t length = 0;  // characters taken
+  std::uint32_t bits = 0;
+};
+
+// The span is text[0, span_length); the rest of `text` lies past its end.
+Outcome take(const std::string& text, std::size_t span_length) {
+  const ExactText exact(text);
+  const ShortReal32 got = take_short_real32(exact.begin(), exact.at(span_length), exact.readable());
+  if (got.end == nullptr) return {};
+  return {true, static_cast<std::size_t>(got.end - exact.begin()), std::bit_cast<std::uint32_t>(got.value)};
+}
+
+std::uint32_t reference_bits(const std::string& token) {
+  const ParseResult<float> parsed = text_to_real32(token.data(), token.size());
+  EXPECT_EQ(parsed.status, ParseStatus::parsed) << token;
+  return std::bit_cast<std::uint32_t>(parsed.value);
+}
+
+struct FormCase {
+  const char* text;        // token and what follows it
+  std::size_t span;        // the span's length; the rest lies past its end
+  std::size_t taken;       // characters taken, 0 for not taken
+};
+
+// Where the span allows, each case also runs with sixteen more characters
+// of the record after it, so that the word-at-a-time readings are the ones
+// tried.
+TEST(ShortReal32, TakesTheUsualFormsAndLeavesTheRest) {
+  const FormCase cases[] = {
+      // The fifteen-column form, its signs, its zero and its ends.
+      {"0.1234568E+02", 13, 13},
+      {"-0.1234568E+02 ", 15, 14},
+      {"+9.9999999E-05\t", 15, 14},
+      {"0.0000000E+00", 13, 13},
+      {"-0.0000000E+00", 14, 14},
+      {"0.3402823E+39", 13, 13},
+      {"0.1234568e+02", 13, 13},
+      // Other numbers of digits, other spellings.
+      {"0.12345E+02", 11, 11},
+      {"1.5E+00", 7, 7},
+      {"12.5", 4, 4},
+      {"-3.25E-4", 8, 8},
+      {".5", 2, 2},
+      {"7.", 2, 2},
+      {"1E5", 3, 3},
+      {"0.5E5", 5, 5},
+      {"12345678.", 9, 0},
+      {"123456789", 9, 0},
+      {"1.23456789", 10, 0},
+      // What the general way must see: other letters, commas, overflow,
+      // values outside the normal range, bad endings, no digits.
+      {"0.1234568D+02", 13, 0},
+      {"0.1234568Q+02", 13, 0},
+      {"0.1234568E+02,", 14, 0},
+      {"0.1234568E+02x", 14, 0},
+      {"0.1234568E+0", 12, 12},
+      {"0.1234568E+002", 14, 14},
+      {"0.1234568E+00002", 16, 0},
+      {"1.5-3", 5, 0},
+      {"0.1234568E+40", 13, 0},
+      {"0.1175494E-37", 13, 0},
+      {"0.1234568E-40", 13, 0},
+      {"1E+00001", 8, 0},
+      {"1E", 2, 0},
+      {".", 1, 0},
+      {"-", 1, 0},
+      {"E5", 2, 0},
+      {"", 0, 0},
+  };
+  for (const FormCase& c : cases) {
+    const std::string text = c.text;
+    for (const std::string& after : {std::string(), std::string("\r\n 0.1234567E+01 9")}) {
+      SCOPED_TRACE("[" + text + "] then [" + after + "]");
+      const Outcome got = take(text + after, c.span);
+      EXPECT_EQ(got.taken, c.taken > 0);
+      if (!got.taken || c.taken == 0) continue;
+      EXPECT_EQ(got.length, c.taken);
+      EXPECT_EQ(got.bits, reference_bits(text.substr(0, c.taken)));
+    }
+  }
+}
+
+// Characters past the span's end are looked at, never taken: a span that
+// ends inside what would be a longer token is the token cut there.
+TEST(ShortReal32, NeverTakesPastTheSpanEnd) {
+  const std::string text = "0.1234568E+02 0.1234568E+02";
+  for (std::size_t span = 0; span <= 13; ++span) {
+    SCOPED_TRACE(span);
+    const Outcome got = take(text, span);
+    if (!got.taken) continue;
+    EXPECT_LE(got.length, span);
+    EXPECT_EQ(got.bits, reference_bits(text.substr(0, got.length)));
+  }
+  // The record's end right after the point, the letter or the sign.
+  EXPECT_FALSE(take("0.1234568E+02", 11).taken);
+  EXPECT_FALSE(take("0.1234568E+02", 10).taken);
+  EXPECT_EQ(take("0.1234568E+02", 9).length, 9u);
+}
+
+// Random tokens in the shapes the reader meets, followed by random
+// endings and random characters past the span: whatever is taken must be
+// the whole token with text_to_real32's value.
+TEST(ShortReal32, AgreesWithTheGeneralConversionOnRandomTokens) {
+  std::mt19937_64 random(20261213);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<std::uint64_t>(n)); };
+  auto digits = [&](int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += static_cast<char>('0' + pick(10));
+    return s;
+  };
+  // None of these could continue the token.
+  const char* const endings[] = {"", " ", "\t", ",", "x", "/", "*", "(", "'", "\r"};
+  int taken = 0;
+  for (int round = 0; round < 200000; ++round) {
+    std::string token = pick(3) == 0 ? "-" : (pick(8) == 0 ? "+" : "");
+    if (pick(2) == 0) {
+      // The fifteen-column form, sometimes with an odd character in it.
+      token += digits(1) + "." + digits(7) + (pick(10) == 0 ? "e" : "E") + (pick(2) == 0 ? "+" : "-") + digits(2);
+      if (pick(20) == 0) token[static_cast<std::size_t>(pick(static_cast<int>(token.size())))] = "x.+-E0/"[pick(7)];
+    } else {
+      token += digits(pick(10));
+      if (pick(4) != 0) token += "." + digits(pick(10));
+      if (pick(3) != 0) {
+        token += "EeDd"[pick(4)];
+        if (pick(3) != 0) token += pick(2) == 0 ? "+" : "-";
+        token += digits(pick(6));
+      }
+    }
+    const std::string ending = endings[pick(10)];
+    const std::string past = pick(2) == 0 ? "" : digits(pick(20));
+    const std::string text = token + ending + past;
+    const std::size_t span = token.size() + ending.size();
+    SCOPED_TRACE("[" + token + "][" + ending + "][" + past + "]");
+    const Outcome got = take(text, span);
+    if (!got.taken) continue;
+    ++taken;
+    // Only a blank or tab, or the span's end, may end a taken token.
+    ASSERT_TRUE(ending.empty() || ending == " " || ending == "\t");
+    ASSERT_EQ(got.length, token.size());
+    const ParseResult<float> reference = text_to_real32(token.data(), token.size());
+    ASSERT_EQ(reference.status, ParseStatus::parsed);
+    ASSERT_EQ(got.bits, std::bit_cast<std::uint32_t>(reference.value));
+  }
+  EXPECT_GT(taken, 10000);  // the check above ran often enough to mean something
+}
+
+// Every fifteen-column value that is zero or normal is taken, with or
+// without characters after it.
+TEST(ShortReal32, TakesEveryFifteenColumnValueInRange) {
+  std::mt19937_64 random(7);
+  for (int round = 0; round < 100000; ++round) {
+    char token[32];
+    const int exponent = static_cast<int>(random() % 75) - 37;
+    std::snprintf(token, sizeof token, "%s%u.%07uE%+03d", random() % 2 ? "-" : "",
+                  static_cast<unsigned>(random() % 10), static_cast<unsigned>(random() % 10000000), exponent);
+    const std::string text = token;
+    SCOPED_TRACE(text);
+    const Outcome alone = take(text, text.size());
+    const Outcome in_record = take(text + " 0.1234568E+02\r\n", text.size() + 1);
+    const float value = std::bit_cast<float>(reference_bits(text));
+    if (value != 0.0f && std::fabs(value) < FLT_MIN) continue;  // subnormal: the general way
+    ASSERT_TRUE(alone.taken);
+    ASSERT_TRUE(in_record.taken);
+    ASSERT_EQ(in_record.length, text.size());
+    ASSERT_EQ(in_record.bits, reference_bits(text));
+  }
+}
+
+}  // namespace
+}  // namespace keldoran::recordio
