@@ -412,7 +412,7 @@ std::size_t take_short_reals(FreeReadState& state, float* items, std::size_t cou
       run_before = non_blank >> 63;
       for (; starts != 0; starts &= starts - 1) {
         const char* const start = p + std::countr_zero(starts);
-        const ShortReal32 value = take_short_real32(start, end, readable);
+        const ShortReal32 value = take_short_real32_at(start, end, readable);
         if (value.end == nullptr) {
           if (last_end != nullptr) saw(state, last_end[-1]);
           state.position = static_cast<std::size_t>(start - state.record);

@@ -25,7 +25,10 @@
 // multiplications instead of one step per digit.
 #pragma once
 
+#include <array>
 #include <bit>
+#include <cstddef>
+#include <limits>
 #include <cstdint>
 #include <cstring>
 
@@ -74,13 +77,28 @@ inline DigitRun digit_run(const char* p, const char* end) {
 inline constexpr std::uint32_t decimal_scale[9] = {1,      10,      100,      1000,     10000,
                                                    100000, 1000000, 10000000, 100000000};
 
+// P(x) at index x + 128 for -46 <= x <= 47, NaN at every other index: an
+// exponent beyond the table's reach then gives a NaN, which fails the range
+// check every value passes anyway, so it needs no test of its own.
+inline constexpr std::array<double, 256> guarded_scale = [] {
+  std::array<double, 256> scale{};
+  for (int x = -128; x < 128; ++x) {
+    scale[static_cast<std::size_t>(x + 128)] = x >= -46 && x <= power_of_ten_max
+                                                   ? power_of_ten_table[x - power_of_ten_min]
+                                                   : std::numeric_limits<double>::quiet_NaN();
+  }
+  return scale;
+}();
+
 // W x 10^x rounded to single when that is a normal float and 10^x is one
-// table entry; otherwise not taken. W < 10^9, so it is exact in a double.
+// table entry, -128 < x < 128; otherwise not taken, except a zero W, which
+// is a zero of the mantissa's sign. W < 10^9, so it is exact in a double.
 inline ShortReal32 scaled_real32(std::uint32_t w, int x, bool negative, const char* end) {
-  if (w == 0) return {end, negative ? -0.0f : 0.0f};
-  if (x < -46 || x > power_of_ten_max) return {};
-  const double m = static_cast<double>(static_cast<std::int32_t>(w)) * power_of_ten(x);
-  if (!(m >= real32_normal_bound && m < real32_overflow_bound)) return {};
+  const double m = static_cast<double>(static_cast<std::int32_t>(w)) * guarded_scale[static_cast<std::size_t>(x + 128)];
+  if (!(m >= real32_normal_bound && m < real32_overflow_bound)) [[unlikely]] {
+    if (w == 0) return {end, negative ? -0.0f : 0.0f};
+    return {};
+  }
   // The sign set as a bit: a branch on it would be mispredicted for every
   // other value of a file of mixed signs.
   const std::uint32_t bits = std::bit_cast<std::uint32_t>(static_cast<float>(m)) | std::uint32_t{negative} << 31;
@@ -109,13 +127,15 @@ inline ShortReal32 take_fifteen_column_form(const char* q, const char* end, bool
   const std::uint64_t first = load_eight(q) ^ 0x3030303030302E30u;       // d . d d d d d d
   const std::uint64_t second = load_eight(q + 8) ^ 0x0000203030004530u;  // d E s d d ' '
   // The sign is checked on its own; a blank after the token with the rest.
-  if (failed_bytes(first, 0x7676767676767F76u) != 0) return {};
-  const std::uint64_t second_failed = failed_bytes(second, 0x00007F7676007F76u) & 0x0000808080008080u;
+  // One word of flags for both: the second word's move down one bit, clear
+  // of the first word's, which are all bit 7 of a byte.
+  const std::uint64_t failed = failed_bytes(first, 0x7676767676767F76u) |
+                               (failed_bytes(second, 0x00007F7676007F76u) & 0x0000808080008080u) >> 1;
   const char* const token_end = q + 13;
-  if (second_failed != 0) {
+  if (failed != 0) [[unlikely]] {
     // After the token may also come a tab or the record's end.
-    constexpr std::uint64_t only_after_failed = 0x0000800000000000u;
-    if (second_failed != only_after_failed || !(token_end == end || *token_end == '\t')) return {};
+    constexpr std::uint64_t only_after_failed = 0x0000800000000000u >> 1;
+    if (failed != only_after_failed || !(token_end == end || *token_end == '\t')) return {};
   }
   if (token_end > end) return {};
   const unsigned sign = static_cast<unsigned>(second >> 16) & 0xFF;
@@ -199,17 +219,21 @@ inline ShortReal32 take_general_form(const char* p, const char* end, bool negati
     if (exponent_negative) exponent = -exponent;
   }
   if (!ends_token(p, end)) return {};
+  if (exponent < -100 || exponent > 100) {
+    if (w != 0) return {};
+    exponent = 0;  // a zero mantissa is zero whatever its exponent
+  }
   return scaled_real32(static_cast<std::uint32_t>(w), exponent - fraction.count, negative, p);
 }
 
 }  // namespace short_real_detail
 
-// The token at p, up to a blank, tab or end. The characters from
+// The token at p, up to a blank, tab or end; take_short_real32_at needs p
+// before end, take_short_real32 does not. The characters from
 // end up to `readable` (end itself at the least) may be looked at, never
 // taken: a record's line end and what follows it in the buffer.
-inline ShortReal32 take_short_real32(const char* p, const char* end, const char* readable) {
+inline ShortReal32 take_short_real32_at(const char* p, const char* end, const char* readable) {
   using namespace short_real_detail;
-  if (p == end) return {};
   const bool negative = *p == '-';
   p += negative || *p == '+';
   if (readable - p >= 16) {
@@ -219,6 +243,11 @@ inline ShortReal32 take_short_real32(const char* p, const char* end, const char*
     if (taken.end != nullptr) return taken;
   }
   return take_general_form(p, end, negative);
+}
+
+inline ShortReal32 take_short_real32(const char* p, const char* end, const char* readable) {
+  if (p == end) return {};
+  return take_short_real32_at(p, end, readable);
 }
 
 }  // namespace keldoran::recordio
