@@ -394,11 +394,19 @@ bool value_for_item(FreeReadState& state, ItemKind kind, Value& value, ReadStatu
 // over as find_value does. Returns how many items were stored; it stops at
 // the first run it does not take, the position at that run, or at the end
 // of the file, which it reports (`status`).
+// The last non-blank character before p, when the record holds one from
+// the position on, for the comma rule.
+void saw_last_before(FreeReadState& state, const char* p) {
+  const char* const first = state.record + state.position;
+  while (p > first && is_blank(p[-1])) --p;
+  if (p > first) saw(state, p[-1]);
+}
+
 std::size_t take_short_reals(FreeReadState& state, float* items, std::size_t count, ReadStatus& status) {
   status = ReadStatus::ok;
   if (state.repeat_left > 0 || state.slash || count == 0) return 0;
-  std::size_t taken = 0;
-  const char* last_end = nullptr;  // of the last value taken in this record
+  float* out = items;
+  float* const out_end = items + count;
   const char* p = state.record + state.position;
   for (;;) {
     const char* const end = state.record + state.length;
@@ -411,28 +419,26 @@ std::size_t take_short_reals(FreeReadState& state, float* items, std::size_t cou
       std::uint64_t starts = non_blank & ~((non_blank << 1) | run_before);
       run_before = non_blank >> 63;
       for (; starts != 0; starts &= starts - 1) {
-        const char* const start = p + std::countr_zero(starts);
+        const char* const start = p + static_cast<unsigned>(std::countr_zero(starts));
         const ShortReal32 value = take_short_real32_at(start, end, readable);
         if (value.end == nullptr) {
-          if (last_end != nullptr) saw(state, last_end[-1]);
+          saw_last_before(state, start);
           state.position = static_cast<std::size_t>(start - state.record);
-          return taken;
+          return static_cast<std::size_t>(out - items);
         }
-        items[taken++] = value.value;
-        last_end = value.end;
-        if (taken == count) {
-          saw(state, last_end[-1]);
-          state.position = static_cast<std::size_t>(last_end - state.record);
-          return taken;
+        *out = value.value;
+        if (++out == out_end) {
+          saw(state, value.end[-1]);
+          state.position = static_cast<std::size_t>(value.end - state.record);
+          return count;
         }
       }
     }
-    if (last_end != nullptr) saw(state, last_end[-1]);
-    last_end = nullptr;
+    saw_last_before(state, end);
     state.position = state.length;
     if (!take_record(state)) {
       status = reached_end_of_file(state);
-      return taken;
+      return static_cast<std::size_t>(out - items);
     }
     p = state.record;
   }

@@ -109,13 +109,14 @@ inline bool ends_token(const char* p, const char* end) {
   return p == end || *p == ' ' || *p == '\t';
 }
 
-// The high bit of every byte of x that fails its test: where `add` holds
-// 0x76 the byte must be at most 9 (a digit once '0' is taken off), where it
-// holds 0x7F the byte must be 0 (the expected character once it is taken
-// off). No carry leaves a byte.
-inline std::uint64_t failed_bytes(std::uint64_t x, std::uint64_t add) {
-  return (((x & every_byte(0x7F)) + add) | x) & every_byte(0x80);
-}
+// Zero when every byte of x passes its test, where `add` holds 0x76 the
+// byte must be at most 9 (a digit once '0' is taken off), where it holds
+// 0x7F it must be 0 (the expected character once it is taken off). A byte
+// that passes neither sets its own high bit nor carries into the next; one
+// that fails has its high bit set in x or in the sum, whatever a carry from
+// below adds. The high bits of the failing bytes from the lowest failing one
+// on are set, then, and only the lowest can be relied on.
+inline std::uint64_t failed_bytes(std::uint64_t x, std::uint64_t add) { return (x | (x + add)) & every_byte(0x80); }
 
 // "d.dddddddE+dd": one digit, the point, seven fraction digits, 'E', a sign
 // and two digits, thirteen characters, as a field of fifteen columns with
@@ -234,15 +235,20 @@ inline ShortReal32 take_general_form(const char* p, const char* end, bool negati
 // taken: a record's line end and what follows it in the buffer.
 inline ShortReal32 take_short_real32_at(const char* p, const char* end, const char* readable) {
   using namespace short_real_detail;
-  const bool negative = *p == '-';
-  p += negative || *p == '+';
-  if (readable - p >= 16) {
-    ShortReal32 taken = take_fifteen_column_form(p, end, negative);
-    if (taken.end != nullptr) return taken;
-    taken = take_exponent_form(p, end, negative);
+  // Model output signs only negative values; a '+' goes the longer way.
+  bool negative = *p == '-';
+  const char* q = p + negative;
+  if (readable - q >= 16) {
+    const ShortReal32 taken = take_fifteen_column_form(q, end, negative);
+    if (taken.end != nullptr) [[likely]] return taken;
+  }
+  negative = *p == '-';
+  q = p + (negative || *p == '+');
+  if (readable - q >= 16) {
+    const ShortReal32 taken = take_exponent_form(q, end, negative);
     if (taken.end != nullptr) return taken;
   }
-  return take_general_form(p, end, negative);
+  return take_general_form(q, end, negative);
 }
 
 inline ShortReal32 take_short_real32(const char* p, const char* end, const char* readable) {
