@@ -11,6 +11,7 @@
 #include "recordio/input_records.h"
 #include "recordio/real32_from_scan.h"
 #include "recordio/short_real32.h"
+#include "recordio/short_real32_pair.h"
 #include "recordio/units.h"
 
 namespace keldoran::recordio {
@@ -411,6 +412,26 @@ std::size_t take_short_reals(FreeReadState& state, float* items, std::size_t cou
   for (;;) {
     const char* const end = state.record + state.length;
     const char* const readable = state.readable_end;
+    // One value alone: false when the run at `start` is not taken, or when
+    // it fills the last item; the position is then set.
+    auto take_one = [&](const char* start) {
+      const ShortReal32 value = take_short_real32_at(start, end, readable);
+      if (value.end == nullptr) {
+        saw_last_before(state, start);
+        state.position = static_cast<std::size_t>(start - state.record);
+        return false;
+      }
+      *out = value.value;
+      if (++out == out_end) {
+        saw(state, value.end[-1]);
+        state.position = static_cast<std::size_t>(value.end - state.record);
+        return false;
+      }
+      return true;
+    };
+    // Runs are taken two at a time where both are of the fifteen-column
+    // form; `waiting` holds the first of two while the second is found.
+    const char* waiting = nullptr;
     std::uint64_t run_before = 0;  // the character before the chunk is not blank
     for (; p < end; p += 64) {
       const std::size_t n = static_cast<std::size_t>(end - p) < 64 ? static_cast<std::size_t>(end - p) : 64;
@@ -420,20 +441,26 @@ std::size_t take_short_reals(FreeReadState& state, float* items, std::size_t cou
       run_before = non_blank >> 63;
       for (; starts != 0; starts &= starts - 1) {
         const char* const start = p + static_cast<unsigned>(std::countr_zero(starts));
-        const ShortReal32 value = take_short_real32_at(start, end, readable);
-        if (value.end == nullptr) {
-          saw_last_before(state, start);
-          state.position = static_cast<std::size_t>(start - state.record);
-          return static_cast<std::size_t>(out - items);
+        if (waiting == nullptr) {
+          waiting = start;
+          continue;
         }
-        *out = value.value;
-        if (++out == out_end) {
-          saw(state, value.end[-1]);
-          state.position = static_cast<std::size_t>(value.end - state.record);
-          return count;
+        if (out_end - out >= 2 && take_two_fifteen_column(waiting, start, end, readable, out)) {
+          out += 2;
+          waiting = nullptr;
+          if (out == out_end) {
+            const char* const value_end = start + (*start == '-') + 13;
+            saw(state, value_end[-1]);
+            state.position = static_cast<std::size_t>(value_end - state.record);
+            return count;
+          }
+          continue;
         }
+        if (!take_one(waiting)) return static_cast<std::size_t>(out - items);
+        waiting = start;
       }
     }
+    if (waiting != nullptr && !take_one(waiting)) return static_cast<std::size_t>(out - items);
     saw_last_before(state, end);
     state.position = state.length;
     if (!take_record(state)) {

@@ -16,6 +16,7 @@
 
 #include "recordio/conversions.h"
 #include "recordio/short_real32.h"
+#include "recordio/short_real32_pair.h"
 
 namespace keldoran::recordio {
 namespace {
@@ -204,6 +205,55 @@ TEST(ShortReal32, TakesEveryFifteenColumnValueInRange) {
     ASSERT_EQ(in_record.length, text.size());
     ASSERT_EQ(in_record.bits, reference_bits(text));
   }
+}
+
+// Two tokens read at once: taken only when both are fifteen-column values
+// that the one-at-a-time reading takes, and then with the same values.
+TEST(ShortReal32, TwoAtOnceAgreeWithOneAtATime) {
+  std::mt19937_64 random(99);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<std::uint64_t>(n)); };
+  auto token = [&] {
+    char text[32];
+    std::snprintf(text, sizeof text, "%s%d.%07dE%c%02d", pick(3) == 0 ? "-" : "", pick(10), pick(10000000),
+                  pick(2) == 0 ? '+' : '-', pick(100));
+    std::string s = text;
+    // Now and then a character out of place, a sign or letter of another
+    // kind, or a shorter field.
+    if (pick(10) == 0) s[static_cast<std::size_t>(pick(static_cast<int>(s.size())))] = "x.+-Ee0 \t"[pick(9)];
+    if (pick(20) == 0) s.erase(s.size() - 1);
+    return s;
+  };
+  const char* const gaps[] = {" ", "  ", "\t", ",", " ,"};
+  const char* const ends[] = {"", " ", "\t", "\r\n", "x"};
+  int taken = 0;
+  for (int round = 0; round < 100000; ++round) {
+    const std::string first = token();
+    const std::string second = token();
+    const std::string gap = gaps[pick(5)];
+    const std::string after = ends[pick(5)];
+    // Sixteen characters must be readable from the second token on.
+    const std::string past = pick(5) == 0 ? "" : " 0.1234568E+02 ";
+    const std::string text = first + gap + second + after + past;
+    SCOPED_TRACE("[" + text + "]");
+    const ExactText exact(text);
+    const char* const p2 = exact.at(first.size() + gap.size());
+    const char* const end = exact.at(first.size() + gap.size() + second.size() + (after == "\r\n" ? 0 : after.size()));
+    float values[2] = {99.0f, 99.0f};
+    if (!take_two_fifteen_column(exact.begin(), p2, end, exact.readable(), values)) {
+      EXPECT_EQ(values[0], 99.0f);
+      continue;
+    }
+    ++taken;
+    const ShortReal32 one = take_short_real32_at(exact.begin(), end, exact.readable());
+    const ShortReal32 two = take_short_real32_at(p2, end, exact.readable());
+    ASSERT_EQ(one.end, exact.at(first.size()));
+    ASSERT_EQ(two.end, exact.at(first.size() + gap.size() + second.size()));
+    ASSERT_EQ(std::bit_cast<std::uint32_t>(values[0]), std::bit_cast<std::uint32_t>(one.value));
+    ASSERT_EQ(std::bit_cast<std::uint32_t>(values[1]), std::bit_cast<std::uint32_t>(two.value));
+  }
+#if defined(__SSE2__)
+  EXPECT_GT(taken, 2000);  // the check above ran often enough to mean something
+#endif
 }
 
 }  // namespace
