@@ -6,8 +6,10 @@
 // What must hold: no crash, no hang, no byte touched outside the file's
 // buffer or an item; every end is end_of_file (only with the branch) or one
 // of the reader's conditions 24 (only without the branch), 59, 64, 22, 39;
-// and the values read do not change when LF line ends become CR LF, or when
-// more lines follow the last one a completed run needed.
+// the values read do not change when LF line ends become CR LF, or when
+// more lines follow the last one a completed run needed; and consecutive real
+// items read with one read_free_reals call read what one read_free_real call
+// per item reads.
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -109,7 +111,29 @@ bool read_item(recordio::FreeReadState& state, Kind kind, Trace& trace, const Pr
   return true;
 }
 
-Trace run(const Program& program, std::string_view file) {
+// A run of n real items, read with one read_free_reals call (`together`)
+// or one read_free_real call at a time; the trace is the same shape either
+// way. Returns false when the statement met end of file.
+bool read_reals(recordio::FreeReadState& state, std::size_t n, bool together, Trace& trace, const Program& program) {
+  auto items = item_storage<float>(n, 99.0f);
+  ReadStatus status = ReadStatus::ok;
+  if (together) {
+    status = recordio::read_free_reals(state, items.get(), n);
+  } else {
+    for (std::size_t i = 0; i < n && status == ReadStatus::ok; ++i) status = recordio::read_free_real(state, items[i]);
+  }
+  trace.add('R', items.get(), n * sizeof(float));
+  if (status == ReadStatus::end_of_file) {
+    if (!program.end_of_file_branch) finding("end_of_file returned in a statement without the branch");
+    trace.events += 'E';
+    return false;
+  }
+  return true;
+}
+
+// reals: 0 every item alone; 1 runs of real items together, one call each;
+// 2 the same runs, one item at a time, traced as runs.
+Trace run(const Program& program, std::string_view file, int reals = 0) {
   const std::string path = write_scratch_file("reader.txt", file);
   Trace trace;
   const auto ended = run_to_end([&] {
@@ -122,8 +146,15 @@ Trace run(const Program& program, std::string_view file) {
         trace.events += 'B';
         return;
       }
-      for (Kind kind : statement.items) {
-        if (!read_item(*state, kind, trace, program)) return;
+      for (std::size_t i = 0; i < statement.items.size();) {
+        std::size_t n = 1;
+        if (reals != 0 && statement.items[i] == Kind::real) {
+          while (i + n < statement.items.size() && statement.items[i + n] == Kind::real) ++n;
+          if (!read_reals(*state, n, reals == 1, trace, program)) return;
+        } else if (!read_item(*state, statement.items[i], trace, program)) {
+          return;
+        }
+        i += n;
       }
       if (recordio::end_free_read(*state) != ReadStatus::ok) finding("end_free_read did not return ok");
       trace.events += '|';
@@ -172,6 +203,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const Trace trace = run(program, file);
   expect_same(trace, run(program, with_crlf(file)), "CR LF line ends");
+  expect_same(run(program, file, 1), run(program, file, 2), "reading runs of reals together");
   // A run that completed never looked past its last record. (A CR ending the
   // file belongs to its last record only while no LF follows it.)
   if (trace.completed && !file.ends_with('\r')) expect_same(trace, run(program, std::string(file) + "\n" + std::string(file)), "more lines");

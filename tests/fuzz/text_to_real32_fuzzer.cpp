@@ -2,7 +2,8 @@
 // here: the same accepted spellings, and bit for bit the same value from the
 // significant digits in groups of 9, scaled in double precision by the
 // nearest doubles to powers of ten (taken here from strtod, not from the
-// program's table) and rounded once to single precision.
+// program's table) and rounded once to single precision. The reader's short
+// way (take_short_real32) is held to the same rules on what it takes.
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -13,6 +14,7 @@
 #include "fuzz_support.h"
 #include "real_text_reference.h"
 #include "recordio/conversions.h"
+#include "recordio/short_real32.h"
 
 namespace keldoran::fuzz {
 namespace {
@@ -107,6 +109,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::bit_cast<std::uint32_t>(got.value) != std::bit_cast<std::uint32_t>(expected.value)) {
     finding("text_to_real32: %a, the rules give %a", static_cast<double>(got.value),
             static_cast<double>(expected.value));
+  }
+  // The reader's short way must agree wherever it takes a token: the token
+  // then runs to a blank, a tab or the end of the input.
+  const keldoran::recordio::ShortReal32 taken = keldoran::recordio::take_short_real32(text, text + size, text + size);
+  if (taken.end != nullptr) {
+    const std::size_t length = static_cast<std::size_t>(taken.end - text);
+    if (length < size && text[length] != ' ' && text[length] != '\t') finding("take_short_real32 stopped inside a token");
+    const Outcome rules = by_the_rules(scan_real_text(std::string_view(text, length)));
+    if (rules.status != ParseStatus::parsed ||
+        std::bit_cast<std::uint32_t>(rules.value) != std::bit_cast<std::uint32_t>(taken.value)) {
+      finding("take_short_real32: %a, the rules give %a", static_cast<double>(taken.value),
+              static_cast<double>(rules.value));
+    }
   }
   return 0;
 }
