@@ -5,7 +5,10 @@
 
 Takes every repetition from the Google Benchmark JSON reports (all from the
 same binary), and prints per benchmark the median wall and CPU time, their
-spread, MB/s and values/s, then the reader's ratios to the floors.
+spread, MB/s and values/s, then the reader's ratios to the floors: the ratio
+of the medians, and the median of the ratios within each round (the k-th
+repetition of every benchmark runs in the same interleaved round, so a
+machine that slows down for a while slows both sides of a paired ratio).
 """
 
 import json
@@ -15,24 +18,38 @@ import sys
 
 def repetitions(paths):
     runs = {}
+    rounds = []  # per report: name -> its repetitions in order
     for path in paths:
+        in_order = {}
+        rounds.append(in_order)
         with open(path) as f:
             for b in json.load(f)["benchmarks"]:
                 if b.get("run_type") != "iteration":
                     continue
                 scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
-                runs.setdefault(b["run_name"].removesuffix("/real_time"), []).append({
+                rep = {
                     "wall": b["real_time"] * scale,
                     "cpu": b["cpu_time"] * scale,
                     "bytes_per_second": b["bytes_per_second"],
                     "values_per_second": b["values/s"],
-                })
-    return runs
+                }
+                name = b["run_name"].removesuffix("/real_time")
+                runs.setdefault(name, []).append(rep)
+                in_order.setdefault(name, []).append(rep)
+    return runs, rounds
+
+
+def paired_ratio(rounds, name, floor, key):
+    ratios = []
+    for in_order in rounds:
+        for a, b in zip(in_order.get(name, []), in_order.get(floor, [])):
+            ratios.append(a[key] / b[key])
+    return statistics.median(ratios)
 
 
 def main():
     label, paths = sys.argv[1], sys.argv[2:]
-    runs = repetitions(paths)
+    runs, rounds = repetitions(paths)
     median = {name: {key: statistics.median(r[key] for r in reps) for key in reps[0]}
               for name, reps in runs.items()}
     count = min(len(reps) for reps in runs.values())
@@ -48,7 +65,9 @@ def main():
     for floor in ("line_scan_floor/8192", "line_scan_floor/65536"):
         f = median[floor]
         print(f"  free_reader / {floor:<22} wall {reader['wall'] / f['wall']:5.2f}x"
-              f"   cpu {reader['cpu'] / f['cpu']:5.2f}x")
+              f"   cpu {reader['cpu'] / f['cpu']:5.2f}x"
+              f"   paired: wall {paired_ratio(rounds, 'free_reader', floor, 'wall'):5.2f}x"
+              f"   cpu {paired_ratio(rounds, 'free_reader', floor, 'cpu'):5.2f}x")
     if "real_conversion" in median:
         share = median["real_conversion"]["cpu"] / reader["cpu"]
         print(f"  text_to_real32 alone: {share:.0%} of the reader's CPU time,"
