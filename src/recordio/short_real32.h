@@ -105,17 +105,18 @@ inline ShortReal32 scaled_real32(std::uint32_t w, int x, bool negative, const ch
   return {end, std::bit_cast<float>(bits)};
 }
 
+// A token may end here: at a blank, a tab or the end of the span.
 inline bool ends_token(const char* p, const char* end) {
   return p == end || *p == ' ' || *p == '\t';
 }
 
-// Zero when every byte of x passes its test, where `add` holds 0x76 the
+// Zero when every byte of x passes its test: where `add` holds 0x76 the
 // byte must be at most 9 (a digit once '0' is taken off), where it holds
 // 0x7F it must be 0 (the expected character once it is taken off). A byte
-// that passes neither sets its own high bit nor carries into the next; one
+// that passes sets no high bit and carries nothing into the next; a byte
 // that fails has its high bit set in x or in the sum, whatever a carry from
-// below adds. The high bits of the failing bytes from the lowest failing one
-// on are set, then, and only the lowest can be relied on.
+// below adds. So the lowest failing byte is always flagged exactly; above
+// it, a carry may add or hide flags.
 inline std::uint64_t failed_bytes(std::uint64_t x, std::uint64_t add) { return (x | (x + add)) & every_byte(0x80); }
 
 // "d.dddddddE+dd": one digit, the point, seven fraction digits, 'E', a sign
