@@ -6,7 +6,10 @@
 ROUND.json are hyperfine exports of the same commands; their runs are pooled.
 PEAKS holds "name<TAB>peak KiB" lines. Prints per command the median wall
 time, the mean CPU time (hyperfine keeps only the means of user and system
-time), MB/s of RF.TXT and peak memory, then the ratios the targets are about.
+time), MB/s of RF.TXT and peak memory, then the ratios the targets are about:
+of the pooled medians, and the median over rounds of each round's ratio of
+medians (the commands of a round run within a second or two of each other,
+so a machine that slows down for a while slows both sides of it).
 """
 
 import json
@@ -27,11 +30,20 @@ def pooled(paths):
             for name, e in runs.items()}
 
 
+def round_medians(paths):
+    rounds = []
+    for path in paths:
+        with open(path) as f:
+            rounds.append({r["command"]: statistics.median(r["times"]) for r in json.load(f)["results"]})
+    return rounds
+
+
 def main():
     rf_bytes = int(sys.argv[1])
     with open(sys.argv[2]) as f:
         peaks = {name: int(kib) for name, kib in (line.rstrip("\n").split("\t") for line in f)}
     results = pooled(sys.argv[3:])
+    rounds = round_medians(sys.argv[3:])
 
     print(f"\nRF.TXT: {rf_bytes / 1e6:.1f} MB; {results['keldoran']['runs']} runs of each command")
     print(f"{'command':<20}{'median ms':>10}{'min ms':>9}{'cpu ms':>9}{'MB/s':>8}{'peak MiB':>10}")
@@ -40,10 +52,11 @@ def main():
               f"{rf_bytes / 1e6 / r['median']:8.0f}{peaks[name] / 1024:10.1f}")
 
     def ratio(a, b):
+        paired = statistics.median(r[a] / r[b] for r in rounds)
         return (f"{results[a]['median'] / results[b]['median']:6.2f}x wall"
-                f" {results[a]['cpu'] / results[b]['cpu']:6.2f}x cpu")
+                f" {results[a]['cpu'] / results[b]['cpu']:6.2f}x cpu {paired:6.2f}x paired")
 
-    print("\nratios (wall: of medians; cpu: of mean CPU times)")
+    print("\nratios (wall: of medians; cpu: of mean CPU times; paired: median of the rounds' wall ratios)")
     for program in ("keldoran", "keldoran_compare"):
         if program not in results:
             continue
