@@ -17,7 +17,8 @@
 
 namespace keldoran::recordio {
 
-inline bool is_blank_character(char c) { return c == ' ' || c == '\t'; }
+// Blanks separate values: the space and the tab.
+inline bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 // The blanks among the n (at most 64) characters from p; `readable` marks how
 // far characters may be looked at, at least p + n. Bits from n up may be
@@ -39,7 +40,7 @@ inline std::uint64_t blank_bits(const char* p, std::size_t n, const char* readab
   (void)readable;
 #endif
   std::uint64_t bits = 0;
-  for (std::size_t i = 0; i < n; ++i) bits |= std::uint64_t{is_blank_character(p[i])} << i;
+  for (std::size_t i = 0; i < n; ++i) bits |= std::uint64_t{is_blank(p[i])} << i;
   return bits;
 }
 

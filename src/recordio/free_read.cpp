@@ -53,9 +53,8 @@ constexpr std::array<std::uint8_t, 256> make_token_classes() {
 constexpr std::array<std::uint8_t, 256> token_classes = make_token_classes();
 
 inline TokenClass class_of(char c) { return static_cast<TokenClass>(token_classes[static_cast<unsigned char>(c)]); }
-inline bool is_blank(char c) { return c == ' ' || c == '\t'; }
 inline bool is_logical_letter(char c) { return c == 'T' || c == 't' || c == 'F' || c == 'f'; }
-inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
+using scan_detail::is_digit;
 
 inline const char* skip_blanks(const char* p, const char* end) {
   while (p < end && is_blank(*p)) ++p;

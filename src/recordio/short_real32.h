@@ -34,6 +34,7 @@
 
 #include "recordio/eight_byte_scan.h"
 #include "recordio/power_of_ten_table.h"
+#include "recordio/real_text_scan.h"
 
 namespace keldoran::recordio {
 
@@ -57,7 +58,7 @@ struct DigitRun {
   std::uint32_t value = 0;   // the digits as an integer
 };
 
-inline bool is_digit(char c) { return static_cast<unsigned char>(c) - unsigned{'0'} <= 9u; }
+using scan_detail::is_digit;
 
 // Up to eight digits from p.
 inline DigitRun digit_run(const char* p, const char* end) {
