@@ -386,14 +386,6 @@ bool value_for_item(FreeReadState& state, ItemKind kind, Value& value, ReadStatu
   return true;
 }
 
-// The usual model-output numbers, taken straight from the records for up
-// to count real items. Values are found as runs of non-blank characters
-// (blank_bits), 64 characters at a time; each run must be a token that
-// take_short_real32 reads to the same value as the general way (it ends at a
-// blank or the record's end, so it is the whole run). Blanks and record ends between them are passed
-// over as find_value does. Returns how many items were stored; it stops at
-// the first run it does not take, the position at that run, or at the end
-// of the file, which it reports (`status`).
 // The last non-blank character before p, when the record holds one from
 // the position on, for the comma rule.
 void saw_last_before(FreeReadState& state, const char* p) {
@@ -402,6 +394,15 @@ void saw_last_before(FreeReadState& state, const char* p) {
   if (p > first) saw(state, p[-1]);
 }
 
+// The usual model-output numbers, taken straight from the records for up
+// to count real items. Values are found as runs of non-blank characters
+// (blank_bits), 64 characters at a time; each run must be a token that
+// take_short_real32 reads to the same value as the general way (it ends at
+// a blank or the record's end, so it is the whole run). Blanks and record
+// ends between them are passed over as find_value does. Returns how many
+// items were stored; it stops at the first run it does not take, the
+// position at that run, or at the end of the file, which it reports
+// (`status`).
 std::size_t take_short_reals(FreeReadState& state, float* items, std::size_t count, ReadStatus& status) {
   status = ReadStatus::ok;
   if (state.repeat_left > 0 || state.slash || count == 0) return 0;
@@ -444,11 +445,12 @@ std::size_t take_short_reals(FreeReadState& state, float* items, std::size_t cou
           waiting = start;
           continue;
         }
-        if (out_end - out >= 2 && take_two_fifteen_column(waiting, start, end, readable, out)) {
+        const char* const value_end =
+            out_end - out >= 2 ? take_two_fifteen_column(waiting, start, end, readable, out) : nullptr;
+        if (value_end != nullptr) {
           out += 2;
           waiting = nullptr;
           if (out == out_end) {
-            const char* const value_end = start + (*start == '-') + 13;
             saw(state, value_end[-1]);
             state.position = static_cast<std::size_t>(value_end - state.record);
             return count;

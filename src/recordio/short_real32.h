@@ -238,13 +238,12 @@ inline ShortReal32 take_general_form(const char* p, const char* end, bool negati
 inline ShortReal32 take_short_real32_at(const char* p, const char* end, const char* readable) {
   using namespace short_real_detail;
   // Model output signs only negative values; a '+' goes the longer way.
-  bool negative = *p == '-';
+  const bool negative = *p == '-';
   const char* q = p + negative;
   if (readable - q >= 16) {
     const ShortReal32 taken = take_fifteen_column_form(q, end, negative);
     if (taken.end != nullptr) [[likely]] return taken;
   }
-  negative = *p == '-';
   q = p + (negative || *p == '+');
   if (readable - q >= 16) {
     const ShortReal32 taken = take_exponent_form(q, end, negative);

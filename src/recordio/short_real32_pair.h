@@ -49,19 +49,20 @@ inline constexpr std::array<double, 512> fifteen_column_scale = [] {
 
 // The tokens at p1 and p2 (p1 < p2 < end), both of the fifteen-column form
 // with an optional '-', the first ended by a blank, the second by a blank or
-// the end of the span; both values normal. True with values[0] and values[1]
-// set, or false with nothing set. The characters up to `readable` may be
-// looked at, as for take_short_real32.
-inline bool take_two_fifteen_column(const char* p1, const char* p2, const char* end, const char* readable,
-                                    float* values) {
+// the end of the span; both values normal. Returns the end of the second
+// token with values[0] and values[1] set, or nullptr with nothing set. The
+// characters up to `readable` may be looked at, as for take_short_real32.
+inline const char* take_two_fifteen_column(const char* p1, const char* p2, const char* end, const char* readable,
+                                           float* values) {
 #if defined(__SSE2__)
   const unsigned negative1 = *p1 == '-';
   const unsigned negative2 = *p2 == '-';
   const char* const q1 = p1 + negative1;
   const char* const q2 = p2 + negative2;
+  const char* const second_end = q2 + 13;
   // q1 < q2: what holds for the second token's characters holds for the
   // first's.
-  if (readable - q2 < 16 || q2 + 13 > end) return false;
+  if (readable - q2 < 16 || second_end > end) return nullptr;
   const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q1));
   const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q2));
 
@@ -74,14 +75,14 @@ inline bool take_two_fifteen_column(const char* p1, const char* p2, const char* 
   const __m128i over = _mm_or_si128(_mm_subs_epu8(firsts, _mm_set1_epi64x(0x0909090909090009)),
                                     _mm_subs_epu8(seconds, _mm_set1_epi64x(static_cast<long long>(0xFFFFFF0909FF0009u))));
   const __m128i zero = _mm_setzero_si128();
-  if (_mm_movemask_epi8(_mm_cmpeq_epi8(over, zero)) != 0xFFFF) return false;
+  if (_mm_movemask_epi8(_mm_cmpeq_epi8(over, zero)) != 0xFFFF) return nullptr;
   const int zeros = _mm_movemask_epi8(_mm_cmpeq_epi8(seconds, zero));
   const int sixes = _mm_movemask_epi8(_mm_cmpeq_epi8(seconds, _mm_set1_epi8(6)));
   // Sign bytes are byte 2 of each half (bits 2 and 10), the characters after
   // the tokens byte 5 (bits 5 and 13).
   const bool signs = ((zeros | sixes) & 0x0404) == 0x0404;
-  const bool after = (zeros & 0x0020) != 0 && ((zeros & 0x2000) != 0 || q2 + 13 == end);
-  if (!(signs && after)) return false;
+  const bool after = (zeros & 0x0020) != 0 && ((zeros & 0x2000) != 0 || second_end == end);
+  if (!(signs && after)) return nullptr;
 
   // The eight mantissa digits of each token in one half, the most
   // significant in the low byte: the point's byte is zero, so shifting the
@@ -115,12 +116,12 @@ inline bool take_two_fifteen_column(const char* p1, const char* p2, const char* 
   const __m128d size = _mm_andnot_pd(_mm_set1_pd(-0.0), m);
   const __m128d normal = _mm_and_pd(_mm_cmpge_pd(size, _mm_set1_pd(real32_normal_bound)),
                                     _mm_cmplt_pd(size, _mm_set1_pd(real32_overflow_bound)));
-  if (_mm_movemask_pd(normal) != 3) return false;
+  if (_mm_movemask_pd(normal) != 3) return nullptr;
   _mm_storel_epi64(reinterpret_cast<__m128i*>(values), _mm_castps_si128(_mm_cvtpd_ps(m)));
-  return true;
+  return second_end;
 #else
   (void)p1, (void)p2, (void)end, (void)readable, (void)values;
-  return false;
+  return nullptr;
 #endif
 }
 

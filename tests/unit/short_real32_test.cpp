@@ -239,7 +239,8 @@ TEST(ShortReal32, TwoAtOnceAgreeWithOneAtATime) {
     const char* const p2 = exact.at(first.size() + gap.size());
     const char* const end = exact.at(first.size() + gap.size() + second.size() + (after == "\r\n" ? 0 : after.size()));
     float values[2] = {99.0f, 99.0f};
-    if (!take_two_fifteen_column(exact.begin(), p2, end, exact.readable(), values)) {
+    const char* const pair_end = take_two_fifteen_column(exact.begin(), p2, end, exact.readable(), values);
+    if (pair_end == nullptr) {
       EXPECT_EQ(values[0], 99.0f);
       continue;
     }
@@ -248,6 +249,7 @@ TEST(ShortReal32, TwoAtOnceAgreeWithOneAtATime) {
     const ShortReal32 two = take_short_real32_at(p2, end, exact.readable());
     ASSERT_EQ(one.end, exact.at(first.size()));
     ASSERT_EQ(two.end, exact.at(first.size() + gap.size() + second.size()));
+    ASSERT_EQ(pair_end, two.end);
     ASSERT_EQ(std::bit_cast<std::uint32_t>(values[0]), std::bit_cast<std::uint32_t>(one.value));
     ASSERT_EQ(std::bit_cast<std::uint32_t>(values[1]), std::bit_cast<std::uint32_t>(two.value));
   }
