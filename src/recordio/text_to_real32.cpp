@@ -31,9 +31,8 @@ namespace {
 constexpr std::int64_t lowest_decade = -45;
 constexpr std::int64_t highest_decade = 39;
 
-// Limits of the final rounding, all exact in double.
-constexpr double overflow_bound = real32_overflow_bound;   // midway FLT_MAX .. 2^128
-constexpr double normal_bound = real32_normal_bound;       // rounds to 2^-126 at least
+// Limits of the final rounding, all exact in double (with
+// real32_overflow_bound and real32_normal_bound).
 constexpr double zero_bound = 0x1p-150;                    // half the subnormal spacing
 constexpr double subnormal_units = 0x1p149;                // 1 / subnormal spacing
 
@@ -74,8 +73,8 @@ double scale_by_power_of_ten(double m, std::int64_t x) {
 // M >= 0 rounded to single. Only the subnormal range is rounded by hand: the
 // nearest multiple of 2^-149, a halfway case going away from zero.
 ParseResult<float> round_to_single(double m, bool negative) {
-  if (m >= overflow_bound) return {ParseStatus::out_of_range, 0.0f};
-  if (m >= normal_bound) return signed_result(ParseStatus::parsed, static_cast<float>(m), negative);
+  if (m >= real32_overflow_bound) return {ParseStatus::out_of_range, 0.0f};
+  if (m >= real32_normal_bound) return signed_result(ParseStatus::parsed, static_cast<float>(m), negative);
   if (m <= zero_bound) return signed_result(ParseStatus::parsed, 0.0f, negative);
   // 2^-150 < m < 2^-126 - 2^-151, so 1/2 < t < 2^23 - 1/4; t is exact (a
   // power-of-two scaling) and so is t - units (its integer part taken off).
