@@ -1,5 +1,5 @@
-// Eight characters at a time in a 64-bit word: where the first digit run or
-// the first non-blank ends, without a branch per character.
+// Eight characters at a time in a 64-bit word: where a digit run ends and
+// what its digits are worth, without a branch per character.
 //
 // The first character is always in the word's low byte, so "first" is the
 // lowest flagged byte, found with a count of trailing zero bits.
@@ -31,13 +31,6 @@ inline std::uint64_t non_digit_bytes(std::uint64_t word) {
   // b + 0x46 reaches 0x80 from ':' (0x3A) on; b - 0x30 wraps below '0' and
   // keeps the high bit for bytes of 0xBA and more, which the sum wraps.
   return ((word + every_byte(0x46)) | (word - every_byte(0x30))) & every_byte(0x80);
-}
-
-// The high bit of every byte that is not a space, exactly: the sum stays
-// within each byte.
-inline std::uint64_t non_space_bytes(std::uint64_t word) {
-  const std::uint64_t x = word ^ every_byte(' ');
-  return (((x & every_byte(0x7F)) + every_byte(0x7F)) | x) & every_byte(0x80);
 }
 
 // Eight digit values (0..9), the most significant in the low byte, to their

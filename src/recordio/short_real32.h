@@ -106,6 +106,13 @@ inline ShortReal32 scaled_real32(std::uint32_t w, int x, bool negative, const ch
   return {end, std::bit_cast<float>(bits)};
 }
 
+// An exponent's magnitude with its sign character, '+' or '-', applied
+// without a branch: '+' (0x2B) and '-' (0x2D) lie either side of 0x2C, so
+// 0x2C less the character is the sign itself.
+inline int signed_magnitude(unsigned magnitude, unsigned sign) {
+  return static_cast<int>(magnitude) * (0x2C - static_cast<int>(sign));
+}
+
 // A token may end here: at a blank, a tab or the end of the span.
 inline bool ends_token(const char* p, const char* end) {
   return p == end || *p == ' ' || *p == '\t';
@@ -147,9 +154,7 @@ inline ShortReal32 take_fifteen_column_form(const char* q, const char* end, bool
   // shifting the first word down one byte lines up the fraction digits.
   const std::uint32_t w = combine_eight_digits((first & 0xFF) | (first >> 8) | (second << 56));
   const unsigned magnitude = (static_cast<unsigned>(second >> 24) & 0xFF) * 10 + (static_cast<unsigned>(second >> 32) & 0xFF);
-  // '+' (0x2B) and '-' (0x2D) lie either side of 0x2C: 0x2C less the sign
-  // character is the sign itself.
-  const int e = static_cast<int>(magnitude) * (0x2C - static_cast<int>(sign));
+  const int e = signed_magnitude(magnitude, sign);
   return scaled_real32(w, e - 7, negative, token_end);
 }
 
@@ -184,9 +189,7 @@ inline ShortReal32 take_exponent_form(const char* q, const char* end, bool negat
   const char after = *token_end;
   if (!((token_end == end) | (after == ' ') | (after == '\t'))) return {};
 
-  // '+' (0x2B) and '-' (0x2D) lie either side of 0x2C: 0x2C less the sign
-  // character is the sign itself.
-  const int e = static_cast<int>(tens * 10 + units) * (0x2C - static_cast<int>(sign));
+  const int e = signed_magnitude(tens * 10 + units, sign);
   return scaled_real32(first * decimal_scale[count] + fraction, e - count, negative, token_end);
 }
 
