@@ -17,33 +17,37 @@ import statistics
 import sys
 
 
-def pooled(paths):
-    runs = {}
+def load_rounds(paths):
+    rounds = []
     for path in paths:
         with open(path) as f:
-            for r in json.load(f)["results"]:
-                entry = runs.setdefault(r["command"], {"times": [], "cpu_sum": 0.0})
-                entry["times"] += r["times"]
-                entry["cpu_sum"] += (r["user"] + r["system"]) * len(r["times"])
+            rounds.append(json.load(f)["results"])
+    return rounds
+
+
+def pooled(rounds):
+    runs = {}
+    for results in rounds:
+        for r in results:
+            entry = runs.setdefault(r["command"], {"times": [], "cpu_sum": 0.0})
+            entry["times"] += r["times"]
+            entry["cpu_sum"] += (r["user"] + r["system"]) * len(r["times"])
     return {name: {"median": statistics.median(e["times"]), "min": min(e["times"]),
                    "cpu": e["cpu_sum"] / len(e["times"]), "runs": len(e["times"])}
             for name, e in runs.items()}
 
 
-def round_medians(paths):
-    rounds = []
-    for path in paths:
-        with open(path) as f:
-            rounds.append({r["command"]: statistics.median(r["times"]) for r in json.load(f)["results"]})
-    return rounds
+def round_medians(rounds):
+    return [{r["command"]: statistics.median(r["times"]) for r in results} for results in rounds]
 
 
 def main():
     rf_bytes = int(sys.argv[1])
     with open(sys.argv[2]) as f:
         peaks = {name: int(kib) for name, kib in (line.rstrip("\n").split("\t") for line in f)}
-    results = pooled(sys.argv[3:])
-    rounds = round_medians(sys.argv[3:])
+    loaded = load_rounds(sys.argv[3:])
+    results = pooled(loaded)
+    rounds = round_medians(loaded)
 
     print(f"\nRF.TXT: {rf_bytes / 1e6:.1f} MB; {results['keldoran']['runs']} runs of each command")
     print(f"{'command':<20}{'median ms':>10}{'min ms':>9}{'cpu ms':>9}{'MB/s':>8}{'peak MiB':>10}")
