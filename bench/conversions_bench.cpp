@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "recordio/conversions.h"
+#include "numbers/conversions.h"
 
 namespace {
 
-using keldoran::recordio::real32_to_digits;
-using keldoran::recordio::text_to_real32;
+using keldoran::numbers::real32_to_digits;
+using keldoran::numbers::text_to_real32;
 
 constexpr std::size_t set_size = 1024;  // a power of two
 

@@ -26,15 +26,16 @@
 #include <utility>
 #include <vector>
 
-#include "recordio/conversions.h"
-#include "recordio/free_read.h"
-#include "recordio/input_records.h"
-#include "recordio/units.h"
+#include "numbers/conversions.h"
+#include "records/free_read.h"
+#include "records/input_records.h"
+#include "runtime/units.h"
 #include "line_scan_floor.h"
 
 namespace {
 
-namespace recordio = keldoran::recordio;
+namespace records = keldoran::records;
+namespace numbers = keldoran::numbers;
 
 constexpr int record_count = 450;
 constexpr int cell_count = 800;
@@ -151,21 +152,21 @@ void report_rates(benchmark::State& state, std::int64_t values_per_iteration) {
 
 void free_reader(benchmark::State& state) {
   const std::string& path = input().path();
-  static recordio::FreeReadState statement;  // its text buffer is large
+  static records::FreeReadState statement;  // its text buffer is large
   char label[6];
   std::int32_t first = 0, second = 0, period_number = 0;
   std::vector<float> row(cell_count);
   for (auto _ : state) {
     // Reconnecting closes the file and starts again from its first byte.
-    recordio::open_unit(rf_unit, path, recordio::StatusArgument::of("OLD"));
+    runtime::open_unit(rf_unit, path, runtime::StatusArgument::of("OLD"));
     for (int record = 0; record < record_count; ++record) {
-      recordio::begin_free_read(statement, rf_unit, false);
-      recordio::read_free_text(statement, label, sizeof label);
-      recordio::read_free_integer(statement, first);
-      recordio::read_free_integer(statement, second);
-      recordio::read_free_integer(statement, period_number);
-      recordio::read_free_reals(statement, row.data(), row.size());
-      recordio::end_free_read(statement);
+      records::begin_free_read(statement, rf_unit, false);
+      records::read_free_text(statement, label, sizeof label);
+      records::read_free_integer(statement, first);
+      records::read_free_integer(statement, second);
+      records::read_free_integer(statement, period_number);
+      records::read_free_reals(statement, row.data(), row.size());
+      records::end_free_read(statement);
     }
     benchmark::DoNotOptimize(row.data());
     benchmark::DoNotOptimize(period_number);
@@ -179,16 +180,16 @@ void record_cutting(benchmark::State& state) {
   const std::string& path = input().path();
   std::int64_t records = 0;
   for (auto _ : state) {
-    recordio::open_unit(rf_unit, path, recordio::StatusArgument::of("OLD"));
-    recordio::UnitBlock& block = recordio::acquire_unit(rf_unit);
+    runtime::open_unit(rf_unit, path, runtime::StatusArgument::of("OLD"));
+    runtime::UnitBlock& block = runtime::acquire_unit(rf_unit);
     records = 0;
     for (;;) {
-      const recordio::InputRecord record = recordio::next_input_record(block);
+      const records::InputRecord record = records::next_input_record(block);
       if (record.end_of_file) break;
       benchmark::DoNotOptimize(record.data);
       ++records;
     }
-    recordio::release_unit(rf_unit);
+    runtime::release_unit(rf_unit);
   }
   state.counters["records"] = static_cast<double>(records);
   report_rates(state, static_cast<std::int64_t>(record_count) * items_per_record);
@@ -199,7 +200,7 @@ void real_conversion(benchmark::State& state) {
   float sum = 0;
   for (auto _ : state) {
     for (const auto& [offset, length] : file.tokens) {
-      sum += recordio::text_to_real32(file.text.data() + offset, length).value;
+      sum += numbers::text_to_real32(file.text.data() + offset, length).value;
     }
     benchmark::DoNotOptimize(sum);
   }

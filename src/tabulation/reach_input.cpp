@@ -1,26 +1,26 @@
 #include "tabulation/reach_input.h"
 
-#include "recordio/conditions.h"
-#include "recordio/console.h"
-#include "recordio/diagnostics.h"
-#include "recordio/free_read.h"
+#include "runtime/conditions.h"
+#include "records/console.h"
+#include "runtime/reports.h"
+#include "records/free_read.h"
 #include "tabulation/files.h"
 #include "tabulation/messages.h"
 
 namespace keldoran::tabulation {
 namespace {
 
-using recordio::ReadStatus;
+using records::ReadStatus;
 
 void read_header(RunState& state) {
-  recordio::FreeReadState statement;
+  records::FreeReadState statement;
   std::int32_t unused_second = 0;
   std::int32_t unused_third = 0;
-  recordio::begin_free_read(statement, reach_unit, false);
-  recordio::read_free_integer(statement, state.cell_count);
-  recordio::read_free_integer(statement, unused_second);
-  recordio::read_free_integer(statement, unused_third);
-  recordio::end_free_read(statement);
+  records::begin_free_read(statement, reach_unit, false);
+  records::read_free_integer(statement, state.cell_count);
+  records::read_free_integer(statement, unused_second);
+  records::read_free_integer(statement, unused_third);
+  records::end_free_read(statement);
 }
 
 // The values a cell record carries besides its reach; read, never used.
@@ -30,16 +30,16 @@ struct CellExtras {
 };
 
 // One cell statement, with the end-of-file branch.
-ReadStatus read_cell(recordio::FreeReadState& statement, CellExtras& extras, RiverCell& cell) {
-  if (recordio::begin_free_read(statement, reach_unit, true) == ReadStatus::end_of_file) return ReadStatus::end_of_file;
-  if (recordio::read_free_integer(statement, extras.first) == ReadStatus::end_of_file ||
-      recordio::read_free_integer(statement, extras.second) == ReadStatus::end_of_file ||
-      recordio::read_free_integer(statement, extras.third) == ReadStatus::end_of_file ||
-      recordio::read_free_real(statement, extras.quantity) == ReadStatus::end_of_file ||
-      recordio::read_free_integer(statement, cell.reach) == ReadStatus::end_of_file) {
+ReadStatus read_cell(records::FreeReadState& statement, CellExtras& extras, RiverCell& cell) {
+  if (records::begin_free_read(statement, reach_unit, true) == ReadStatus::end_of_file) return ReadStatus::end_of_file;
+  if (records::read_free_integer(statement, extras.first) == ReadStatus::end_of_file ||
+      records::read_free_integer(statement, extras.second) == ReadStatus::end_of_file ||
+      records::read_free_integer(statement, extras.third) == ReadStatus::end_of_file ||
+      records::read_free_real(statement, extras.quantity) == ReadStatus::end_of_file ||
+      records::read_free_integer(statement, cell.reach) == ReadStatus::end_of_file) {
     return ReadStatus::end_of_file;
   }
-  return recordio::end_free_read(statement);
+  return records::end_free_read(statement);
 }
 
 bool valid_reach(std::int32_t reach) { return reach >= lowest_valid_reach && reach <= highest_valid_reach; }
@@ -49,20 +49,20 @@ bool valid_reach(std::int32_t reach) { return reach >= lowest_valid_reach && rea
 ReachInput read_reach_assignment(RunState& state) {
   read_header(state);
   if (state.cell_count > cell_capacity || state.cell_count < 1) {
-    recordio::write_console_message(messages::cell_count_out_of_range);
+    records::write_console_message(messages::cell_count_out_of_range);
   }
   // More cells than the store holds: stop before any cell is read.
-  if (state.cell_count > cell_capacity) recordio::report_processor_exception(recordio::conditions::array_bounds);
+  if (state.cell_count > cell_capacity) runtime::report_processor_exception(runtime::conditions::array_bounds);
 
-  recordio::FreeReadState statement;
+  records::FreeReadState statement;
   CellExtras extras;
   for (std::int32_t k = 1; k <= state.cell_count; ++k) {
     RiverCell& cell = state.cells[k - 1];
     if (read_cell(statement, extras, cell) == ReadStatus::end_of_file) {
-      recordio::write_console_message(messages::cells_cut_short);
+      records::write_console_message(messages::cells_cut_short);
       return ReachInput::cut_short;
     }
-    if (!valid_reach(cell.reach)) recordio::write_console_message(messages::reach_out_of_range);
+    if (!valid_reach(cell.reach)) records::write_console_message(messages::reach_out_of_range);
   }
   return ReachInput::complete;
 }
@@ -80,7 +80,7 @@ void check_store_bounds(const RunState& state) {
   for (std::int32_t k = 1; k <= state.cell_count; ++k) {
     const std::int32_t reach = state.cells[k - 1].reach;
     if (reach < 1 || reach > reach_capacity) {
-      recordio::report_processor_exception(recordio::conditions::array_bounds);
+      runtime::report_processor_exception(runtime::conditions::array_bounds);
     }
   }
 }

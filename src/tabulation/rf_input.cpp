@@ -1,8 +1,8 @@
 #include "tabulation/rf_input.h"
 
-#include "recordio/console.h"
-#include "recordio/fixed_records.h"
-#include "recordio/free_read.h"
+#include "records/console.h"
+#include "records/fixed_records.h"
+#include "records/free_read.h"
 #include "tabulation/files.h"
 #include "tabulation/messages.h"
 
@@ -21,17 +21,17 @@ struct RecordHeader {
 // one value per cell into the RF store's row for `period`. A null value keeps
 // what the store holds from the set before.
 void read_rf_record(RunState& state, RecordHeader& header, int period) {
-  recordio::FreeReadState statement;
-  recordio::begin_free_read(statement, rf_unit, false);
-  recordio::read_free_text(statement, header.label, label_length);
-  recordio::read_free_integer(statement, header.first);
-  recordio::read_free_integer(statement, header.second);
-  recordio::read_free_integer(statement, state.period_number);
+  records::FreeReadState statement;
+  records::begin_free_read(statement, rf_unit, false);
+  records::read_free_text(statement, header.label, label_length);
+  records::read_free_integer(statement, header.first);
+  records::read_free_integer(statement, header.second);
+  records::read_free_integer(statement, state.period_number);
   float* row = state.rf_store[period - 1];
   // A cell count below one reads no value.
   const std::size_t cells = state.cell_count > 0 ? static_cast<std::size_t>(state.cell_count) : 0;
-  recordio::read_free_reals(statement, row, cells);
-  recordio::end_free_read(statement);
+  records::read_free_reals(statement, row, cells);
+  records::end_free_read(statement);
 }
 
 // Adds the period's values by reach, in cell order, each sum rounded to
@@ -58,14 +58,14 @@ void accumulate(RunState& state, ReachTable& table, int period) {
 void read_set(RunState& state, RecordHeader& header, ReachTable& table) {
   for (int period = 1; period <= period_count; ++period) {
     read_rf_record(state, header, period);
-    if (state.period_number != period) recordio::write_console_message(messages::periods_not_matching);
+    if (state.period_number != period) records::write_console_message(messages::periods_not_matching);
     accumulate(state, table, period);
   }
 }
 
 }  // namespace
 
-std::int32_t read_set_count() { return recordio::read_fixed_integer(control_unit); }
+std::int32_t read_set_count() { return records::read_fixed_integer(control_unit); }
 
 void read_rf_sets(RunState& state) {
   ReachTable* sets[4] = {&state.from1_table, &state.to_table, nullptr, nullptr};

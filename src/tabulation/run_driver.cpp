@@ -1,7 +1,7 @@
 #include "tabulation/run_driver.h"
 
-#include "recordio/console.h"
-#include "recordio/units.h"
+#include "records/console.h"
+#include "runtime/units.h"
 #include "tabulation/files.h"
 #include "tabulation/messages.h"
 #include "tabulation/reach_input.h"
@@ -17,15 +17,15 @@ RunState state;
 // Inputs must exist; outputs and the control file are opened if present and
 // created empty if not, and never cut when connected.
 void connect_files() {
-  using recordio::OpenStatus;
-  using recordio::StatusArgument;
-  recordio::open_unit(reach_unit, "TRANSF.RIV", StatusArgument::of("OLD"));
-  recordio::open_unit(rf_unit, "RF.TXT", StatusArgument::of("OLD"));
-  recordio::open_unit(to_unit, "TO.TXT", StatusArgument::of(OpenStatus::unknown));
-  recordio::open_unit(from1_unit, "FROM1.TXT", StatusArgument::of(OpenStatus::unknown));
-  recordio::open_unit(from2_unit, "FROM2.TXT", StatusArgument::of(OpenStatus::unknown));
-  recordio::open_unit(from3_unit, "FROM3.TXT", StatusArgument::of(OpenStatus::unknown));
-  recordio::open_unit(control_unit, "TRANSF.WEL", StatusArgument::of(OpenStatus::unknown));
+  using runtime::OpenStatus;
+  using runtime::StatusArgument;
+  runtime::open_unit(reach_unit, "TRANSF.RIV", StatusArgument::of("OLD"));
+  runtime::open_unit(rf_unit, "RF.TXT", StatusArgument::of("OLD"));
+  runtime::open_unit(to_unit, "TO.TXT", StatusArgument::of(OpenStatus::unknown));
+  runtime::open_unit(from1_unit, "FROM1.TXT", StatusArgument::of(OpenStatus::unknown));
+  runtime::open_unit(from2_unit, "FROM2.TXT", StatusArgument::of(OpenStatus::unknown));
+  runtime::open_unit(from3_unit, "FROM3.TXT", StatusArgument::of(OpenStatus::unknown));
+  runtime::open_unit(control_unit, "TRANSF.WEL", StatusArgument::of(OpenStatus::unknown));
 }
 
 void clear_tables() {
@@ -44,14 +44,14 @@ void run_program() {
   state.set_count = read_set_count();
   if (read_reach_assignment(state) == ReachInput::cut_short) {
     // No table was written: the run did not do its job.
-    recordio::stop_run(1);
+    runtime::stop_run(1);
   }
   state.max_reach = find_max_reach(state);
   check_store_bounds(state);
   read_rf_sets(state);
   write_tables(state);
-  recordio::write_console_message(messages::completed);
-  recordio::stop_run();
+  records::write_console_message(messages::completed);
+  runtime::stop_run();
 }
 
 }  // namespace keldoran::tabulation

@@ -1,6 +1,6 @@
 #include "tabulation/table_output.h"
 
-#include "recordio/fixed_records.h"
+#include "records/fixed_records.h"
 #include "tabulation/files.h"
 
 namespace keldoran::tabulation {
@@ -8,12 +8,12 @@ namespace {
 
 void write_table(const ReachTable& table, std::int32_t unit, std::int32_t max_reach) {
   for (int period = 1; period <= period_count; ++period) {
-    recordio::FixedWriteState statement;
-    recordio::begin_fixed_write(statement, unit, recordio::table_layout);
+    records::FixedWriteState statement;
+    records::begin_fixed_write(statement, unit, records::table_layout);
     for (std::int32_t reach = 1; reach <= max_reach; ++reach) {
-      recordio::write_fixed_real(statement, table.at(reach, period));
+      records::write_fixed_real(statement, table.at(reach, period));
     }
-    recordio::end_fixed_write(statement);
+    records::end_fixed_write(statement);
   }
 }
 

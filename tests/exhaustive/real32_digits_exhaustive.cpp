@@ -19,11 +19,11 @@
 #include <vector>
 
 #include "exact_reference.h"
-#include "recordio/conversions.h"
+#include "numbers/conversions.h"
 
-using keldoran::recordio::DigitKind;
-using keldoran::recordio::DigitString;
-using keldoran::recordio::real32_to_digits;
+using keldoran::numbers::DigitKind;
+using keldoran::numbers::DigitString;
+using keldoran::numbers::real32_to_digits;
 
 namespace {
 

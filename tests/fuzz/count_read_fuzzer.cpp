@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "fuzz_support.h"
-#include "recordio/fixed_records.h"
-#include "recordio/units.h"
+#include "records/fixed_records.h"
+#include "runtime/units.h"
 
 namespace keldoran::fuzz {
 namespace {
@@ -57,13 +57,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace keldoran::fuzz;
-  namespace recordio = keldoran::recordio;
+  namespace records = keldoran::records;
   const std::string_view file(reinterpret_cast<const char*>(data), size);
   const std::string path = write_scratch_file("TRANSF.WEL", file);
   std::int32_t value = 0;
   const auto ended = run_to_end([&] {
-    recordio::open_unit(count_unit, path, recordio::StatusArgument::of(recordio::OpenStatus::unknown));
-    value = recordio::read_fixed_integer(count_unit);
+    runtime::open_unit(count_unit, path, runtime::StatusArgument::of(runtime::OpenStatus::unknown));
+    value = records::read_fixed_integer(count_unit);
   });
   const Expected expected = expected_count(file);
   if (ended.value_or(0) != expected.condition) {

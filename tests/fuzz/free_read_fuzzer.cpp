@@ -20,14 +20,14 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "recordio/free_read.h"
-#include "recordio/units.h"
+#include "records/free_read.h"
+#include "runtime/units.h"
 
 namespace keldoran::fuzz {
 namespace {
 
-namespace recordio = keldoran::recordio;
-using recordio::ReadStatus;
+namespace records = keldoran::records;
+using records::ReadStatus;
 
 constexpr std::int32_t reader_unit = 8;
 constexpr std::size_t header_size = 21;
@@ -79,18 +79,18 @@ std::unique_ptr<T[]> item_storage(std::size_t count, T fill) {
 }
 
 // Reads one item; returns false when the statement met end of file.
-bool read_item(recordio::FreeReadState& state, Kind kind, Trace& trace, const Program& program) {
+bool read_item(records::FreeReadState& state, Kind kind, Trace& trace, const Program& program) {
   ReadStatus status = ReadStatus::ok;
   switch (kind) {
     case Kind::integer: {
       auto item = item_storage<std::int32_t>(1, 99);
-      status = recordio::read_free_integer(state, item[0]);
+      status = records::read_free_integer(state, item[0]);
       trace.add('i', item.get(), sizeof(std::int32_t));
       break;
     }
     case Kind::real: {
       auto item = item_storage<float>(1, 99.0f);
-      status = recordio::read_free_real(state, item[0]);
+      status = records::read_free_real(state, item[0]);
       trace.add('r', item.get(), sizeof(float));
       break;
     }
@@ -98,7 +98,7 @@ bool read_item(recordio::FreeReadState& state, Kind kind, Trace& trace, const Pr
     case Kind::text1: {
       const std::size_t length = kind == Kind::text6 ? 6 : 1;
       auto item = item_storage<char>(length, 'X');
-      status = recordio::read_free_text(state, item.get(), length);
+      status = records::read_free_text(state, item.get(), length);
       trace.add('t', item.get(), length);
       break;
     }
@@ -114,13 +114,13 @@ bool read_item(recordio::FreeReadState& state, Kind kind, Trace& trace, const Pr
 // A run of n real items, read with one read_free_reals call (`together`)
 // or one read_free_real call at a time; the trace is the same shape either
 // way. Returns false when the statement met end of file.
-bool read_reals(recordio::FreeReadState& state, std::size_t n, bool together, Trace& trace, const Program& program) {
+bool read_reals(records::FreeReadState& state, std::size_t n, bool together, Trace& trace, const Program& program) {
   auto items = item_storage<float>(n, 99.0f);
   ReadStatus status = ReadStatus::ok;
   if (together) {
-    status = recordio::read_free_reals(state, items.get(), n);
+    status = records::read_free_reals(state, items.get(), n);
   } else {
-    for (std::size_t i = 0; i < n && status == ReadStatus::ok; ++i) status = recordio::read_free_real(state, items[i]);
+    for (std::size_t i = 0; i < n && status == ReadStatus::ok; ++i) status = records::read_free_real(state, items[i]);
   }
   trace.add('R', items.get(), n * sizeof(float));
   if (status == ReadStatus::end_of_file) {
@@ -137,11 +137,11 @@ Trace run(const Program& program, std::string_view file, int reals = 0) {
   const std::string path = write_scratch_file("reader.txt", file);
   Trace trace;
   const auto ended = run_to_end([&] {
-    recordio::open_unit(reader_unit, path, recordio::StatusArgument::of("OLD"));
+    runtime::open_unit(reader_unit, path, runtime::StatusArgument::of("OLD"));
     for (const Statement& statement : program.statements) {
       // A fresh state for each statement, as a caller's local would be.
-      auto state = std::make_unique<recordio::FreeReadState>();
-      if (recordio::begin_free_read(*state, reader_unit, program.end_of_file_branch) == ReadStatus::end_of_file) {
+      auto state = std::make_unique<records::FreeReadState>();
+      if (records::begin_free_read(*state, reader_unit, program.end_of_file_branch) == ReadStatus::end_of_file) {
         if (!program.end_of_file_branch) finding("begin_free_read returned end_of_file without the branch");
         trace.events += 'B';
         return;
@@ -156,7 +156,7 @@ Trace run(const Program& program, std::string_view file, int reals = 0) {
         }
         i += n;
       }
-      if (recordio::end_free_read(*state) != ReadStatus::ok) finding("end_free_read did not return ok");
+      if (records::end_free_read(*state) != ReadStatus::ok) finding("end_free_read did not return ok");
       trace.events += '|';
     }
     trace.completed = true;

@@ -15,7 +15,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "recordio/units.h"
+#include "runtime/units.h"
 
 // The coverage counters of the whole binary: the linker brackets the
 // instrumentation's counter section with these two symbols. (A file that
@@ -103,8 +103,8 @@ std::optional<std::uint32_t> run_to_end(const std::function<void()>& body) {
   // A normal end closes every unit; so does a severe report before it ends
   // the run, except a unit a statement still held. Release the program's
   // units and the targets' own, then close down once more.
-  for (std::int32_t unit = recordio::lowest_unit; unit <= 40; ++unit) recordio::release_unit(unit);
-  recordio::exit_handler();
+  for (std::int32_t unit = runtime::lowest_unit; unit <= 40; ++unit) runtime::release_unit(unit);
+  runtime::exit_handler();
   return ended;
 }
 

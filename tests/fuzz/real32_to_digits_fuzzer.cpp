@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "recordio/conversions.h"
-#include "recordio/fixed_records.h"
+#include "numbers/conversions.h"
+#include "records/fixed_records.h"
 
 namespace keldoran::fuzz {
 namespace {
 
-using recordio::DigitKind;
+using numbers::DigitKind;
 
 // The decimal digits of a natural number, least significant first.
 using Decimal = std::vector<std::uint8_t>;
@@ -78,13 +78,13 @@ Exact exact_digits(std::uint32_t bits, int n) {
   return exact;
 }
 
-std::string shown(const recordio::DigitString& s) {
+std::string shown(const numbers::DigitString& s) {
   return std::string(s.digits, static_cast<std::size_t>(s.length)) + " exponent " + std::to_string(s.exponent);
 }
 
 void check_digits(float value, int n) {
   const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
-  const recordio::DigitString got = recordio::real32_to_digits(value, n);
+  const numbers::DigitString got = numbers::real32_to_digits(value, n);
   const bool negative = (bits >> 31) != 0;
   if (std::isnan(value)) {
     if (got.kind != DigitKind::not_a_number || got.negative || std::string(got.digits, got.length) != "NaN") {
@@ -142,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > 4) check_digits(value, 1 + data[4] % 37);
 
   char field[12];
-  keldoran::recordio::format_exponent_field(value, 12, 4, field);
+  keldoran::records::format_exponent_field(value, 12, 4, field);
   const std::string expected = expected_field(value);
   if (std::string(field, 12) != expected) {
     finding("table field of %a: \"%.12s\", expected \"%s\"", static_cast<double>(value), field, expected.c_str());

@@ -6,13 +6,13 @@
 #include <string_view>
 
 #include "fuzz_support.h"
-#include "recordio/conversions.h"
+#include "numbers/conversions.h"
 
 namespace keldoran::fuzz {
 namespace {
 
-using recordio::BlankMode;
-using recordio::ParseStatus;
+using numbers::BlankMode;
+using numbers::ParseStatus;
 
 struct Expected {
   bool bad_character = false;  // a character that is not allowed where it stands
@@ -65,7 +65,7 @@ std::int64_t value_of(const Expected& e) {
 
 void check(std::string_view text, BlankMode mode) {
   const char* mode_name = mode == BlankMode::blanks_ignored ? "blanks_ignored" : "blanks_zero";
-  const auto got = recordio::text_to_int32(text.data(), text.size(), mode);
+  const auto got = numbers::text_to_int32(text.data(), text.size(), mode);
   const Expected e = parse(text, mode);
   if (e.bad_character) {
     // With both faults either rejection may come back.
@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The fuzzer's buffer has exactly the input's size and no terminator, so a
   // read past its end is caught.
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  keldoran::fuzz::check(text, keldoran::recordio::BlankMode::blanks_ignored);
-  keldoran::fuzz::check(text, keldoran::recordio::BlankMode::blanks_zero);
+  keldoran::fuzz::check(text, keldoran::numbers::BlankMode::blanks_ignored);
+  keldoran::fuzz::check(text, keldoran::numbers::BlankMode::blanks_zero);
   return 0;
 }

@@ -13,13 +13,13 @@
 
 #include "fuzz_support.h"
 #include "real_text_reference.h"
-#include "recordio/conversions.h"
-#include "recordio/short_real32.h"
+#include "numbers/conversions.h"
+#include "numbers/short_real32.h"
 
 namespace keldoran::fuzz {
 namespace {
 
-using recordio::ParseStatus;
+using numbers::ParseStatus;
 
 // The double nearest to 10^n.
 double power_of_ten(int n) { return std::strtod(("1e" + std::to_string(n)).c_str(), nullptr); }
@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace keldoran::fuzz;
   const char* text = reinterpret_cast<const char*>(data);
   const Outcome expected = by_the_rules(scan_real_text(std::string_view(text, size)));
-  const auto got = keldoran::recordio::text_to_real32(text, size);
+  const auto got = keldoran::numbers::text_to_real32(text, size);
   if (got.status != expected.status) {
     finding("text_to_real32: status %d, the rules give %d", static_cast<int>(got.status),
             static_cast<int>(expected.status));
@@ -112,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // The reader's short way must agree wherever it takes a token: the token
   // then runs to a blank, a tab or the end of the input.
-  const keldoran::recordio::ShortReal32 taken = keldoran::recordio::take_short_real32(text, text + size, text + size);
+  const keldoran::numbers::ShortReal32 taken = keldoran::numbers::take_short_real32(text, text + size, text + size);
   if (taken.end != nullptr) {
     const std::size_t length = static_cast<std::size_t>(taken.end - text);
     if (length < size && text[length] != ' ' && text[length] != '\t') finding("take_short_real32 stopped inside a token");

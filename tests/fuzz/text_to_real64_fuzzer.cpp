@@ -11,14 +11,14 @@
 
 #include "fuzz_support.h"
 #include "real_text_reference.h"
-#include "recordio/conversions.h"
+#include "numbers/conversions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace keldoran::fuzz;
-  using keldoran::recordio::ParseStatus;
+  using keldoran::numbers::ParseStatus;
   const char* text = reinterpret_cast<const char*>(data);
   const RealText t = scan_real_text(std::string_view(text, size));
-  const auto got = keldoran::recordio::text_to_real64(text, size);
+  const auto got = keldoran::numbers::text_to_real64(text, size);
 
   if (!t.accepted) {
     if (got.status != ParseStatus::bad_character) finding("text_to_real64 accepted a bad spelling");

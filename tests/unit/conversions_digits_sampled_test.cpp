@@ -11,9 +11,9 @@
 #include <string>
 
 #include "../exhaustive/exact_reference.h"
-#include "recordio/conversions.h"
+#include "numbers/conversions.h"
 
-namespace keldoran::recordio {
+namespace keldoran::numbers {
 namespace {
 
 ::testing::AssertionResult matches_reference(std::uint32_t magnitude) {
@@ -66,4 +66,4 @@ TEST(Real32ToDigitsSampled, AroundPowersOfTenAndTheirCarryPoints) {
 }
 
 }  // namespace
-}  // namespace keldoran::recordio
+}  // namespace keldoran::numbers

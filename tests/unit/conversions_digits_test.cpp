@@ -11,9 +11,9 @@
 #include <string>
 
 #include "../exhaustive/exact_reference.h"
-#include "recordio/conversions.h"
+#include "numbers/conversions.h"
 
-namespace keldoran::recordio {
+namespace keldoran::numbers {
 namespace {
 
 std::string text_of(const DigitString& d) { return std::string(d.digits, static_cast<std::size_t>(d.length)); }
@@ -113,4 +113,4 @@ TEST(Real32ToDigitsAnyCount, MatchesExactReference) {
 }
 
 }  // namespace
-}  // namespace keldoran::recordio
+}  // namespace keldoran::numbers

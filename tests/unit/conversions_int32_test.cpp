@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "recordio/conversions.h"
+#include "numbers/conversions.h"
 
-namespace keldoran::recordio {
+namespace keldoran::numbers {
 namespace {
 
 struct IntCase {
@@ -74,4 +74,4 @@ INSTANTIATE_TEST_SUITE_P(Rejections, TextToInt32, testing::Values(
     IntCase{"1D", ignored, bad, 0}));
 
 }  // namespace
-}  // namespace keldoran::recordio
+}  // namespace keldoran::numbers

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "../exhaustive/exact_reference.h"
-#include "recordio/power_of_ten_table.h"
+#include "numbers/power_of_ten_table.h"
 
-namespace keldoran::recordio {
+namespace keldoran::numbers {
 namespace {
 
 double nearest_to_power_of_ten(int n) {
@@ -27,4 +27,4 @@ TEST(PowerOfTenTable, SmallPowersAreExact) {
 }
 
 }  // namespace
-}  // namespace keldoran::recordio
+}  // namespace keldoran::numbers

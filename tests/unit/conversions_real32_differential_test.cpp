@@ -18,9 +18,9 @@
 #include <string>
 
 #include "../exhaustive/exact_reference.h"
-#include "recordio/conversions.h"
+#include "numbers/conversions.h"
 
-namespace keldoran::recordio {
+namespace keldoran::numbers {
 namespace {
 
 using reference::Natural;
@@ -206,4 +206,4 @@ TEST_F(Real32Differential, TokensNearTheRangeLimits) {
 }
 
 }  // namespace
-}  // namespace keldoran::recordio
+}  // namespace keldoran::numbers

@@ -10,10 +10,10 @@
 #include <ostream>
 #include <string>
 
-#include "recordio/conversions.h"
-#include "recordio/power_of_ten_table.h"
+#include "numbers/conversions.h"
+#include "numbers/power_of_ten_table.h"
 
-namespace keldoran::recordio {
+namespace keldoran::numbers {
 namespace {
 
 struct RealCase {
@@ -158,4 +158,4 @@ TEST(TextToReal32KnownDifferences, DiffersFromCorrectRounding) {
 }
 
 }  // namespace
-}  // namespace keldoran::recordio
+}  // namespace keldoran::numbers

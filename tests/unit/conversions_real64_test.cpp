@@ -11,9 +11,9 @@
 #include <random>
 #include <string>
 
-#include "recordio/conversions.h"
+#include "numbers/conversions.h"
 
-namespace keldoran::recordio {
+namespace keldoran::numbers {
 namespace {
 
 struct Real64Case {
@@ -122,4 +122,4 @@ TEST(TextToReal64Differential, AgreesWithCorrectRounding) {
 }
 
 }  // namespace
-}  // namespace keldoran::recordio
+}  // namespace keldoran::numbers

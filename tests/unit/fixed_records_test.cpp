@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include "recordio/fixed_records.h"
+#include "records/fixed_records.h"
 #include "unit_file_fixture.h"
 
-namespace keldoran::recordio {
+namespace keldoran::records {
+
+using namespace runtime;
 namespace {
 
 std::string field(float value) {
@@ -160,4 +162,4 @@ TEST_F(FixedRecords, CountFieldConditions) {
 }
 
 }  // namespace
-}  // namespace keldoran::recordio
+}  // namespace keldoran::records

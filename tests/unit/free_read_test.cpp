@@ -9,10 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include "recordio/free_read.h"
+#include "records/free_read.h"
 #include "unit_file_fixture.h"
 
-namespace keldoran::recordio {
+namespace keldoran::records {
+
+using namespace runtime;
 namespace {
 
 constexpr std::int32_t unit = 20;
@@ -300,4 +302,4 @@ TEST_F(FreeRead, ManyRealsReadAsOneByOne) {
 }
 
 }  // namespace
-}  // namespace keldoran::recordio
+}  // namespace keldoran::records

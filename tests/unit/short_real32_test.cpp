@@ -14,11 +14,11 @@
 #include <random>
 #include <string>
 
-#include "recordio/conversions.h"
-#include "recordio/short_real32.h"
-#include "recordio/short_real32_pair.h"
+#include "numbers/conversions.h"
+#include "numbers/short_real32.h"
+#include "numbers/short_real32_pair.h"
 
-namespace keldoran::recordio {
+namespace keldoran::numbers {
 namespace {
 
 // The text in a heap block of exactly its size, so that the sanitizer
@@ -259,4 +259,4 @@ TEST(ShortReal32, TwoAtOnceAgreeWithOneAtATime) {
 }
 
 }  // namespace
-}  // namespace keldoran::recordio
+}  // namespace keldoran::numbers

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "recordio/units.h"
+#include "runtime/units.h"
 
 namespace keldoran::testing {
 
@@ -39,7 +39,7 @@ inline std::string read_bytes(const std::string& path) {
 inline std::string connect_unit(std::int32_t unit, const std::string& name, const std::string& bytes) {
   const std::string path = temp_file_path(name);
   write_bytes(path, bytes);
-  recordio::open_unit(unit, path, recordio::StatusArgument::of(recordio::OpenStatus::unknown));
+  runtime::open_unit(unit, path, runtime::StatusArgument::of(runtime::OpenStatus::unknown));
   return path;
 }
 

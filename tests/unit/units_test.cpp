@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "recordio/console.h"
-#include "recordio/units.h"
+#include "records/console.h"
+#include "runtime/units.h"
 #include "unit_file_fixture.h"
 
-namespace keldoran::recordio {
+namespace keldoran::runtime {
 namespace {
 
 class Units : public ::testing::Test {
@@ -78,8 +78,8 @@ TEST_F(Units, InUseMarksAndUnitNumbers) {
 
 TEST_F(Units, ConsoleMessagesAreOneRecordEach) {
   ::testing::internal::CaptureStdout();
-  write_console_message("ERROR - END OF FILE BEFORE ALL RIVER CELLS READ");
-  write_console_message("");
+  records::write_console_message("ERROR - END OF FILE BEFORE ALL RIVER CELLS READ");
+  records::write_console_message("");
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), " ERROR - END OF FILE BEFORE ALL RIVER CELLS READ\r\n \r\n");
 }
 
@@ -95,4 +95,4 @@ TEST_F(Units, ExitHandlerClosesEveryUnitAndMayRunTwice) {
 }
 
 }  // namespace
-}  // namespace keldoran::recordio
+}  // namespace keldoran::runtime

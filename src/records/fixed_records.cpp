@@ -1,0 +1,204 @@
+#include "records/fixed_records.h"
+
+#include <cstring>
+
+#include "numbers/conversions.h"
+#include "runtime/reports.h"
+#include "records/input_records.h"
+#include "runtime/units.h"
+
+namespace keldoran::records {
+
+using namespace numbers;
+using namespace runtime;
+namespace {
+
+using Kind = LayoutElement::Kind;
+using FieldKind = LayoutElement::FieldKind;
+
+constexpr LayoutElement table_elements[] = {
+    {Kind::field, 12, {}, 20, FieldKind::exponent_real, 4},
+};
+constexpr LayoutElement count_elements[] = {
+    {Kind::field, 10, {}, 1, FieldKind::integer, 0},
+};
+
+constexpr std::size_t count_field_width = 10;
+constexpr std::size_t record_growth = 512;  // the least a record buffer grows by
+
+// Makes room for `width` more columns from `position` on, plus CR LF, and
+// blanks the columns a skip passed over.
+char* room_for(FixedWriteState& state, std::size_t width) {
+  UnitBlock& block = *state.block;
+  const std::size_t end = state.position - 1 + width;
+  if (end + 2 > block.capacity) {
+    std::size_t wanted = end + 2;
+    if (wanted < block.capacity + record_growth) wanted = block.capacity + record_growth;
+    if (!grow_record_buffer(block, wanted)) {
+      report_unit_failure_and_end(UnitAction::release, conditions::record_overflow, block);
+    }
+  }
+  if (state.position - 1 > state.furthest) {
+    std::memset(block.buffer + state.furthest, ' ', state.position - 1 - state.furthest);
+  }
+  return block.buffer + state.position - 1;
+}
+
+void advance(FixedWriteState& state, std::size_t width) {
+  state.position += width;
+  if (state.position - 1 > state.furthest) state.furthest = state.position - 1;
+}
+
+void start_record(FixedWriteState& state) {
+  state.position = 1;
+  state.furthest = 0;
+}
+
+void emit_record(FixedWriteState& state) {
+  // room_for has kept two bytes beyond the furthest column for CR LF.
+  UnitBlock& block = *state.block;
+  if (state.furthest + 2 > block.capacity && !grow_record_buffer(block, state.furthest + 2)) {
+    report_unit_failure_and_end(UnitAction::release, conditions::record_overflow, block);
+  }
+  write_record(block, block.buffer, state.furthest);
+}
+
+// Walks the layout to its next field. With a value waiting, the end of the
+// layout writes the record and starts over in a new one.
+void walk(FixedWriteState& state, bool value_waiting) {
+  const RecordLayout& layout = *state.layout;
+  bool wrapped = false;
+  for (;;) {
+    if (state.element == layout.count) {
+      if (!value_waiting || wrapped) return;  // a layout without a field takes no value
+      emit_record(state);
+      start_record(state);
+      state.element = 0;
+      wrapped = true;
+      continue;
+    }
+    const LayoutElement& element = layout.elements[state.element++];
+    switch (element.kind) {
+      case Kind::column_skip:
+        state.position += static_cast<std::size_t>(element.columns);
+        break;
+      case Kind::literal: {
+        char* at = room_for(state, element.text.size());
+        std::memcpy(at, element.text.data(), element.text.size());
+        advance(state, element.text.size());
+        break;
+      }
+      case Kind::field:
+        state.uses_left = element.repeat;
+        return;
+    }
+  }
+}
+
+std::size_t place(char* out, std::size_t at, std::string_view text) {
+  std::memcpy(out + at, text.data(), text.size());
+  return at + text.size();
+}
+
+}  // namespace
+
+const RecordLayout table_layout{table_elements, 1};
+const RecordLayout count_layout{count_elements, 1};
+
+MessageLayout::MessageLayout(std::string_view text)
+    : elements{{Kind::column_skip, 1, {}, 1, FieldKind::exponent_real, 0},
+               {Kind::literal, 0, text, 1, FieldKind::exponent_real, 0}},
+      layout{elements, 2} {}
+
+void format_exponent_field(float value, int width, int digits, char* out) {
+  const DigitString result = real32_to_digits(value, digits);
+  char text[DigitString::max_digits + 16];
+  std::size_t length = 0;
+  const bool special = result.kind == DigitKind::infinity || result.kind == DigitKind::not_a_number;
+  if (special) {
+    // Column 1 blank, then the word, left-aligned.
+    text[length++] = ' ';
+    if (result.kind == DigitKind::infinity && result.negative) text[length++] = '-';
+    length = place(text, length, std::string_view(result.digits, static_cast<std::size_t>(result.length)));
+  } else {
+    // A negative zero shows no sign.
+    if (result.kind == DigitKind::finite && result.negative) text[length++] = '-';
+    length = place(text, length, "0.");
+    length = place(text, length, std::string_view(result.digits, static_cast<std::size_t>(result.length)));
+    int exponent = result.kind == DigitKind::finite ? result.exponent : 0;
+    unsigned magnitude = static_cast<unsigned>(exponent < 0 ? -exponent : exponent);
+    if (magnitude < 100) text[length++] = 'E';
+    text[length++] = exponent < 0 ? '-' : '+';
+    if (magnitude >= 100) text[length++] = static_cast<char>('0' + magnitude / 100);
+    text[length++] = static_cast<char>('0' + magnitude / 10 % 10);
+    text[length++] = static_cast<char>('0' + magnitude % 10);
+  }
+  const std::size_t w = static_cast<std::size_t>(width);
+  if (length > w) {
+    std::memset(out, '*', w);  // a value wider than its field fills it with asterisks
+    return;
+  }
+  std::memset(out, ' ', w);
+  std::memcpy(special ? out : out + (w - length), text, length);
+}
+
+void begin_fixed_write(FixedWriteState& state, std::int32_t unit, const RecordLayout& layout) {
+  UnitBlock& block = acquire_unit(unit);
+  block.statement_flags = 0;
+  if (block.read_only) report_unit_failure_and_end(UnitAction::release, conditions::write_read_only, block);
+  state = FixedWriteState{};
+  state.block = &block;
+  state.layout = &layout;
+  start_record(state);
+  walk(state, false);
+}
+
+void write_fixed_real(FixedWriteState& state, float value) {
+  if (state.uses_left == 0) walk(state, true);
+  if (state.uses_left == 0) return;  // the layout has no field for the value
+  --state.uses_left;
+  const LayoutElement& field = state.layout->elements[state.element - 1];
+  char* at = room_for(state, static_cast<std::size_t>(field.columns));
+  format_exponent_field(value, field.columns, field.digits, at);
+  advance(state, static_cast<std::size_t>(field.columns));
+}
+
+void end_fixed_write(FixedWriteState& state) {
+  if (state.uses_left == 0) walk(state, false);
+  emit_record(state);
+  release_unit(state.block->unit);
+  state.block = nullptr;
+}
+
+std::int32_t read_fixed_integer(std::int32_t unit) {
+  UnitBlock& block = acquire_unit(unit);
+  block.statement_flags = 0;
+  InputRecord record = next_input_record(block);
+  if (record.end_of_file) report_unit_failure_and_end(UnitAction::release, conditions::end_of_file, block);
+  // The field is columns 1 to 10; a comma ends it early and a short record is
+  // padded with blanks. Nothing after the field is looked at.
+  char field[count_field_width];
+  std::size_t taken = 0;
+  bool comma = false;
+  while (taken < count_field_width && taken < record.length) {
+    if (record.data[taken] == ',') {
+      comma = true;
+      break;
+    }
+    field[taken] = record.data[taken];
+    ++taken;
+  }
+  std::size_t length = taken;
+  if (!comma) {
+    std::memset(field + taken, ' ', count_field_width - taken);
+    length = count_field_width;
+  }
+  ParseResult<std::int32_t> parsed = text_to_int32(field, length, BlankMode::blanks_ignored);
+  if (parsed.status != ParseStatus::parsed) {
+    report_unit_failure_and_end(UnitAction::release, conditions::conversion_error, block);
+  }
+  release_unit(unit);
+  return parsed.value;
+}
+
+}  // namespace keldoran::records

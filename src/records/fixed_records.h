@@ -1,0 +1,65 @@
+// Fixed-field records: output statements laid out by a record layout, and
+// the integer field read of a control record.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace keldoran::runtime {
+struct UnitBlock;
+}  // namespace keldoran::runtime
+
+namespace keldoran::records {
+
+using runtime::UnitBlock;
+
+struct LayoutElement {
+  enum class Kind { column_skip, literal, field } kind;
+  int columns = 0;             // column skip: n; field: width w
+  std::string_view text;       // literal
+  int repeat = 1;              // field: uses in a row
+  enum class FieldKind { exponent_real, integer } field_kind = FieldKind::exponent_real;
+  int digits = 0;              // field: digits after the point
+};
+
+struct RecordLayout {
+  const LayoutElement* elements = nullptr;
+  std::size_t count = 0;
+};
+
+// 20 single-precision values to a record, each "  0.1234E+01" in 12 columns.
+extern const RecordLayout table_layout;
+// One integer in columns 1 to 10.
+extern const RecordLayout count_layout;
+
+// A console message record: column skip 1, then the text. `storage` holds
+// the two elements and must outlive the layout's use.
+struct MessageLayout {
+  LayoutElement elements[2];
+  RecordLayout layout;
+  explicit MessageLayout(std::string_view text);
+};
+
+struct FixedWriteState {
+  UnitBlock* block = nullptr;
+  const RecordLayout* layout = nullptr;
+  std::size_t element = 0;     // the element the walk stopped on
+  bool walked = false;         // false until the walk has stopped once
+  int uses_left = 0;           // of the current field
+  std::size_t position = 1;    // column where the next element starts
+  std::size_t furthest = 0;    // furthest column written
+};
+
+void begin_fixed_write(FixedWriteState& state, std::int32_t unit, const RecordLayout& layout);
+void write_fixed_real(FixedWriteState& state, float value);
+void end_fixed_write(FixedWriteState& state);
+
+// Reads the unit's next record through count_layout.
+std::int32_t read_fixed_integer(std::int32_t unit);
+
+// The exponent-form field for `value`, `width` columns with `digits` digits
+// after the point, written to out[0..width).
+void format_exponent_field(float value, int width, int digits, char* out);
+
+}  // namespace keldoran::records

@@ -1,0 +1,572 @@
+#include "records/free_read.h"
+
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#include "numbers/conversions.h"
+#include "runtime/reports.h"
+#include "records/blank_bits.h"
+#include "records/input_records.h"
+#include "numbers/real32_from_scan.h"
+#include "numbers/short_real32.h"
+#include "numbers/short_real32_pair.h"
+#include "runtime/units.h"
+
+namespace keldoran::records {
+
+using namespace numbers;
+using namespace runtime;
+namespace {
+
+enum class ItemKind { integer, real, text };
+
+// What the search for an item's value found.
+enum class Found { value, null_value, slash, end_of_file };
+
+// A value as recognised in the record, before it is stored.
+struct Value {
+  ValueForm form = ValueForm::null_value;
+  const char* token = nullptr;  // numeric token, or undelimited text
+  std::size_t token_length = 0;
+  bool integer_form = false;    // numeric token without '.' or exponent letter
+  bool logical = false;         // logical value: true for T, false for F
+  bool undelimited = false;     // text item's word, kept in the record
+  // A plain number whose digits the reader has gathered already.
+  bool scanned = false;
+  RealTextShape shape;
+  Real32Digits digits;
+};
+
+// Character classes of a numeric token.
+enum TokenClass : std::uint8_t { ends_token, digit, sign, point, exponent_letter, bad };
+
+constexpr std::array<std::uint8_t, 256> make_token_classes() {
+  std::array<std::uint8_t, 256> classes{};
+  for (auto& c : classes) c = bad;
+  for (unsigned char c : {' ', '\t', ',', '/', ')', '*'}) classes[c] = ends_token;
+  for (unsigned char c = '0'; c <= '9'; ++c) classes[c] = digit;
+  classes['+'] = classes['-'] = sign;
+  classes['.'] = point;
+  for (unsigned char c : {'D', 'E', 'Q', 'd', 'e', 'q'}) classes[c] = exponent_letter;
+  return classes;
+}
+
+constexpr std::array<std::uint8_t, 256> token_classes = make_token_classes();
+
+inline TokenClass class_of(char c) { return static_cast<TokenClass>(token_classes[static_cast<unsigned char>(c)]); }
+inline bool is_logical_letter(char c) { return c == 'T' || c == 't' || c == 'F' || c == 'f'; }
+using scan_detail::is_digit;
+
+inline const char* skip_blanks(const char* p, const char* end) {
+  while (p < end && is_blank(*p)) ++p;
+  return p;
+}
+
+inline const char* skip_digits(const char* p, const char* end) {
+  while (p < end && is_digit(*p)) ++p;
+  return p;
+}
+
+[[noreturn]] void fail(FreeReadState& state, Condition condition) {
+  report_unit_failure_and_end(UnitAction::release, condition, *state.block);
+}
+
+// End of file: handed back in a statement with the branch, the end-of-file
+// condition otherwise.
+ReadStatus reached_end_of_file(FreeReadState& state) {
+  report_unit_failure(UnitAction::release, conditions::end_of_file, *state.block);
+  state.block = nullptr;
+  return ReadStatus::end_of_file;
+}
+
+bool take_record(FreeReadState& state) {
+  InputRecord record = next_input_record(*state.block);
+  if (record.end_of_file) return false;
+  state.record = record.data;
+  state.length = record.length;
+  state.readable_end = record.readable_end;
+  state.position = 0;
+  return true;
+}
+
+inline void saw(FreeReadState& state, char c) {
+  state.seen_nonblank = true;
+  state.last_nonblank = c;
+}
+
+// Skips blanks, tabs and record ends up to the item's value; handles the
+// slash and the comma rule.
+Found find_value(FreeReadState& state) {
+  for (;;) {
+    state.position = static_cast<std::size_t>(skip_blanks(state.record + state.position, state.record + state.length) - state.record);
+    if (state.position == state.length) {
+      if (!take_record(state)) return Found::end_of_file;
+      continue;
+    }
+    const char c = state.record[state.position];
+    if (c == '/') {
+      ++state.position;
+      saw(state, c);
+      state.slash = true;
+      return Found::slash;
+    }
+    if (c != ',') return Found::value;
+    // A comma gives a null value when nothing but blanks came before it in
+    // the statement, when it follows another comma, or right after '*';
+    // otherwise it only closes the value before it.
+    const bool null_value = !state.seen_nonblank || state.last_nonblank == ',' ||
+                            (state.position > 0 && state.record[state.position - 1] == '*');
+    ++state.position;
+    saw(state, c);
+    if (null_value) return Found::null_value;
+  }
+}
+
+// Scans a numeric token from the position up to a blank, tab, comma, slash,
+// ')' or '*' or the record end, checking its syntax on the way. Digits, most
+// of any token, are passed over in a loop of their own; only the other
+// characters go through the checks.
+void scan_numeric_token(FreeReadState& state, Value& value) {
+  const char* const start = state.record + state.position;
+  const char* const end = state.record + state.length;
+  const char* p = start;
+  bool seen_point = false;
+  bool seen_exponent = false;
+  bool seen_sign = false;
+  bool any_digit = false;
+  bool digit_since_sign = false;  // a digit after the last sign, or from the start
+  for (;;) {
+    const char* const digits = p;
+    p = skip_digits(p, end);
+    if (p != digits) any_digit = digit_since_sign = true;
+    if (p == end) break;
+    const TokenClass c = class_of(*p);
+    if (c == ends_token) break;
+    switch (c) {
+      case sign:
+        if (seen_sign && !digit_since_sign) fail(state, conditions::syntax_error);
+        seen_sign = true;
+        digit_since_sign = false;
+        break;
+      case point:
+        if (seen_point) fail(state, conditions::syntax_error);
+        seen_point = true;
+        break;
+      case exponent_letter:
+        if (seen_exponent || !digit_since_sign) fail(state, conditions::syntax_error);
+        seen_exponent = true;
+        break;
+      default:
+        fail(state, conditions::syntax_error);
+    }
+    ++p;
+  }
+  value.form = ValueForm::numeric;
+  value.token = start;
+  value.token_length = static_cast<std::size_t>(p - start);
+  value.integer_form = !seen_point && !seen_exponent;
+  // An empty token is the asterisk of a repeat with no count; the caller
+  // reports it.
+  if (value.token_length > 0 && (!any_digit || (seen_sign && !digit_since_sign))) {
+    fail(state, conditions::syntax_error);
+  }
+  state.position += value.token_length;
+  if (value.token_length > 0) saw(state, p[-1]);
+}
+
+// A logical value: only its letter counts; the rest of the word is passed
+// over unchecked.
+void scan_logical(FreeReadState& state, Value& value, char letter) {
+  value.form = ValueForm::logical;
+  value.logical = letter == 'T' || letter == 't';
+  while (state.position < state.length) {
+    const char c = state.record[state.position];
+    if (is_blank(c) || c == ',' || c == '/' || c == ')') break;
+    saw(state, c);
+    ++state.position;
+  }
+}
+
+// Delimited text, which may run on over record ends; a doubled delimiter
+// stands for one.
+Found scan_delimited_text(FreeReadState& state, Value& value) {
+  const char delimiter = state.record[state.position++];
+  saw(state, delimiter);
+  state.text_length = 0;
+  for (;;) {
+    while (state.position < state.length) {
+      const char c = state.record[state.position++];
+      if (c == delimiter) {
+        if (state.position < state.length && state.record[state.position] == delimiter) {
+          ++state.position;
+        } else {
+          value.form = ValueForm::delimited_text;
+          return Found::value;
+        }
+      }
+      if (state.text_length == max_text_value) fail(state, conditions::syntax_error);
+      state.text[state.text_length++] = c;
+    }
+    if (!take_record(state)) return Found::end_of_file;
+  }
+}
+
+// Undelimited text of a text item: up to a blank, tab, comma, slash, NUL or
+// the record end.
+void scan_undelimited_text(FreeReadState& state, Value& value) {
+  const std::size_t start = state.position;
+  while (state.position < state.length) {
+    const char c = state.record[state.position];
+    if (is_blank(c) || c == ',' || c == '/' || c == '\0') break;
+    ++state.position;
+  }
+  value.form = ValueForm::delimited_text;
+  value.undelimited = true;
+  value.token = state.record + start;
+  value.token_length = state.position - start;
+  if (value.token_length > max_text_value) fail(state, conditions::syntax_error);
+  if (value.token_length > 0) saw(state, state.record[state.position - 1]);
+}
+
+Found recognise(FreeReadState& state, ItemKind kind, Value& value, bool after_repeat);
+
+// "r*c" or "r*": the count is converted; the current item takes c (or a
+// null value) and the next r-1 items take it again.
+Found take_repeat(FreeReadState& state, ItemKind kind, Value& value, const char* count, std::size_t count_length) {
+  ParseResult<std::int32_t> repeat = text_to_int32(count, count_length, BlankMode::blanks_ignored);
+  if (repeat.status != ParseStatus::parsed) fail(state, conditions::conversion_error);
+  const std::int32_t copies = repeat.value > 1 ? repeat.value - 1 : 0;
+  ++state.position;  // the asterisk
+  saw(state, '*');
+  Found found = Found::null_value;
+  value = Value{};
+  if (state.position == state.length) {
+    found = Found::null_value;
+  } else if (const char c = state.record[state.position]; is_blank(c) || c == ',') {
+    ++state.position;
+    if (c == ',') saw(state, c);
+    found = Found::null_value;
+  } else if (c == '/') {
+    ++state.position;
+    saw(state, c);
+    state.slash = true;
+    return Found::slash;
+  } else {
+    found = recognise(state, kind, value, true);
+    if (found == Found::end_of_file) return found;
+  }
+  state.repeat_left = copies;
+  state.repeat_form = value.form;
+  state.repeat_token = value.token;
+  state.repeat_token_length = value.token_length;
+  state.repeat_logical = value.logical;
+  return found;
+}
+
+// Recognises the value that starts at the position.
+Found recognise(FreeReadState& state, ItemKind kind, Value& value, bool after_repeat) {
+  const char first = state.record[state.position];
+  if (first == '\'' || first == '"') return scan_delimited_text(state, value);
+
+  if (kind == ItemKind::text && !after_repeat) {
+    std::size_t end = state.position;
+    while (end < state.length && is_digit(state.record[end])) ++end;
+    if (end > state.position && end < state.length && state.record[end] == '*') {
+      const char* count = state.record + state.position;
+      const std::size_t count_length = end - state.position;
+      state.position = end;
+      return take_repeat(state, kind, value, count, count_length);
+    }
+    scan_undelimited_text(state, value);
+    return Found::value;
+  }
+
+  // Complex values in parentheses are not read by this program.
+  if (first == ')' || first == '(') fail(state, conditions::syntax_error);
+  if (is_logical_letter(first)) {
+    scan_logical(state, value, first);
+    return Found::value;
+  }
+  if (first == '.' && state.position + 1 < state.length && is_logical_letter(state.record[state.position + 1])) {
+    scan_logical(state, value, state.record[state.position + 1]);
+    return Found::value;
+  }
+  scan_numeric_token(state, value);
+  if (state.position < state.length && state.record[state.position] == '*') {
+    if (value.token_length == 0 || after_repeat) fail(state, conditions::syntax_error);
+    return take_repeat(state, kind, value, value.token, value.token_length);
+  }
+  return Found::value;
+}
+
+// The usual value of model output, taken in one pass: after blanks in the
+// current record, [sign] digits [. digits] [exponent letter [sign] digits]
+// with a digit before the exponent and one after its letter, ended by a
+// blank, tab or comma or by the end of the record. Such a token passes every
+// check of scan_numeric_token, and find_value and recognise would take it
+// just so. The same pass gathers what the single-precision conversion needs,
+// so a real item does not read the characters again. Anything else, a record
+// end before the value included, is left to the general way: false, and
+// nothing changed.
+// `value` is as Value{} leaves it.
+bool take_plain_number(FreeReadState& state, Value& value) {
+  const char* const end = state.record + state.length;
+  const char* const start = skip_blanks(state.record + state.position, end);
+  // Gathered in a local of its own, which the compiler keeps in registers.
+  Real32Digits digits;
+  const RealTextPrefix prefix = scan_real_prefix(start, end, digits);
+  const char* const p = prefix.end;
+  const bool plain = prefix.mantissa_digit && (!prefix.exponent || (prefix.exponent_letter && prefix.exponent_digit)) &&
+                     (p == end || *p == ' ' || *p == '\t' || *p == ',');
+  if (!plain) return false;
+  value.digits = digits;
+  value.form = ValueForm::numeric;
+  value.token = start;
+  value.token_length = static_cast<std::size_t>(p - start);
+  value.integer_form = !prefix.point && !prefix.exponent;
+  value.scanned = true;
+  value.shape = prefix.shape;
+  value.shape.status = ParseStatus::parsed;
+  state.position = static_cast<std::size_t>(p - state.record);
+  saw(state, p[-1]);
+  return true;
+}
+
+// Finds the value for the next item: a copy of a repeat, or the next value
+// in the records.
+Found next_value(FreeReadState& state, ItemKind kind, Value& value) {
+  if (state.slash) return Found::slash;
+  if (state.repeat_left > 0) {
+    --state.repeat_left;
+    value = Value{};
+    value.form = state.repeat_form;
+    value.token = state.repeat_token;
+    value.token_length = state.repeat_token_length;
+    value.logical = state.repeat_logical;
+    if (value.form == ValueForm::numeric) {
+      value.integer_form = std::memchr(value.token, '.', value.token_length) == nullptr;
+      for (std::size_t i = 0; i < value.token_length && value.integer_form; ++i) {
+        if (class_of(value.token[i]) == exponent_letter) value.integer_form = false;
+      }
+    }
+    return value.form == ValueForm::null_value ? Found::null_value : Found::value;
+  }
+  if (kind != ItemKind::text && take_plain_number(state, value)) return Found::value;
+  Found found = find_value(state);
+  if (found != Found::value) return found;
+  // The first value of a record: find_value has just taken the record.
+  if (kind != ItemKind::text && take_plain_number(state, value)) return Found::value;
+  return recognise(state, kind, value, false);
+}
+
+// A real-form token read into an integer item: the double, truncated toward
+// zero; outside the 32-bit range it is a conversion error, never a wrap.
+bool real_form_to_int32(const Value& value, std::int32_t& item) {
+  ParseResult<double> parsed = text_to_real64(value.token, value.token_length);
+  if (parsed.status != ParseStatus::parsed) return false;
+  const double truncated = std::trunc(parsed.value);
+  if (!(truncated >= -2147483648.0 && truncated <= 2147483647.0)) return false;
+  item = static_cast<std::int32_t>(truncated);
+  return true;
+}
+
+// The value the item is to store. False when the item keeps what it holds
+// (a null value, a slash) or the file ended; `status` is then the result.
+bool value_for_item(FreeReadState& state, ItemKind kind, Value& value, ReadStatus& status) {
+  status = ReadStatus::ok;
+  switch (next_value(state, kind, value)) {
+    case Found::end_of_file:
+      status = reached_end_of_file(state);
+      return false;
+    case Found::null_value:
+    case Found::slash:
+      return false;
+    case Found::value:
+      break;
+  }
+  return true;
+}
+
+// The last non-blank character before p, when the record holds one from
+// the position on, for the comma rule.
+void saw_last_before(FreeReadState& state, const char* p) {
+  const char* const first = state.record + state.position;
+  while (p > first && is_blank(p[-1])) --p;
+  if (p > first) saw(state, p[-1]);
+}
+
+// The usual model-output numbers, taken straight from the records for up
+// to count real items. Values are found as runs of non-blank characters
+// (blank_bits), 64 characters at a time; each run must be a token that
+// take_short_real32 reads to the same value as the general way (it ends at
+// a blank or the record's end, so it is the whole run). Blanks and record
+// ends between them are passed over as find_value does. Returns how many
+// items were stored; it stops at the first run it does not take, the
+// position at that run, or at the end of the file, which it reports
+// (`status`).
+std::size_t take_short_reals(FreeReadState& state, float* items, std::size_t count, ReadStatus& status) {
+  status = ReadStatus::ok;
+  if (state.repeat_left > 0 || state.slash || count == 0) return 0;
+  float* out = items;
+  float* const out_end = items + count;
+  const char* p = state.record + state.position;
+  for (;;) {
+    const char* const end = state.record + state.length;
+    const char* const readable = state.readable_end;
+    // One value alone: false when the run at `start` is not taken, or when
+    // it fills the last item; the position is then set.
+    auto take_one = [&](const char* start) {
+      const ShortReal32 value = take_short_real32_at(start, end, readable);
+      if (value.end == nullptr) {
+        saw_last_before(state, start);
+        state.position = static_cast<std::size_t>(start - state.record);
+        return false;
+      }
+      *out = value.value;
+      if (++out == out_end) {
+        saw(state, value.end[-1]);
+        state.position = static_cast<std::size_t>(value.end - state.record);
+        return false;
+      }
+      return true;
+    };
+    // Runs are taken two at a time where both are of the fifteen-column
+    // form; `waiting` holds the first of two while the second is found.
+    const char* waiting = nullptr;
+    std::uint64_t run_before = 0;  // the character before the chunk is not blank
+    for (; p < end; p += 64) {
+      const std::size_t n = static_cast<std::size_t>(end - p) < 64 ? static_cast<std::size_t>(end - p) : 64;
+      const std::uint64_t used = ~std::uint64_t{0} >> (64 - n);  // 1 <= n <= 64
+      const std::uint64_t non_blank = ~blank_bits(p, n, readable) & used;
+      std::uint64_t starts = non_blank & ~((non_blank << 1) | run_before);
+      run_before = non_blank >> 63;
+      for (; starts != 0; starts &= starts - 1) {
+        const char* const start = p + static_cast<unsigned>(std::countr_zero(starts));
+        if (waiting == nullptr) {
+          waiting = start;
+          continue;
+        }
+        const char* const value_end =
+            out_end - out >= 2 ? take_two_fifteen_column(waiting, start, end, readable, out) : nullptr;
+        if (value_end != nullptr) {
+          out += 2;
+          waiting = nullptr;
+          if (out == out_end) {
+            saw(state, value_end[-1]);
+            state.position = static_cast<std::size_t>(value_end - state.record);
+            return count;
+          }
+          continue;
+        }
+        if (!take_one(waiting)) return static_cast<std::size_t>(out - items);
+        waiting = start;
+      }
+    }
+    if (waiting != nullptr && !take_one(waiting)) return static_cast<std::size_t>(out - items);
+    saw_last_before(state, end);
+    state.position = state.length;
+    if (!take_record(state)) {
+      status = reached_end_of_file(state);
+      return static_cast<std::size_t>(out - items);
+    }
+    p = state.record;
+  }
+}
+
+}  // namespace
+
+ReadStatus begin_free_read(FreeReadState& state, std::int32_t unit, bool end_of_file_branch) {
+  UnitBlock& block = acquire_unit(unit);
+  block.statement_flags = end_of_file_branch ? has_end_of_file_branch : 0;
+  state.block = &block;
+  state.end_of_file_branch = end_of_file_branch;
+  state.repeat_left = 0;
+  state.slash = false;
+  state.seen_nonblank = false;
+  state.last_nonblank = 0;
+  state.text_length = 0;
+  if (!take_record(state)) return reached_end_of_file(state);
+  return ReadStatus::ok;
+}
+
+ReadStatus read_free_integer(FreeReadState& state, std::int32_t& item) {
+  Value value;
+  ReadStatus status;
+  if (!value_for_item(state, ItemKind::integer, value, status)) return status;
+  switch (value.form) {
+    case ValueForm::null_value: return ReadStatus::ok;
+    case ValueForm::logical:
+      item = value.logical ? -1 : 0;
+      return ReadStatus::ok;
+    case ValueForm::delimited_text: fail(state, conditions::conversion_error);
+    case ValueForm::numeric: break;
+  }
+  if (value.integer_form) {
+    ParseResult<std::int32_t> parsed = text_to_int32(value.token, value.token_length, BlankMode::blanks_ignored);
+    if (parsed.status != ParseStatus::parsed) fail(state, conditions::conversion_error);
+    item = parsed.value;
+    return ReadStatus::ok;
+  }
+  if (!real_form_to_int32(value, item)) fail(state, conditions::conversion_error);
+  return ReadStatus::ok;
+}
+
+ReadStatus read_free_real(FreeReadState& state, float& item) {
+  ReadStatus status;
+  if (take_short_reals(state, &item, 1, status) == 1 || status != ReadStatus::ok) return status;
+  Value value;
+  if (!value_for_item(state, ItemKind::real, value, status)) return status;
+  switch (value.form) {
+    case ValueForm::null_value: return ReadStatus::ok;
+    case ValueForm::logical:
+      item = value.logical ? -1.0f : 0.0f;
+      return ReadStatus::ok;
+    case ValueForm::delimited_text: fail(state, conditions::conversion_error);
+    case ValueForm::numeric: break;
+  }
+  const ParseResult<float> parsed =
+      value.scanned ? real32_from_scan(value.shape, value.digits) : text_to_real32(value.token, value.token_length);
+  if (parsed.status != ParseStatus::parsed) fail(state, conditions::conversion_error);
+  item = parsed.value;
+  return ReadStatus::ok;
+}
+
+ReadStatus read_free_reals(FreeReadState& state, float* items, std::size_t count) {
+  std::size_t done = 0;
+  while (done < count) {
+    ReadStatus status;
+    done += take_short_reals(state, items + done, count - done, status);
+    if (status != ReadStatus::ok) return status;
+    if (done == count) break;
+    // Anything else goes the general way, one item.
+    status = read_free_real(state, items[done]);
+    if (status != ReadStatus::ok) return status;
+    ++done;
+  }
+  return ReadStatus::ok;
+}
+
+ReadStatus read_free_text(FreeReadState& state, char* item, std::size_t length) {
+  Value value;
+  ReadStatus status;
+  if (!value_for_item(state, ItemKind::text, value, status)) return status;
+  if (value.form == ValueForm::null_value) return ReadStatus::ok;
+  if (value.form != ValueForm::delimited_text) fail(state, conditions::syntax_error);
+  const char* text = value.undelimited ? value.token : state.text;
+  const std::size_t text_length = value.undelimited ? value.token_length : state.text_length;
+  // Fitted to the item: cut when longer, blank-padded when shorter.
+  const std::size_t kept = text_length < length ? text_length : length;
+  std::memcpy(item, text, kept);
+  std::memset(item + kept, ' ', length - kept);
+  return ReadStatus::ok;
+}
+
+ReadStatus end_free_read(FreeReadState& state) {
+  if (state.block != nullptr) release_unit(state.block->unit);
+  state.block = nullptr;
+  return ReadStatus::ok;
+}
+
+}  // namespace keldoran::records

@@ -1,0 +1,78 @@
+#include "records/input_records.h"
+
+#include <cstring>
+
+#include "runtime/reports.h"
+#include "runtime/units.h"
+
+namespace keldoran::records {
+
+using namespace runtime;
+namespace {
+
+constexpr char end_of_file_mark = 26;  // Ctrl-Z
+
+// Moves the unread bytes to the front of the buffer, doubles it when it is
+// full, and reads what fits. Returns false at the end of the file.
+bool fill_buffer(UnitBlock& block) {
+  if (block.input_begin > 0) {
+    std::memmove(block.buffer, block.buffer + block.input_begin, block.input_end - block.input_begin);
+    block.input_end -= block.input_begin;
+    block.input_begin = 0;
+  }
+  if (block.input_end == block.capacity && !grow_record_buffer(block, block.capacity * 2)) {
+    report_unit_failure_and_end(UnitAction::release, conditions::record_too_long, block);
+  }
+  platform::IoResult got = platform::read_bytes(block.file, block.buffer + block.input_end,
+                                                block.capacity - block.input_end);
+  if (got.os_error != 0) {
+    block.last_os_error = got.os_error;
+    report_unit_failure_and_end(UnitAction::release, conditions::read_error, block);
+  }
+  if (got.count == 0) {
+    block.input_exhausted = true;
+    return false;
+  }
+  block.input_end += got.count;
+  return true;
+}
+
+}  // namespace
+
+InputRecord next_input_record(UnitBlock& block) {
+  InputRecord record;
+  std::size_t scanned = 0;  // bytes after input_begin known to hold no LF
+  for (;;) {
+    const std::size_t unread = block.input_end - block.input_begin;
+    const char* start = block.buffer + block.input_begin;
+    if (const void* found = std::memchr(start + scanned, '\n', unread - scanned)) {
+      const char* line_feed = static_cast<const char*>(found);
+      record.data = start;
+      record.length = static_cast<std::size_t>(line_feed - start);
+      if (record.length > 0 && line_feed[-1] == '\r') --record.length;
+      block.input_begin += static_cast<std::size_t>(line_feed - start) + 1;
+      break;
+    }
+    scanned = unread;
+    if (block.input_exhausted || !fill_buffer(block)) {
+      if (unread == 0) {
+        record.end_of_file = true;
+        return record;
+      }
+      // The last line of the file needs no LF.
+      record.data = block.buffer + block.input_begin;
+      record.length = unread;
+      block.input_begin = block.input_end;
+      break;
+    }
+  }
+  if (record.length == 1 && record.data[0] == end_of_file_mark) {
+    block.input_exhausted = true;
+    block.input_begin = block.input_end;
+    return InputRecord{true, nullptr, 0, nullptr};
+  }
+  record.readable_end = block.buffer + block.input_end;
+  return record;
+}
+
+}  // namespace keldoran::records

@@ -1,0 +1,68 @@
+// Run-time reports: line layout by severity, the catalogue, the traceback
+// block, and the switch settings.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "runtime/reports.h"
+#include "runtime/settings.h"
+#include "runtime/traceback.h"
+#include "unit_file_fixture.h"
+
+namespace keldoran::runtime {
+namespace {
+
+TEST(Settings, SwitchValues) {
+  for (const char* on : {"T", "true", "t", "Yes", "y", "1", "007", "10"}) EXPECT_TRUE(switch_is_on(on)) << on;
+  for (const char* off : {"", "0", "000", "F", "no", "N", "1a", " 1", "-1", "on"}) EXPECT_FALSE(switch_is_on(off)) << off;
+  EXPECT_FALSE(switch_is_on(nullptr));
+}
+
+TEST(Reports, LineBySeverityWithPlaceholdersFilled) {
+  struct Case {
+    Condition condition;
+    const char* expected;
+  };
+  const std::vector<Case> cases = {
+      {make_condition(Severity::error, 200), "forrtl: error (200): program aborting due to NAME event\n"},
+      // The catalogue is keyed by the whole value, severity included.
+      {make_condition(Severity::info, 29), "forrtl: info (29): Message not found\n"},
+      {make_condition(Severity::none, 24), "forrtl (24): Message not found\n"},
+      {make_condition(Severity::error, 999), "forrtl: error (999): Message not found\n"},
+  };
+  for (const Case& c : cases) {
+    ::testing::internal::CaptureStderr();
+    report_condition(c.condition, 8, "NAME");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.expected);
+  }
+}
+
+TEST(Reports, SevereReportEndsTheRunWithItsConditionValue) {
+  keldoran::testing::enable_traceback();
+  EXPECT_EXIT(report_condition(conditions::file_not_found, 8, "/d/TRANSF.RIV"), ::testing::ExitedWithCode(29),
+              "^forrtl: severe \\(29\\): file not found, unit 8, file /d/TRANSF.RIV\nImage");
+  EXPECT_EXIT(report_processor_exception(conditions::array_bounds), ::testing::ExitedWithCode(161),
+              "^forrtl: severe \\(161\\): Program Exception - array bounds exceeded\nImage +PC +Routine +Line +Source");
+}
+
+TEST(Traceback, BlockLayout) {
+  platform::StackFrame frames[2] = {{"keldoran", 0x1A2Bu}, {"a-very-long-library-name.so.6", 0xDEADBEEFu}};
+  char out[1024];
+  std::size_t length = append_traceback(out, 0, sizeof out, frames, 2);
+  EXPECT_EQ(std::string(out, length),
+            "Image              PC        Routine            Line        Source             \n"
+            "keldoran           00001A2B  Unknown               Unknown  Unknown\n"
+            "a-very-long-libra  DEADBEEF  Unknown               Unknown  Unknown\n"
+            "\n"
+            "Incrementally linked image--PC correlation disabled.\n");
+}
+
+TEST(Traceback, NeverOverrunsItsBuffer) {
+  platform::StackFrame frames[20] = {};
+  char out[100];
+  EXPECT_EQ(append_traceback(out, 90, sizeof out, frames, 20), sizeof out);
+}
+
+}  // namespace
+}  // namespace keldoran::runtime
