@@ -2,17 +2,17 @@
 // single-precision value.
 //
 // A file of RF values is more than a million of these, so the reader tries
-// this before its general scan. It takes a token, ended by a blank, a tab or
-// the end of the span, only when the general way would give the same value
-// by the same steps:
+// this before its general scan. It takes a token, ended by a blank, a tab, a
+// comma or the end of the span, only when the general way would give the
+// same value by the same steps:
 //
 //   [sign] digits [. digits] [letter [sign] digits]
 //
-// with a digit in the mantissa, exponent letter E or e and 1 to 4 exponent
-// digits, fewer than 8 digits in each digit run, at most 9 significant
-// digits (W below one billion: a single digit group, exact in a double),
-// 10^(e-F) within the table without a second factor, and a result in the
-// normal range. The value is then W x P(e - F) rounded once to single, the
+// with a digit in the mantissa, exponent letter D, E or Q in either case
+// (they mean the same) and 1 to 4 exponent digits, fewer than 8 digits in
+// each digit run, at most 9 significant digits (W below one billion: a
+// single digit group, exact in a double), 10^(e-F) within the table
+// without a second factor, and a result in the normal range. The value is then W x P(e - F) rounded once to single, the
 // very operations text_to_real32 does for such a token; a zero mantissa
 // gives a zero of the mantissa's sign, as there. Anything else comes back as
 // not taken and goes the general way.
@@ -59,6 +59,7 @@ struct DigitRun {
 };
 
 using scan_detail::is_digit;
+using scan_detail::is_exponent_letter;
 
 // Up to eight digits from p.
 inline DigitRun digit_run(const char* p, const char* end) {
@@ -113,9 +114,9 @@ inline int signed_magnitude(unsigned magnitude, unsigned sign) {
   return static_cast<int>(magnitude) * (0x2C - static_cast<int>(sign));
 }
 
-// A token may end here: at a blank, a tab or the end of the span.
+// A token may end here: at a blank, a tab, a comma or the end of the span.
 inline bool ends_token(const char* p, const char* end) {
-  return p == end || *p == ' ' || *p == '\t';
+  return p == end || *p == ' ' || *p == '\t' || *p == ',';
 }
 
 // Zero when every byte of x passes its test: where `add` holds 0x76 the
@@ -143,9 +144,9 @@ inline ShortReal32 take_fifteen_column_form(const char* q, const char* end, bool
                                (failed_bytes(second, 0x00007F7676007F76u) & 0x0000808080008080u) >> 1;
   const char* const token_end = q + 13;
   if (failed != 0) [[unlikely]] {
-    // After the token may also come a tab or the record's end.
+    // After the token may also come a tab, a comma or the record's end.
     constexpr std::uint64_t only_after_failed = 0x0000800000000000u >> 1;
-    if (failed != only_after_failed || !(token_end == end || *token_end == '\t')) return {};
+    if (failed != only_after_failed || !(token_end == end || *token_end == '\t' || *token_end == ',')) return {};
   }
   if (token_end > end) return {};
   const unsigned sign = static_cast<unsigned>(second >> 16) & 0xFF;
@@ -158,9 +159,10 @@ inline ShortReal32 take_fifteen_column_form(const char* q, const char* end, bool
   return scaled_real32(w, e - 7, negative, token_end);
 }
 
-// "d.ddddddd" with one to seven fraction digits, 'E' or 'e', a sign and two
-// exponent digits: what formatted output of a fixed width writes. Sixteen
-// characters from q may be read; all the token's characters lie before end.
+// "d.ddddddd" with one to seven fraction digits, an exponent letter, a sign
+// and two exponent digits: what formatted output of a fixed width writes.
+// Sixteen characters from q may be read; all the token's characters lie
+// before end.
 inline ShortReal32 take_exponent_form(const char* q, const char* end, bool negative) {
   const std::uint64_t head = load_eight(q);
   const unsigned first = static_cast<unsigned>(head & 0xFF) - unsigned{'0'};
@@ -177,24 +179,24 @@ inline ShortReal32 take_exponent_form(const char* q, const char* end, bool negat
   std::uint32_t word;
   std::memcpy(&word, exponent, sizeof word);
   if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap32(word);
-  const unsigned letter = (word & 0xFF) | 0x20u;
+  const char letter = static_cast<char>(word & 0xFF);
   const unsigned sign = (word >> 8) & 0xFF;
   const unsigned tens = ((word >> 16) & 0xFF) - unsigned{'0'};
   const unsigned units = (word >> 24) - unsigned{'0'};
-  if (letter != 'e' || (sign != '+' && sign != '-') || tens > 9 || units > 9) return {};
+  if (!is_exponent_letter(letter) || (sign != '+' && sign != '-') || tens > 9 || units > 9) return {};
   const char* const token_end = exponent + 4;
   if (token_end > end) return {};
   // The character after the token is within the sixteen. Signs and ends of
   // records vary from one value to the next, so they are not branched on.
   const char after = *token_end;
-  if (!((token_end == end) | (after == ' ') | (after == '\t'))) return {};
+  if (!((token_end == end) | (after == ' ') | (after == '\t') | (after == ','))) return {};
 
   const int e = signed_magnitude(tens * 10 + units, sign);
   return scaled_real32(first * decimal_scale[count] + fraction, e - count, negative, token_end);
 }
 
-// Any other spelling of the form above; digit runs of eight or more, other
-// exponent letters and exponents of five or more digits are not taken.
+// Any other spelling of the form above; digit runs of eight or more and
+// exponents of five or more digits are not taken.
 inline ShortReal32 take_general_form(const char* p, const char* end, bool negative) {
   const DigitRun integer = digit_run(p, end);
   if (integer.count == 8) return {};
@@ -212,7 +214,7 @@ inline ShortReal32 take_general_form(const char* p, const char* end, bool negati
   if (w >= 1'000'000'000) return {};
 
   int exponent = 0;
-  if (p != end && (static_cast<unsigned char>(*p) | 0x20u) == 'e') {
+  if (p != end && is_exponent_letter(*p)) {
     ++p;
     const bool exponent_negative = p != end && *p == '-';
     if (p != end && (exponent_negative || *p == '+')) ++p;
@@ -234,8 +236,8 @@ inline ShortReal32 take_general_form(const char* p, const char* end, bool negati
 
 }  // namespace short_real_detail
 
-// The token at p, up to a blank, tab or end; take_short_real32_at needs p
-// before end, take_short_real32 does not. The characters from
+// The token at p, up to a blank, tab, comma or end; take_short_real32_at
+// needs p before end, take_short_real32 does not. The characters from
 // end up to `readable` (end itself at the least) may be looked at, never
 // taken: a record's line end and what follows it in the buffer.
 inline ShortReal32 take_short_real32_at(const char* p, const char* end, const char* readable) {

@@ -7,8 +7,8 @@
 
 #include "numbers/conversions.h"
 #include "runtime/reports.h"
-#include "records/blank_bits.h"
 #include "records/input_records.h"
+#include "records/separator_bits.h"
 #include "numbers/real32_from_scan.h"
 #include "numbers/short_real32.h"
 #include "numbers/short_real32_pair.h"
@@ -397,31 +397,44 @@ void saw_last_before(FreeReadState& state, const char* p) {
   if (p > first) saw(state, p[-1]);
 }
 
-// The usual model-output numbers, taken straight from the records for up
-// to count real items. Values are found as runs of non-blank characters
-// (blank_bits), 64 characters at a time; each run must be a token that
-// take_short_real32 reads to the same value as the general way (it ends at
-// a blank or the record's end, so it is the whole run). Blanks and record
-// ends between them are passed over as find_value does. Returns how many
-// items were stored; it stops at the first run it does not take, the
-// position at that run, or at the end of the file, which it reports
-// (`status`).
+// The usual numbers, taken straight from the records for up to count real
+// items. Values are found as runs of characters other than blanks, tabs and
+// commas (separator_bits), 64 characters at a time; each run must be a token
+// that take_short_real32 reads to the same value as the general way (it ends
+// at a blank, tab, comma or the record's end, so it is the whole run).
+// Blanks, record ends and single commas between values are passed over as
+// find_value does. Returns how many items were stored; it stops at the first
+// run it does not take and at a comma that is a null value, the position
+// there, or at the end of the file, which it reports (`status`). Whatever
+// stops it is the general way's to take, from that point on: nothing before
+// it is looked at again.
 std::size_t take_short_reals(FreeReadState& state, float* items, std::size_t count, ReadStatus& status) {
   status = ReadStatus::ok;
   if (state.repeat_left > 0 || state.slash || count == 0) return 0;
+  // Right after an asterisk a comma is a null value: the general way's case.
+  if (state.position > 0 && state.position < state.length && state.record[state.position - 1] == '*') return 0;
   float* out = items;
   float* const out_end = items + count;
   const char* p = state.record + state.position;
+  // 1 while no non-blank character but a comma has been read since the last
+  // value, and at the start of the statement: a comma met then is a null
+  // value. It runs on over record ends, as the comma rule does.
+  std::uint64_t after_comma = !state.seen_nonblank || state.last_nonblank == ',';
   for (;;) {
     const char* const end = state.record + state.length;
     const char* const readable = state.readable_end;
+    // Hands over to the general way at `at`.
+    auto stop_at = [&](const char* at) {
+      saw_last_before(state, at);
+      state.position = static_cast<std::size_t>(at - state.record);
+      return static_cast<std::size_t>(out - items);
+    };
     // One value alone: false when the run at `start` is not taken, or when
     // it fills the last item; the position is then set.
     auto take_one = [&](const char* start) {
       const ShortReal32 value = take_short_real32_at(start, end, readable);
       if (value.end == nullptr) {
-        saw_last_before(state, start);
-        state.position = static_cast<std::size_t>(start - state.record);
+        stop_at(start);
         return false;
       }
       *out = value.value;
@@ -435,18 +448,36 @@ std::size_t take_short_reals(FreeReadState& state, float* items, std::size_t cou
     // Runs are taken two at a time where both are of the fifteen-column
     // form; `waiting` holds the first of two while the second is found.
     const char* waiting = nullptr;
-    std::uint64_t run_before = 0;  // the character before the chunk is not blank
+    std::uint64_t run_before = 0;  // the character before the chunk is part of a run
     for (; p < end; p += 64) {
       const std::size_t n = static_cast<std::size_t>(end - p) < 64 ? static_cast<std::size_t>(end - p) : 64;
       const std::uint64_t used = ~std::uint64_t{0} >> (64 - n);  // 1 <= n <= 64
-      const std::uint64_t non_blank = ~blank_bits(p, n, readable) & used;
-      std::uint64_t starts = non_blank & ~((non_blank << 1) | run_before);
-      run_before = non_blank >> 63;
+      const SeparatorBits separators = separator_bits(p, n, readable);
+      // Past the record's end counts as blank, as the record end does.
+      const std::uint64_t blanks = separators.blanks | ~used;
+      const std::uint64_t commas = separators.commas & used;
+      const std::uint64_t runs = ~(blanks | commas);
+      std::uint64_t starts = runs & ~((runs << 1) | run_before);
+      run_before = runs >> 63;
+      // The comma rule: a carry set just after each comma (and at the start
+      // while after_comma holds) runs through the blanks after it and lands
+      // on the next non-blank character; where that is a comma, it is a null
+      // value. A carry out of the chunk goes on in the next one.
+      const std::uint64_t carries = (commas << 1) | after_comma;
+      const std::uint64_t landed = blanks + carries;
+      const std::uint64_t nulls = landed & ~blanks & commas;
+      after_comma = (commas >> 63) | std::uint64_t{landed < blanks};
+      // Only the runs before the first null value are taken.
+      if (nulls != 0) starts &= (nulls & (0 - nulls)) - 1;
       for (; starts != 0; starts &= starts - 1) {
         const char* const start = p + static_cast<unsigned>(std::countr_zero(starts));
         if (waiting == nullptr) {
-          waiting = start;
-          continue;
+          if (out_end - out >= 2) {
+            waiting = start;
+            continue;
+          }
+          take_one(start);  // the last item, taken or not
+          return static_cast<std::size_t>(out - items);
         }
         const char* const value_end =
             out_end - out >= 2 ? take_two_fifteen_column(waiting, start, end, readable, out) : nullptr;
@@ -462,6 +493,10 @@ std::size_t take_short_reals(FreeReadState& state, float* items, std::size_t cou
         }
         if (!take_one(waiting)) return static_cast<std::size_t>(out - items);
         waiting = start;
+      }
+      if (nulls != 0) {
+        if (waiting != nullptr && !take_one(waiting)) return static_cast<std::size_t>(out - items);
+        return stop_at(p + static_cast<unsigned>(std::countr_zero(nulls)));
       }
     }
     if (waiting != nullptr && !take_one(waiting)) return static_cast<std::size_t>(out - items);
