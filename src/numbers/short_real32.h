@@ -17,12 +17,12 @@
 // gives a zero of the mantissa's sign, as there. Anything else comes back as
 // not taken and goes the general way.
 //
-// Three readings, the most common first: the fifteen-column form
-// "d.dddddddE+dd" checked as two words; "d.ddd...E+dd" with another number
-// of fraction digits; any other spelling. Digit runs are read eight
-// characters at a time where eight may be read: the first non-digit is found
-// from a mask, and the digits before it are combined by three
-// multiplications instead of one step per digit.
+// Two readings, the most common first: the fifteen-column form
+// "d.dddddddE+dd" checked as two words; any other spelling, its digit runs
+// found from the digit bits of sixteen characters where sixteen may be read
+// (one character after another near the end of the readable bytes). The
+// digits of a run are combined by three multiplications instead of one step
+// per digit.
 #pragma once
 
 #include <array>
@@ -35,6 +35,10 @@
 #include "numbers/eight_byte_scan.h"
 #include "numbers/power_of_ten_table.h"
 #include "numbers/real_text_scan.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace keldoran::numbers {
 
@@ -159,42 +163,6 @@ inline ShortReal32 take_fifteen_column_form(const char* q, const char* end, bool
   return scaled_real32(w, e - 7, negative, token_end);
 }
 
-// "d.ddddddd" with one to seven fraction digits, an exponent letter, a sign
-// and two exponent digits: what formatted output of a fixed width writes.
-// Sixteen characters from q may be read; all the token's characters lie
-// before end.
-inline ShortReal32 take_exponent_form(const char* q, const char* end, bool negative) {
-  const std::uint64_t head = load_eight(q);
-  const unsigned first = static_cast<unsigned>(head & 0xFF) - unsigned{'0'};
-  if (first > 9 || ((head >> 8) & 0xFF) != '.') return {};
-  // The fraction's characters q[2..9]: its digits end at the first
-  // non-digit, which must come within them.
-  const std::uint64_t fraction_chars = (head >> 16) | (load_eight(q + 8) << 48);
-  const int count = first_flagged(non_digit_bytes(fraction_chars));
-  if (count == 0 || count == 8) return {};
-  const std::uint32_t fraction = leading_digits_value(fraction_chars, count);
-
-  // Letter, sign, two digits; at most q[13..16), inside the sixteen.
-  const char* const exponent = q + 2 + count;
-  std::uint32_t word;
-  std::memcpy(&word, exponent, sizeof word);
-  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap32(word);
-  const char letter = static_cast<char>(word & 0xFF);
-  const unsigned sign = (word >> 8) & 0xFF;
-  const unsigned tens = ((word >> 16) & 0xFF) - unsigned{'0'};
-  const unsigned units = (word >> 24) - unsigned{'0'};
-  if (!is_exponent_letter(letter) || (sign != '+' && sign != '-') || tens > 9 || units > 9) return {};
-  const char* const token_end = exponent + 4;
-  if (token_end > end) return {};
-  // The character after the token is within the sixteen. Signs and ends of
-  // records vary from one value to the next, so they are not branched on.
-  const char after = *token_end;
-  if (!((token_end == end) | (after == ' ') | (after == '\t') | (after == ','))) return {};
-
-  const int e = signed_magnitude(tens * 10 + units, sign);
-  return scaled_real32(first * decimal_scale[count] + fraction, e - count, negative, token_end);
-}
-
 // Any other spelling of the form above; digit runs of eight or more and
 // exponents of five or more digits are not taken.
 inline ShortReal32 take_general_form(const char* p, const char* end, bool negative) {
@@ -234,6 +202,67 @@ inline ShortReal32 take_general_form(const char* p, const char* end, bool negati
   return scaled_real32(static_cast<std::uint32_t>(w), exponent - fraction.count, negative, p);
 }
 
+#if defined(__SSE2__)
+// The digits among the sixteen characters from q, as the low 16 bits.
+inline unsigned digit_bits(const char* q) {
+  const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+  // c - '0' below 10 unsigned, as a signed compare once the high bit is flipped.
+  const __m128i flipped = _mm_xor_si128(_mm_sub_epi8(chars, _mm_set1_epi8('0')), _mm_set1_epi8(static_cast<char>(0x80)));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(flipped, _mm_set1_epi8(static_cast<char>(0x80 + 10)))));
+}
+#endif
+
+// take_general_form's form and limits, its digit runs found all at once
+// from the digit bits of the sixteen characters from q (which may be read)
+// rather than one character after another. A token that does not end
+// within them, or that runs past `end` (which must cut it), goes to
+// take_general_form.
+inline ShortReal32 take_short_form(const char* q, const char* end, bool negative) {
+#if defined(__SSE2__)
+  const unsigned non_digits = ~digit_bits(q);  // bits 16 and up set
+  const int integer_count = std::countr_zero(non_digits);
+  if (integer_count >= 8) return {};
+  int i = integer_count;
+  int fraction_count = 0;
+  std::uint32_t fraction = 0;
+  if (q[i] == '.') {
+    ++i;  // at most 8: eight characters from here may be read
+    fraction_count = std::countr_zero(non_digits >> i);
+    if (fraction_count >= 8) return {};
+    if (fraction_count > 0) fraction = leading_digits_value(load_eight(q + i), fraction_count);
+    i += fraction_count;
+  }
+  if (integer_count + fraction_count == 0) return {};
+  const std::uint32_t integer = integer_count > 0 ? leading_digits_value(load_eight(q), integer_count) : 0;
+  // Fewer than 15 digits: W is exact in 64 bits.
+  const std::uint64_t w = std::uint64_t{integer} * decimal_scale[fraction_count] + fraction;
+  if (w >= 1'000'000'000) return {};
+
+  int exponent = 0;
+  if (is_exponent_letter(q[i])) {  // i is at most 15
+    int k = i + 1;
+    const bool exponent_negative = k < 16 && q[k] == '-';
+    if (k < 16 && (exponent_negative || q[k] == '+')) ++k;
+    const int count = k < 16 ? std::countr_zero(non_digits >> k) : 0;
+    if (k + count >= 16) return take_general_form(q, end, negative);
+    if (count == 0 || count > 4) return {};
+    for (int d = 0; d < count; ++d) exponent = exponent * 10 + (q[k + d] - '0');
+    if (exponent_negative) exponent = -exponent;
+    i = k + count;
+  }
+  const char* const token_end = q + i;  // at most q + 15
+  if (token_end > end) return take_general_form(q, end, negative);
+  if (!ends_token(token_end, end)) return {};
+  if (exponent < -100 || exponent > 100) {
+    if (w != 0) return {};
+    exponent = 0;  // a zero mantissa is zero whatever its exponent
+  }
+  return scaled_real32(static_cast<std::uint32_t>(w), exponent - fraction_count, negative, token_end);
+#else
+  return take_general_form(q, end, negative);
+#endif
+}
+
 }  // namespace short_real_detail
 
 // The token at p, up to a blank, tab, comma or end; take_short_real32_at
@@ -250,10 +279,7 @@ inline ShortReal32 take_short_real32_at(const char* p, const char* end, const ch
     if (taken.end != nullptr) [[likely]] return taken;
   }
   q = p + (negative || *p == '+');
-  if (readable - q >= 16) {
-    const ShortReal32 taken = take_exponent_form(q, end, negative);
-    if (taken.end != nullptr) return taken;
-  }
+  if (readable - q >= 16) return take_short_form(q, end, negative);
   return take_general_form(q, end, negative);
 }
 

@@ -479,8 +479,10 @@ std::size_t take_short_reals(FreeReadState& state, float* items, std::size_t cou
           take_one(start);  // the last item, taken or not
           return static_cast<std::size_t>(out - items);
         }
-        const char* const value_end =
-            out_end - out >= 2 ? take_two_fifteen_column(waiting, start, end, readable, out) : nullptr;
+        // Two fifteen-column values lie at least fourteen characters apart.
+        const char* const value_end = out_end - out >= 2 && start - waiting >= 14
+                                          ? take_two_fifteen_column(waiting, start, end, readable, out)
+                                          : nullptr;
         if (value_end != nullptr) {
           out += 2;
           waiting = nullptr;
@@ -548,9 +550,11 @@ ReadStatus read_free_integer(FreeReadState& state, std::int32_t& item) {
   return ReadStatus::ok;
 }
 
-ReadStatus read_free_real(FreeReadState& state, float& item) {
+namespace {
+
+// A real item the general way: what take_short_reals does not take.
+ReadStatus read_general_real(FreeReadState& state, float& item) {
   ReadStatus status;
-  if (take_short_reals(state, &item, 1, status) == 1 || status != ReadStatus::ok) return status;
   Value value;
   if (!value_for_item(state, ItemKind::real, value, status)) return status;
   switch (value.form) {
@@ -568,6 +572,14 @@ ReadStatus read_free_real(FreeReadState& state, float& item) {
   return ReadStatus::ok;
 }
 
+}  // namespace
+
+ReadStatus read_free_real(FreeReadState& state, float& item) {
+  ReadStatus status;
+  if (take_short_reals(state, &item, 1, status) == 1 || status != ReadStatus::ok) return status;
+  return read_general_real(state, item);
+}
+
 ReadStatus read_free_reals(FreeReadState& state, float* items, std::size_t count) {
   std::size_t done = 0;
   while (done < count) {
@@ -575,8 +587,9 @@ ReadStatus read_free_reals(FreeReadState& state, float* items, std::size_t count
     done += take_short_reals(state, items + done, count - done, status);
     if (status != ReadStatus::ok) return status;
     if (done == count) break;
-    // Anything else goes the general way, one item.
-    status = read_free_real(state, items[done]);
+    // Anything else goes the general way, one item, from where the fast way
+    // stopped.
+    status = read_general_real(state, items[done]);
     if (status != ReadStatus::ok) return status;
     ++done;
   }
