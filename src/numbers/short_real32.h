@@ -1,5 +1,5 @@
-// The usual number of model output, "0.1234568E+02", read straight to its
-// single-precision value.
+// The usual numbers of model output and of scripts, "0.1234568E+02",
+// "56.41", "-1.5e-03", read straight to their single-precision value.
 //
 // A file of RF values is more than a million of these, so the reader tries
 // this before its general scan. It takes a token, ended by a blank, a tab, a
@@ -12,17 +12,17 @@
 // (they mean the same) and 1 to 4 exponent digits, fewer than 8 digits in
 // each digit run, at most 9 significant digits (W below one billion: a
 // single digit group, exact in a double), 10^(e-F) within the table
-// without a second factor, and a result in the normal range. The value is then W x P(e - F) rounded once to single, the
-// very operations text_to_real32 does for such a token; a zero mantissa
-// gives a zero of the mantissa's sign, as there. Anything else comes back as
-// not taken and goes the general way.
+// without a second factor, and a result in the normal range. The value is
+// then W x P(e - F) rounded once to single, the very operations
+// text_to_real32 does for such a token; a zero mantissa gives a zero of the
+// mantissa's sign, as there. Anything else comes back as not taken and goes
+// the general way.
 //
-// Two readings, the most common first: the fifteen-column form
-// "d.dddddddE+dd" checked as two words; any other spelling, its digit runs
-// found from the digit bits of sixteen characters where sixteen may be read
-// (one character after another near the end of the readable bytes). The
-// digits of a run are combined by three multiplications instead of one step
-// per digit.
+// The digit runs are found from the digit bits of sixteen characters where
+// sixteen may be read (one character after another near the end of the
+// readable bytes), and a run's digits are combined by three multiplications
+// instead of one step per digit. Pairs of fifteen-column values,
+// "d.dddddddE+dd", have a reading of their own (short_real32_pair.h).
 #pragma once
 
 #include <array>
@@ -123,48 +123,8 @@ inline bool ends_token(const char* p, const char* end) {
   return p == end || *p == ' ' || *p == '\t' || *p == ',';
 }
 
-// Zero when every byte of x passes its test: where `add` holds 0x76 the
-// byte must be at most 9 (a digit once '0' is taken off), where it holds
-// 0x7F it must be 0 (the expected character once it is taken off). A byte
-// that passes sets no high bit and carries nothing into the next; a byte
-// that fails has its high bit set in x or in the sum, whatever a carry from
-// below adds. So the lowest failing byte is always flagged exactly; above
-// it, a carry may add or hide flags.
-inline std::uint64_t failed_bytes(std::uint64_t x, std::uint64_t add) { return (x | (x + add)) & every_byte(0x80); }
-
-// "d.dddddddE+dd": one digit, the point, seven fraction digits, 'E', a sign
-// and two digits, thirteen characters, as a field of fifteen columns with
-// seven digits writes every value. Checked and read as two words: every
-// character is exclusive-or'ed with what it should be ('0' for a digit),
-// which leaves digits as their values and the fixed characters as zero.
-// Sixteen characters from q may be read.
-inline ShortReal32 take_fifteen_column_form(const char* q, const char* end, bool negative) {
-  const std::uint64_t first = load_eight(q) ^ 0x3030303030302E30u;       // d . d d d d d d
-  const std::uint64_t second = load_eight(q + 8) ^ 0x0000203030004530u;  // d E s d d ' '
-  // The sign is checked on its own; a blank after the token with the rest.
-  // One word of flags for both: the second word's move down one bit, clear
-  // of the first word's, which are all bit 7 of a byte.
-  const std::uint64_t failed = failed_bytes(first, 0x7676767676767F76u) |
-                               (failed_bytes(second, 0x00007F7676007F76u) & 0x0000808080008080u) >> 1;
-  const char* const token_end = q + 13;
-  if (failed != 0) [[unlikely]] {
-    // After the token may also come a tab, a comma or the record's end.
-    constexpr std::uint64_t only_after_failed = 0x0000800000000000u >> 1;
-    if (failed != only_after_failed || !(token_end == end || *token_end == '\t' || *token_end == ',')) return {};
-  }
-  if (token_end > end) return {};
-  const unsigned sign = static_cast<unsigned>(second >> 16) & 0xFF;
-  if (!((sign == '+') | (sign == '-'))) return {};
-  // The eight mantissa digits in one word: the point's byte is zero, so
-  // shifting the first word down one byte lines up the fraction digits.
-  const std::uint32_t w = combine_eight_digits((first & 0xFF) | (first >> 8) | (second << 56));
-  const unsigned magnitude = (static_cast<unsigned>(second >> 24) & 0xFF) * 10 + (static_cast<unsigned>(second >> 32) & 0xFF);
-  const int e = signed_magnitude(magnitude, sign);
-  return scaled_real32(w, e - 7, negative, token_end);
-}
-
-// Any other spelling of the form above; digit runs of eight or more and
-// exponents of five or more digits are not taken.
+// The form above read one character after another; digit runs of eight or
+// more and exponents of five or more digits are not taken.
 inline ShortReal32 take_general_form(const char* p, const char* end, bool negative) {
   const DigitRun integer = digit_run(p, end);
   if (integer.count == 8) return {};
@@ -224,19 +184,30 @@ inline ShortReal32 take_short_form(const char* q, const char* end, bool negative
   if (integer_count >= 8) return {};
   int i = integer_count;
   int fraction_count = 0;
-  std::uint32_t fraction = 0;
   if (q[i] == '.') {
     ++i;  // at most 8: eight characters from here may be read
     fraction_count = std::countr_zero(non_digits >> i);
     if (fraction_count >= 8) return {};
-    if (fraction_count > 0) fraction = leading_digits_value(load_eight(q + i), fraction_count);
     i += fraction_count;
   }
-  if (integer_count + fraction_count == 0) return {};
-  const std::uint32_t integer = integer_count > 0 ? leading_digits_value(load_eight(q), integer_count) : 0;
-  // Fewer than 15 digits: W is exact in 64 bits.
-  const std::uint64_t w = std::uint64_t{integer} * decimal_scale[fraction_count] + fraction;
-  if (w >= 1'000'000'000) return {};
+  const int digit_count = integer_count + fraction_count;
+  if (digit_count == 0) return {};
+  std::uint64_t w = 0;
+  if (i > integer_count && digit_count <= 8) {
+    // A point and at most eight digits: the point's byte taken out of the
+    // first nine characters, all the digits are combined at once.
+    const std::uint64_t head = load_eight(q);
+    const std::uint64_t before_point = (std::uint64_t{1} << (8 * integer_count)) - 1;  // integer_count <= 7
+    w = leading_digits_value((head & before_point) | ((head >> 8) & ~before_point) | (load_eight(q + 8) << 56),
+                             digit_count);
+  } else {
+    const std::uint32_t integer = integer_count > 0 ? leading_digits_value(load_eight(q), integer_count) : 0;
+    const std::uint32_t fraction =
+        fraction_count > 0 ? leading_digits_value(load_eight(q + integer_count + 1), fraction_count) : 0;
+    // Fewer than 15 digits: W is exact in 64 bits.
+    w = std::uint64_t{integer} * decimal_scale[fraction_count] + fraction;
+    if (w >= 1'000'000'000) return {};
+  }
 
   int exponent = 0;
   if (is_exponent_letter(q[i])) {  // i is at most 15
@@ -271,14 +242,8 @@ inline ShortReal32 take_short_form(const char* q, const char* end, bool negative
 // taken: a record's line end and what follows it in the buffer.
 inline ShortReal32 take_short_real32_at(const char* p, const char* end, const char* readable) {
   using namespace short_real_detail;
-  // Model output signs only negative values; a '+' goes the longer way.
   const bool negative = *p == '-';
-  const char* q = p + negative;
-  if (readable - q >= 16) {
-    const ShortReal32 taken = take_fifteen_column_form(q, end, negative);
-    if (taken.end != nullptr) [[likely]] return taken;
-  }
-  q = p + (negative || *p == '+');
+  const char* const q = p + (negative || *p == '+');
   if (readable - q >= 16) return take_short_form(q, end, negative);
   return take_general_form(q, end, negative);
 }

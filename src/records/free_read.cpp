@@ -431,7 +431,7 @@ std::size_t take_short_reals(FreeReadState& state, float* items, std::size_t cou
     };
     // One value alone: false when the run at `start` is not taken, or when
     // it fills the last item; the position is then set.
-    auto take_one = [&](const char* start) {
+    auto take_one = [&](const char* start) __attribute__((always_inline)) {
       const ShortReal32 value = take_short_real32_at(start, end, readable);
       if (value.end == nullptr) {
         stop_at(start);
