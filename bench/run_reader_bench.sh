@@ -47,4 +47,4 @@ python3 "$bench_dir/summarise_reader_bench.py" "this build ($build)" "$out"/this
 if [[ -n $compare ]]; then
   python3 "$bench_dir/summarise_reader_bench.py" "compared with ($compare)" "$out"/compare*.json
 fi
-echo "target: free_reader/model within 3x of the floor with the reader's block size (65536)"
+echo "target: free_reader/model within 3x of the floor with the reader's block size (8192)"

@@ -12,11 +12,6 @@ namespace {
 
 constexpr char end_of_file_mark = 26;  // Ctrl-Z
 
-// An input buffer holds at least this much: a file is read in few large
-// blocks rather than many small ones. Records are cut from what was read,
-// wherever the reads ended, so the block size shows in nothing read.
-constexpr std::size_t input_block = 65536;
-
 // Moves the unread bytes to the front of the buffer, doubles it when it is
 // full, and reads what fits. Returns false at the end of the file.
 bool fill_buffer(UnitBlock& block) {
@@ -25,8 +20,6 @@ bool fill_buffer(UnitBlock& block) {
     block.input_end -= block.input_begin;
     block.input_begin = 0;
   }
-  // Without the memory the reads stay smaller: nothing else changes.
-  if (block.capacity < input_block) grow_record_buffer(block, input_block);
   if (block.input_end == block.capacity && !grow_record_buffer(block, block.capacity * 2)) {
     report_unit_failure_and_end(UnitAction::release, conditions::record_too_long, block);
   }

@@ -114,8 +114,8 @@ TEST(RfInputE2E, RecordLayoutsReadAlike) {
 
 // RF.TXT as a FIFO, written in pieces of odd sizes with pauses between, so
 // that the program's reads return less than they ask for and end anywhere
-// in a record; some records are longer than a read. Everything must come
-// out as from the same bytes in a plain file.
+// in a record; some records are longer than the unit's buffer. Everything
+// must come out as from the same bytes in a plain file.
 TEST(RfInputE2E, FifoReadsAsAFile) {
   if (Target::current().windows) GTEST_SKIP() << "a FIFO is a POSIX file";
   const QuarterRun run = basic_run();
