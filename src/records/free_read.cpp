@@ -415,6 +415,7 @@ std::size_t take_short_reals(FreeReadState& state, float* items, std::size_t cou
   if (state.position > 0 && state.position < state.length && state.record[state.position - 1] == '*') return 0;
   float* out = items;
   float* const out_end = items + count;
+  float* const out_last = out_end - 1;  // out < out_last: two items or more to fill
   const char* p = state.record + state.position;
   // 1 while no non-blank character but a comma has been read since the last
   // value, and at the start of the statement: a comma met then is a null
@@ -463,16 +464,19 @@ std::size_t take_short_reals(FreeReadState& state, float* items, std::size_t cou
       // while after_comma holds) runs through the blanks after it and lands
       // on the next non-blank character; where that is a comma, it is a null
       // value. A carry out of the chunk goes on in the next one.
-      const std::uint64_t carries = (commas << 1) | after_comma;
-      const std::uint64_t landed = blanks + carries;
-      const std::uint64_t nulls = landed & ~blanks & commas;
-      after_comma = (commas >> 63) | std::uint64_t{landed < blanks};
+      std::uint64_t nulls = 0;
+      if ((commas | after_comma) != 0) {  // model output has no commas
+        const std::uint64_t carries = (commas << 1) | after_comma;
+        const std::uint64_t landed = blanks + carries;
+        nulls = landed & ~blanks & commas;
+        after_comma = (commas >> 63) | std::uint64_t{landed < blanks};
+      }
       // Only the runs before the first null value are taken.
       if (nulls != 0) starts &= (nulls & (0 - nulls)) - 1;
       for (; starts != 0; starts &= starts - 1) {
         const char* const start = p + static_cast<unsigned>(std::countr_zero(starts));
         if (waiting == nullptr) {
-          if (out_end - out >= 2) {
+          if (out < out_last) {
             waiting = start;
             continue;
           }
@@ -480,7 +484,7 @@ std::size_t take_short_reals(FreeReadState& state, float* items, std::size_t cou
           return static_cast<std::size_t>(out - items);
         }
         // Two fifteen-column values lie at least fourteen characters apart.
-        const char* const value_end = out_end - out >= 2 && start - waiting >= 14
+        const char* const value_end = out < out_last && start - waiting >= 14
                                           ? take_two_fifteen_column(waiting, start, end, readable, out)
                                           : nullptr;
         if (value_end != nullptr) {
