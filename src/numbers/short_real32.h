@@ -9,13 +9,16 @@
 //   [sign] digits [. digits] [letter [sign] digits]
 //
 // with a digit in the mantissa, exponent letter E or e and 1 to 4 exponent
-// digits, fewer than 8 digits in each digit run, at most 9 significant
-// digits (W below one billion: a single digit group, exact in a double),
-// 10^(e-F) within the table without a second factor, and a result in the
-// normal range. The value is then W x P(e - F) rounded once to single, the
-// very operations text_to_real32 does for such a token; a zero mantissa
-// gives a zero of the mantissa's sign, as there. Anything else comes back as
-// not taken and goes the general way.
+// digits, fewer than 8 digits in each digit run, and at most 9 significant
+// digits. Let W be the mantissa's digits read as one integer (the point
+// left out), F the number of digits after the point, e the exponent, and
+// P(x) the power_of_ten table's entry for 10^x. The token is taken when W is
+// below one billion (a single digit group, exact in a double), P(e - F) is
+// one table entry without a second factor, and the result is in the normal
+// range. The value is then W x P(e - F) rounded once to single, the very
+// operations text_to_real32 does for such a token; a zero mantissa gives a
+// zero of the mantissa's sign, as there. Anything else comes back as not
+// taken and goes the general way.
 //
 // Three readings, the most common first: the fifteen-column form
 // "d.dddddddE+dd" checked as two words; "d.ddd...E+dd" with another number
@@ -32,17 +35,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "numbers/char_classes.h"
 #include "numbers/eight_byte_scan.h"
 #include "numbers/power_of_ten_table.h"
+#include "numbers/real32_bounds.h"
 #include "numbers/real_text_scan.h"
 
 namespace keldoran::numbers {
-
-// Limits of the final rounding to single, exact in double: values from
-// normal_bound up round to a normal float; overflow_bound, midway between
-// the largest float and 2^128, and above is out of range.
-inline constexpr double real32_overflow_bound = 0x1p128 - 0x1p103;
-inline constexpr double real32_normal_bound = 0x1p-126 - 0x1p-151;
 
 struct ShortReal32 {
   const char* end = nullptr;  // past the token; nullptr: not taken
@@ -57,8 +56,6 @@ struct DigitRun {
   int count = 0;             // 0..8; 8 may be followed by more digits
   std::uint32_t value = 0;   // the digits as an integer
 };
-
-using scan_detail::is_digit;
 
 // Up to eight digits from p.
 inline DigitRun digit_run(const char* p, const char* end) {
@@ -75,9 +72,6 @@ inline DigitRun digit_run(const char* p, const char* end) {
   return run;
 }
 
-inline constexpr std::uint32_t decimal_scale[9] = {1,      10,      100,      1000,     10000,
-                                                   100000, 1000000, 10000000, 100000000};
-
 // P(x) at index x + 128 for -46 <= x <= 47, NaN at every other index: an
 // exponent beyond the table's reach then gives a NaN, which fails the range
 // check every value passes anyway, so it needs no test of its own.
@@ -85,7 +79,7 @@ inline constexpr std::array<double, 256> guarded_scale = [] {
   std::array<double, 256> scale{};
   for (int x = -128; x < 128; ++x) {
     scale[static_cast<std::size_t>(x + 128)] = x >= -46 && x <= power_of_ten_max
-                                                   ? power_of_ten_table[x - power_of_ten_min]
+                                                   ? power_of_ten(x)
                                                    : std::numeric_limits<double>::quiet_NaN();
   }
   return scale;
@@ -190,7 +184,7 @@ inline ShortReal32 take_exponent_form(const char* q, const char* end, bool negat
   if (!((token_end == end) | (after == ' ') | (after == '\t'))) return {};
 
   const int e = signed_magnitude(tens * 10 + units, sign);
-  return scaled_real32(first * decimal_scale[count] + fraction, e - count, negative, token_end);
+  return scaled_real32(first * static_cast<std::uint32_t>(integer_power_of_ten(count)) + fraction, e - count, negative, token_end);
 }
 
 // Any other spelling of the form above; digit runs of eight or more, other
@@ -208,7 +202,7 @@ inline ShortReal32 take_general_form(const char* p, const char* end, bool negati
   }
   if (integer.count + fraction.count == 0) return {};
   // Fewer than 15 digits: W is exact in 64 bits.
-  const std::uint64_t w = std::uint64_t{integer.value} * decimal_scale[fraction.count] + fraction.value;
+  const std::uint64_t w = std::uint64_t{integer.value} * integer_power_of_ten(fraction.count) + fraction.value;
   if (w >= 1'000'000'000) return {};
 
   int exponent = 0;

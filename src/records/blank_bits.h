@@ -10,15 +10,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "numbers/char_classes.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #define KELDORAN_BLANK_BITS_SSE2 1
 #endif
 
 namespace keldoran::records {
-
-// Blanks separate values: the space and the tab.
-inline bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 // The blanks among the n (at most 64) characters from p; `readable` marks how
 // far characters may be looked at, at least p + n. Bits from n up may be
@@ -40,7 +39,7 @@ inline std::uint64_t blank_bits(const char* p, std::size_t n, const char* readab
   (void)readable;
 #endif
   std::uint64_t bits = 0;
-  for (std::size_t i = 0; i < n; ++i) bits |= std::uint64_t{is_blank(p[i])} << i;
+  for (std::size_t i = 0; i < n; ++i) bits |= std::uint64_t{numbers::is_blank(p[i])} << i;
   return bits;
 }
 

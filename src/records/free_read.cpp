@@ -57,7 +57,6 @@ constexpr std::array<std::uint8_t, 256> token_classes = make_token_classes();
 
 inline TokenClass class_of(char c) { return static_cast<TokenClass>(token_classes[static_cast<unsigned char>(c)]); }
 inline bool is_logical_letter(char c) { return c == 'T' || c == 't' || c == 'F' || c == 'f'; }
-using scan_detail::is_digit;
 
 inline const char* skip_blanks(const char* p, const char* end) {
   while (p < end && is_blank(*p)) ++p;
