@@ -20,8 +20,8 @@
 
 #include "numbers/conversions.h"
 #include "numbers/power_of_ten_table.h"
-#include "numbers/real32_from_scan.h"
 #include "numbers/real32_bounds.h"
+#include "numbers/real32_from_scan.h"
 
 namespace keldoran::numbers {
 namespace {

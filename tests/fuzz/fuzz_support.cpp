@@ -15,7 +15,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "runtime/units.h"
+#include "runtime/run_end.h"
+#include "runtime/unit_connection.h"
 
 // The coverage counters of the whole binary: the linker brackets the
 // instrumentation's counter section with these two symbols. (A file that

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "records/fixed_records.h"
+#include "tabulation/table_layout.h"
 #include "unit_file_fixture.h"
 
 namespace keldoran::records {
@@ -69,7 +70,7 @@ std::string write_statements(const std::vector<std::vector<float>>& statements, 
   const std::string path = keldoran::testing::connect_unit(table_unit, "table.txt", before);
   for (const std::vector<float>& values : statements) {
     FixedWriteState state;
-    begin_fixed_write(state, table_unit, table_layout);
+    begin_fixed_write(state, table_unit, tabulation::table_layout);
     for (float value : values) write_fixed_real(state, value);
     end_fixed_write(state);
   }
@@ -121,7 +122,7 @@ constexpr std::int32_t count_unit = 22;
 
 std::int32_t read_count(const std::string& file) {
   keldoran::testing::connect_unit(count_unit, "count.txt", file);
-  return read_fixed_integer(count_unit);
+  return read_fixed_integer(count_unit, tabulation::set_count_columns);
 }
 
 TEST_F(FixedRecords, CountFieldIsColumnsOneToTenWithBlanksIgnored) {

@@ -6,7 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "records/console.h"
-#include "runtime/units.h"
+#include "runtime/run_end.h"
+#include "runtime/unit_connection.h"
 #include "unit_file_fixture.h"
 
 namespace keldoran::runtime {
