@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "records/fixed_records.h"
-#include "unit_file_fixture.h"
+#include "support/unit_file_fixture.h"
 
 namespace keldoran::records {
 

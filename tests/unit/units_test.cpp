@@ -7,7 +7,7 @@
 
 #include "records/console.h"
 #include "runtime/units.h"
-#include "unit_file_fixture.h"
+#include "support/unit_file_fixture.h"
 
 namespace keldoran::runtime {
 namespace {
