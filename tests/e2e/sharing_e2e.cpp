@@ -34,7 +34,6 @@ class ForeignWriter {
   bool locked_ = false;
 };
 
-
 TEST(Sharing, FileHeldForWritingByAnotherProgram) {
   if (Target::current().windows) GTEST_SKIP() << "the sharing failure's text is the platform's own";
   TempDir dir;
