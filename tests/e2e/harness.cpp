@@ -297,6 +297,12 @@ std::string crlf_lines(const std::vector<std::string>& lines) {
   return bytes;
 }
 
+std::string repeat(const std::string& text, int count) {
+  std::string result;
+  for (int i = 0; i < count; ++i) result += text;
+  return result;
+}
+
 void check_case(const Case& c) {
   SCOPED_TRACE(c.name);
   if (c.posix_only && Target::current().windows) GTEST_SKIP() << "POSIX-only case";

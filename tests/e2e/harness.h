@@ -127,5 +127,6 @@ std::string unit_report(int number, const std::string& text, int unit, const std
 
 // Byte helpers for building fixtures.
 std::string crlf_lines(const std::vector<std::string>& lines);
+std::string repeat(const std::string& text, int count);  // `text` `count` times
 
 }  // namespace keldoran::e2e

@@ -58,6 +58,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace keldoran::fuzz;
   namespace records = keldoran::records;
+  namespace runtime = keldoran::runtime;
   const std::string_view file(reinterpret_cast<const char*>(data), size);
   const std::string path = write_scratch_file("TRANSF.WEL", file);
   std::int32_t value = 0;

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "records/fixed_records.h"
+#include "support/unit_file_fixture.h"
 #include "tabulation/table_layout.h"
-#include "unit_file_fixture.h"
 
 namespace keldoran::records {
 

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "records/free_read.h"
-#include "unit_file_fixture.h"
+#include "support/unit_file_fixture.h"
 
 namespace keldoran::records {
 

@@ -8,7 +8,7 @@
 #include "records/console.h"
 #include "runtime/run_end.h"
 #include "runtime/unit_connection.h"
-#include "unit_file_fixture.h"
+#include "support/unit_file_fixture.h"
 
 namespace keldoran::runtime {
 namespace {
