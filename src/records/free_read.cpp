@@ -1,3 +1,24 @@
+// The free-format reader.
+//
+// A real item's value is read in one of three ways, and all three must give
+// the same value and leave the statement in the same place:
+//
+// - The general way is the definition. find_value passes over separators
+//   and applies the comma rule; recognise decides what kind of value starts
+//   there; scan_numeric_token checks a numeric token's syntax character by
+//   character (its classes are make_token_classes); text_to_real32 converts
+//   it, by the accepted forms that numbers/real_text_scan.h spells out.
+// - take_plain_number takes the usual number in one pass of the
+//   conversion's own scan (scan_real_prefix), and only a token that the
+//   general way would take just so: a digit in the mantissa, an exponent
+//   letter with digits, a blank, tab, comma or record end after it.
+// - take_short_reals takes runs of blank-separated tokens of the short forms
+//   (numbers/short_real32.h and, two at a time, short_real32_pair.h), each
+//   taken only where its value is bit for bit what text_to_real32 gives.
+//
+// Whatever a fast way does not take goes the general way, so the fast ways
+// may refuse anything; they must never take something differently. The
+// reader's unit tests and fuzz targets read the same files both ways.
 #include "records/free_read.h"
 
 #include <array>
