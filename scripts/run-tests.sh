@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: unit and end-to-end tests on Linux,
 # then the Windows programs (32-bit and 64-bit) and the end-to-end tests
-# against the 64-bit one under wine, then the whole suite once more under
+# against the 64-bit one under wine (and its packaged .zip), then the packages
+# (the .deb unpacked and run), then the whole suite once more under
 # AddressSanitizer and UndefinedBehaviorSanitizer, and every fuzz target for
 # a short while (KELDORAN_FUZZ_SECONDS each, 20 by default).
 set -euo pipefail
@@ -15,6 +16,10 @@ ctest --test-dir "$root/build" --output-on-failure -j2
 
 echo "== Windows builds and tests under wine"
 (cd "$root" && bash .ci/windows.sh "$root/build/tests/e2e_tests")
+
+echo "== Packages: the .deb and both .zip files into dist/, the .deb checked"
+bash "$root/scripts/package.sh"
+bash "$root/tests/package/check_deb.sh" "$root"/dist/keldoran_*_amd64.deb
 
 # --- Sanitizers: the unit and end-to-end tests against a build with
 # AddressSanitizer and UndefinedBehaviorSanitizer in every target, the
