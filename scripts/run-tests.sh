@@ -2,9 +2,9 @@
 # Builds everything and runs every test, stage after stage (the README's test
 # command and CI): unit and end-to-end tests on Linux, then the Windows
 # programs (32-bit and 64-bit) and the end-to-end tests against the 64-bit one
-# under wine, then the whole suite once more under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and every fuzz target for a short while
-# (KELDORAN_FUZZ_SECONDS each, 20 by default).
+# under wine, then the packages, then the whole suite once more under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and every fuzz target for a
+# short while (KELDORAN_FUZZ_SECONDS each, 20 by default).
 #
 #   bash scripts/run-tests.sh                       every stage, in order
 #   bash scripts/run-tests.sh --stage linux         one stage alone
@@ -19,7 +19,8 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 # name, then what the stage checks.
 stages=(
   "linux       the unit and end-to-end tests of the Linux build"
-  "windows     the 32-bit and 64-bit Windows builds; the 64-bit one tested under wine"
+  "windows     the 32-bit and 64-bit Windows builds; the 64-bit one and its .zip tested under wine"
+  "packages    the .deb and both .zip files into dist/; the .deb installed into a scratch root and run"
   "sanitizers  the Linux tests again under AddressSanitizer and UndefinedBehaviorSanitizer"
   "fuzz        every libFuzzer target from its seeds, KELDORAN_FUZZ_SECONDS (20) each"
 )
@@ -38,6 +39,11 @@ stage_linux() {
 stage_windows() {
   build_linux
   (cd "$root" && bash .ci/windows.sh "$root/build/tests/e2e_tests")
+}
+
+stage_packages() {
+  bash "$root/scripts/package.sh"
+  bash "$root/tests/package/check_deb.sh" "$root"/dist/keldoran_*_amd64.deb
 }
 
 # The unit and end-to-end tests against a build with AddressSanitizer and

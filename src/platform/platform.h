@@ -58,6 +58,10 @@ OpenResult open_device(Device device);
 File standard_output();
 File standard_error();
 
+// The line end of the platform's own text: "\n" on POSIX, "\r\n" on Windows.
+// For text outside the program's records (usage and version), which keep CR LF.
+const char* text_line_end();
+
 struct IoResult {
   std::size_t count = 0;
   std::uint32_t os_error = 0;  // 0 on success

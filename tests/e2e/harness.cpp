@@ -73,6 +73,7 @@ std::vector<std::string> child_environment(const RunOptions& options) {
   const Target& target = Target::current();
   std::vector<std::string> args = target.runner;
   args.push_back(options.unprivileged ? target.world_executable_copy() : target.program);
+  args.insert(args.end(), options.arguments.begin(), options.arguments.end());
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -313,6 +314,7 @@ void check_case(const Case& c) {
   }
   for (const auto& [name, mode] : c.modes) chmod(dir.file(name).c_str(), mode);
   RunOptions options;
+  options.arguments = c.arguments;
   options.unprivileged = c.unprivileged;
   options.file_size_limit = c.file_size_limit;
   options.directory_mode = c.directory_mode;

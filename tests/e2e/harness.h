@@ -64,6 +64,7 @@ struct RunOptions {
   long long file_size_limit = -1;
   // Mode the run's directory is given just before the run; -1: unchanged.
   int directory_mode = -1;
+  std::vector<std::string> arguments;  // after the program's name; a run has none
 };
 
 RunResult run_in(const TempDir& dir, const RunOptions& options = {});
@@ -111,6 +112,7 @@ struct Case {
   bool posix_only = false;
   long long file_size_limit = -1;  // as in RunOptions
   int directory_mode = -1;         // as in RunOptions
+  std::vector<std::string> arguments;  // as in RunOptions
 };
 
 // Runs one case and records every mismatch as a test failure.
