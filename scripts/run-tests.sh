@@ -15,6 +15,7 @@ ctest --test-dir "$root/build" --output-on-failure -j2
 
 echo "== Windows builds and tests under wine"
 (cd "$root" && bash .ci/windows.sh "$root/build/tests/e2e_tests")
+(cd "$root" && bash .ci/emulated.sh "$root/build/tests/e2e_tests")
 
 # --- Sanitizers: the unit and end-to-end tests against a build with
 # AddressSanitizer and UndefinedBehaviorSanitizer in every target, the
