@@ -3,8 +3,9 @@
 # command and CI): unit and end-to-end tests on Linux, then the Windows
 # programs (32-bit and 64-bit) and the end-to-end tests against the 64-bit one
 # under wine, then the packages, then the whole suite once more under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and every fuzz target for a
-# short while (KELDORAN_FUZZ_SECONDS each, 20 by default).
+# AddressSanitizer and UndefinedBehaviorSanitizer, every fuzz target for a
+# short while (KELDORAN_FUZZ_SECONDS each, 20 by default), and last the 32-bit
+# x86 and aarch64 builds tested under qemu.
 #
 #   bash scripts/run-tests.sh                       every stage, in order
 #   bash scripts/run-tests.sh --stage linux         one stage alone
@@ -23,6 +24,7 @@ stages=(
   "packages    the .deb and both .zip files into dist/; the .deb installed into a scratch root and run"
   "sanitizers  the Linux tests again under AddressSanitizer and UndefinedBehaviorSanitizer"
   "fuzz        every libFuzzer target from its seeds, KELDORAN_FUZZ_SECONDS (20) each"
+  "emulated    32-bit x86 and aarch64 builds: unit and end-to-end tests under qemu"
 )
 
 # The Linux build; the windows stage needs its end-to-end test binary too.
@@ -63,6 +65,13 @@ stage_sanitizers() {
 
 stage_fuzz() {
   bash "$root/tests/fuzz/run_fuzzers.sh" "${KELDORAN_FUZZ_SECONDS:-20}"
+}
+
+# Skips itself, with a message, where the machine cannot run the emulated
+# programs.
+stage_emulated() {
+  build_linux
+  (cd "$root" && bash .ci/emulated.sh "$root/build/tests/e2e_tests")
 }
 
 # --- choosing and running the stages --------------------------------------------

@@ -33,6 +33,11 @@ std::vector<std::string> split_words(const std::string& text) {
   return words;
 }
 
+std::string base_name(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 bool ends_with(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
@@ -94,6 +99,7 @@ const Target& Target::current() {
     t.program = program != nullptr && program[0] != '\0' ? program : KELDORAN_PROGRAM;
     if (const char* runner = std::getenv("KELDORAN_E2E_RUNNER")) t.runner = split_words(runner);
     t.windows = ends_with(t.program, ".exe");
+    t.image = base_name(t.program);
     return t;
   }();
   return target;
@@ -121,16 +127,19 @@ const std::string& Target::world_executable_copy() const {
     char pattern[] = "/tmp/keldoran-e2e-bin-XXXXXX";
     if (mkdtemp(pattern) == nullptr) return program;
     chmod(pattern, 0755);
-    const std::string path = std::string(pattern) + "/keldoran";
+    // The copy keeps the program's name, which its traceback shows.
+    const std::string path = std::string(pattern) + "/" + image;
     std::ifstream in(program, std::ios::binary);
     std::ofstream out(path, std::ios::binary);
     out << in.rdbuf();
     out.close();
     chmod(path.c_str(), 0755);
     static std::string made_dir;
+    static std::string made_path;
     made_dir = pattern;
+    made_path = path;
     std::atexit([] {
-      unlink((made_dir + "/keldoran").c_str());
+      unlink(made_path.c_str());
       rmdir(made_dir.c_str());
     });
     return path;
@@ -257,9 +266,13 @@ bool matches_report_with_traceback(const std::string& err, const std::string& re
   const std::string header = "Image              PC        Routine            Line        Source             ";
   if (!std::getline(rest, line) || line != header) return false;
   const std::string row_tail = "  Unknown" + std::string(10, ' ') + "  " + "   Unknown" + "  Unknown";
+  // The first row is the reporting code, which is the program's own.
+  std::string own_image = Target::current().image.substr(0, 17);
+  own_image.resize(17, ' ');
   int rows = 0;
   while (std::getline(rest, line) && !line.empty()) {
     if (line.size() != 17 + 2 + 8 + row_tail.size()) return false;
+    if (rows == 0 && line.compare(0, 17, own_image) != 0) return false;
     if (line.compare(17, 2, "  ") != 0) return false;
     for (int i = 19; i < 27; ++i) {
       if (!std::isxdigit(static_cast<unsigned char>(line[i])) || std::islower(static_cast<unsigned char>(line[i]))) return false;

@@ -17,6 +17,9 @@ struct Target {
   std::string program;              // path of the program
   std::vector<std::string> runner;  // loader to start it with (e.g. wine), may be empty
   bool windows = false;
+  // The file name the traceback gives the program's own code: the program's
+  // name, which a statically linked program must find without a loader.
+  std::string image;
 
   static const Target& current();
   // The full path the program reports for `name` in directory `dir`.
