@@ -50,6 +50,7 @@ struct UnitBlock {
   bool input_exhausted = false;  // the file has no more bytes, or a Ctrl-Z record ended it
 
   std::int32_t record_count = 0;
+  std::uint64_t records_end = 0;  // file offset just after the last complete record written
   std::uint32_t last_os_error = 0;
   std::uint8_t statement_flags = 0;
 
@@ -82,7 +83,8 @@ bool grow_record_buffer(UnitBlock& block, std::size_t needed);
 
 // Hands one record (its columns, then CR LF) to the unit's file in one write
 // and applies the cut after the first record written. `record` must have room
-// for two more bytes at record[length]. Condition 38 on failure.
+// for two more bytes at record[length]. Condition 38 on failure, after the
+// part of the record that reached a disk file has been cut off again.
 void write_record(UnitBlock& block, char* record, std::size_t length);
 
 // The end of the run without a report: no text, close-down, then exit with

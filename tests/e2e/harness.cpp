@@ -72,7 +72,11 @@ std::vector<std::string> child_environment(const RunOptions& options) {
   }
   const Target& target = Target::current();
   std::vector<std::string> args = target.runner;
-  args.push_back(options.unprivileged ? target.world_executable_copy() : target.program);
+  if (!options.program.empty()) {
+    args.push_back(options.program);
+  } else {
+    args.push_back(options.unprivileged ? target.world_executable_copy() : target.program);
+  }
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -93,6 +97,13 @@ const Target& Target::current() {
     t.program = program != nullptr && program[0] != '\0' ? program : KELDORAN_PROGRAM;
     if (const char* runner = std::getenv("KELDORAN_E2E_RUNNER")) t.runner = split_words(runner);
     t.windows = ends_with(t.program, ".exe");
+    // A Windows program under test brings its own test build, or none.
+    const char* faulty = std::getenv("KELDORAN_E2E_FAULTY_PROGRAM");
+    if (faulty != nullptr && faulty[0] != '\0') {
+      t.faulty_program = faulty;
+    } else if (!t.windows) {
+      t.faulty_program = KELDORAN_FAULTY_PROGRAM;
+    }
     return t;
   }();
   return target;

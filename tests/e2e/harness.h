@@ -17,6 +17,9 @@ struct Target {
   std::string program;              // path of the program
   std::vector<std::string> runner;  // loader to start it with (e.g. wine), may be empty
   bool windows = false;
+  // The program's test build whose platform calls fail as KELDORAN_FAULTS
+  // plans (KELDORAN_E2E_FAULTY_PROGRAM names the Windows one); empty: none.
+  std::string faulty_program;
 
   static const Target& current();
   // The full path the program reports for `name` in directory `dir`.
@@ -64,6 +67,8 @@ struct RunOptions {
   long long file_size_limit = -1;
   // Mode the run's directory is given just before the run; -1: unchanged.
   int directory_mode = -1;
+  // Another build of the program to start (its test build); empty: the target's.
+  std::string program;
 };
 
 RunResult run_in(const TempDir& dir, const RunOptions& options = {});
