@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
 #include <iterator>
-#include <mutex>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -115,7 +115,21 @@ Plan read_plan() {
   return plan;
 }
 
-std::mutex plan_lock;
+// The console event's thread may count calls too. A spin lock, because the
+// Windows toolchain's threads library has no std::mutex; it is held only
+// while a call is counted and traced.
+std::atomic_flag plan_busy = ATOMIC_FLAG_INIT;
+
+class PlanLock {
+ public:
+  PlanLock() {
+    while (plan_busy.test_and_set(std::memory_order_acquire)) {
+    }
+  }
+  ~PlanLock() { plan_busy.clear(std::memory_order_release); }
+  PlanLock(const PlanLock&) = delete;
+  PlanLock& operator=(const PlanLock&) = delete;
+};
 
 Plan& plan() {
   static Plan the_plan = read_plan();
@@ -132,7 +146,7 @@ const char* name_of(const Plan& plan, std::intptr_t handle) {
 }  // namespace
 
 void note_open(std::intptr_t handle, const char* name) {
-  std::lock_guard<std::mutex> hold(plan_lock);
+  PlanLock hold;
   Plan& p = plan();
   NamedHandle* slot = nullptr;
   for (NamedHandle& entry : p.handles) {
@@ -149,7 +163,7 @@ std::uint32_t fault_for(Call call, std::intptr_t handle, const char* name) {
   Fault due;
   bool found = false;
   {
-    std::lock_guard<std::mutex> hold(plan_lock);
+    PlanLock hold;
     Plan& p = plan();
     const unsigned long number = ++p.calls[static_cast<int>(call)];
     if (p.trace != nullptr) {
