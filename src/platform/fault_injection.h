@@ -8,7 +8,8 @@
 // separated list of KIND:N:ERROR (the Nth call of KIND fails) or KIND:N+:ERROR
 // (every call of KIND from the Nth on fails). KIND is open, read, write,
 // set_end_of_file, close or full_path; ERROR is no_space, io_error,
-// too_large, access_denied, interrupted, or control_c (the console's
+// too_large, access_denied, interrupted, too_many_files, no_device,
+// bad_name, or control_c (the console's
 // control-C event is raised at the call, before it does its work, and the
 // call waits until the event's handler has dealt with it). Calls on the
 // standard error stream are never counted: it carries the reports.
@@ -29,7 +30,10 @@ inline constexpr bool fault_injection = false;
 #endif
 
 enum class Call { open, read, write, set_end_of_file, close, full_path };
-enum class Error { no_space, io_error, too_large, access_denied, interrupted };
+enum class Error {
+  no_space, io_error, too_large, access_denied, interrupted,
+  too_many_files, no_device, bad_name,  // open failures the run reports by their own conditions
+};
 
 // Counts one call of `call` on `handle` (open and full_path: on the file
 // `name`) and returns the platform's error code it must fail with, or 0.

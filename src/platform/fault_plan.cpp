@@ -39,6 +39,9 @@ constexpr ErrorName error_names[] = {
     {"too_large", Effect::fail, Error::too_large},
     {"access_denied", Effect::fail, Error::access_denied},
     {"interrupted", Effect::fail, Error::interrupted},
+    {"too_many_files", Effect::fail, Error::too_many_files},
+    {"no_device", Effect::fail, Error::no_device},
+    {"bad_name", Effect::fail, Error::bad_name},
     {"control_c", Effect::control_c, Error::interrupted},
 };
 

@@ -125,6 +125,9 @@ const std::vector<Row> rows = {
     {"open", "io_error", "condition 30 after the system's text"},
     {"open", "access_denied", "opened read-only: an input is read, an output is condition 47 at its first write"},
     {"open", "access_denied", "read-only too: condition 9", true},
+    {"open", "too_many_files", "condition 30 without the system's text"},
+    {"open", "no_device", "condition 42"},
+    {"open", "bad_name", "condition 43"},
     {"read", "io_error", "condition 39 after the system's text"},
     {"read", "interrupted", "retried; nothing is reported"},
     {"write", "no_space", "condition 38; the part of the record written is cut off"},
@@ -175,6 +178,11 @@ class Sweep {
     } else if (row.kind == "open" && row.onward) {
       condition_line = report(9, "permission to access file denied", call.file);
       platform_line = false;
+    } else if (row.kind == "open" && open_conditions().count(row.error)) {
+      // Failures with a condition of their own show no system text.
+      const auto& [number, text] = open_conditions().at(row.error);
+      condition_line = report(number, text, call.file);
+      platform_line = false;
     } else if (row.kind == "open") {
       condition_line = report(30, "open failure", call.file);
     } else if (row.kind == "read") {
@@ -221,6 +229,15 @@ class Sweep {
     return Outcome::reported;
   }
 
+  static const std::map<std::string, std::pair<int, std::string>>& open_conditions() {
+    static const std::map<std::string, std::pair<int, std::string>> conditions = {
+        {"too_many_files", {30, "open failure"}},
+        {"no_device", {42, "no such device"}},
+        {"bad_name", {43, "file name specification error"}},
+    };
+    return conditions;
+  }
+
   static std::string report(int number, const std::string& text, const std::string& file) {
     if (file == "-") {
       return "forrtl: severe (" + std::to_string(number) + "): " + text + ", unit -1, file CONOUT$\n";
@@ -262,6 +279,9 @@ class Sweep {
   // An output file once the calls before `stop` have been made: absent or
   // as it was until it is opened, as it was until its first record, that
   // record over the old bytes until the cut after it, then its records.
+  // The one point where old bytes follow new ones is a failed cut, or
+  // control-C just before the cut: the interrupt's close-down skips the unit
+  // whose statement is in progress instead of waiting for it.
   std::optional<std::string> output_after(const std::string& name, std::size_t stop) const {
     if (!made_before("open", name, stop)) {
       auto found = before_.find(name);

@@ -13,6 +13,9 @@ std::uint32_t native_error(Error error) {
     case Error::too_large: return EFBIG;
     case Error::access_denied: return EACCES;
     case Error::interrupted: return EINTR;
+    case Error::too_many_files: return EMFILE;
+    case Error::no_device: return ENXIO;
+    case Error::bad_name: return ENAMETOOLONG;
   }
   return EIO;
 }

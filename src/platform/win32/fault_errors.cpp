@@ -13,6 +13,9 @@ std::uint32_t native_error(Error error) {
     case Error::too_large: return ERROR_FILE_TOO_LARGE;
     case Error::access_denied: return ERROR_ACCESS_DENIED;
     case Error::interrupted: return ERROR_OPERATION_ABORTED;
+    case Error::too_many_files: return ERROR_TOO_MANY_OPEN_FILES;
+    case Error::no_device: return ERROR_INVALID_DRIVE;
+    case Error::bad_name: return ERROR_INVALID_NAME;
   }
   return ERROR_IO_DEVICE;
 }
