@@ -42,6 +42,8 @@ build() {  # build DIR TOOLCHAIN [SOURCE [TARGET]]
 echo "== building the Windows programs"
 build build-win32 mingw-w64-i686.cmake
 build build-win64 mingw-w64-x86_64.cmake
+# The 64-bit program's test build, whose file calls can be made to fail.
+cmake --build build-win64 -j2 --target keldoran_faulty
 build build-win-platform64 mingw-w64-x86_64.cmake tests/platform_win32 platform_win32_test
 for exe in build-win32/keldoran.exe build-win64/keldoran.exe; do
   echo "$exe:" "$(x86_64-w64-mingw32-objdump -p "$exe" |
@@ -152,6 +154,7 @@ if [[ -n $e2e_tests ]]; then
   echo "== end-to-end tests against build-win64/keldoran.exe under wine"
   start=$(now)
   KELDORAN_E2E_PROGRAM=$PWD/build-win64/keldoran.exe KELDORAN_E2E_RUNNER=$wine \
+    KELDORAN_E2E_FAULTY_PROGRAM=$PWD/build-win64/keldoran_faulty.exe \
     "$e2e_tests" </dev/null
   echo "== end-to-end tests under wine took $(elapsed "$start" "$(now)") s"
 fi

@@ -73,6 +73,9 @@ IoResult read_bytes(File file, void* buffer, std::size_t size);
 IoResult write_bytes(File file, const void* buffer, std::size_t size);
 // Cuts the file at its current position. Returns 0 or the platform's code.
 std::uint32_t set_end_of_file(File file);
+// Cuts the file at `length` bytes and moves its position there. Returns 0 or
+// the platform's code.
+std::uint32_t set_end_of_file_at(File file, std::uint64_t length);
 bool is_disk_file(File file);
 // Returns 0 or the platform's code. Standard handles are left open.
 std::uint32_t close_file(File file);

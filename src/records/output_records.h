@@ -13,7 +13,8 @@ using runtime::UnitBlock;
 
 // Hands one record (its columns, then CR LF) to the unit's file in one write
 // and applies the cut after the first record written. `record` must have room
-// for two more bytes at record[length]. Condition 38 on failure.
+// for two more bytes at record[length]. Condition 38 on failure, after the
+// part of the record that reached a disk file has been cut off again.
 void write_record(UnitBlock& block, char* record, std::size_t length);
 
 }  // namespace keldoran::records

@@ -124,6 +124,7 @@ platform::OpenResult open_with_retry(UnitBlock& block, platform::Creation creati
 void apply_defaults(UnitBlock& block) {
   block.input_begin = block.input_end = 0;
   block.input_exhausted = false;
+  block.records_end = 0;
   if (!grow_record_buffer(block, initial_record_buffer)) {
     report_severe(conditions::no_memory, block.unit, block.name());
   }

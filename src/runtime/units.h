@@ -40,6 +40,7 @@ struct UnitBlock {
   std::size_t input_end = 0;
   bool input_exhausted = false;  // the file has no more bytes, or a Ctrl-Z record ended it
 
+  std::uint64_t records_end = 0;  // file offset just after the last complete record written
   std::uint32_t last_os_error = 0;
 
   std::string_view name() const { return {file_name, file_name_length}; }

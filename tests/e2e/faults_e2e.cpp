@@ -35,8 +35,8 @@ std::string write_failure(const std::string& platform_text, int unit, const std:
 
 // After a run whose write of the tables failed: the report names the table
 // being written, every table before it is complete, that one holds complete
-// records and at most the start of the next record, and the ones after it
-// were never written.
+// records only (the part of the failed record is cut off again), and the ones
+// after it were never written.
 void expect_tables_cut_at_the_failure(const TempDir& dir, const RunResult& result, const std::string& platform_text) {
   EXPECT_EQ(result.status, 38);
   EXPECT_EQ(result.out, "");
@@ -56,9 +56,7 @@ void expect_tables_cut_at_the_failure(const TempDir& dir, const RunResult& resul
     if (table != failing) continue;
     const std::size_t complete = bytes.size() / table->record.size();
     ASSERT_LT(complete, 450u);
-    EXPECT_EQ(bytes.substr(0, complete * table->record.size()), repeat(table->record, static_cast<int>(complete)));
-    EXPECT_TRUE(table->record.starts_with(bytes.substr(complete * table->record.size())))
-        << "after the complete records: " << bytes.substr(complete * table->record.size());
+    EXPECT_EQ(bytes, repeat(table->record, static_cast<int>(complete)));
   }
 }
 
@@ -112,6 +110,23 @@ TEST(Faults, WriteThatFailsInsideARecordKeepsTheRecordsBeforeIt) {
   options.file_size_limit = 100 * 14 + 5;
   const RunResult result = run_in(dir, options);
   expect_tables_cut_at_the_failure(dir, result, "File too large");
+}
+
+// The program's test build fails the 101st write of a record after half of
+// it: FROM1.TXT keeps its first 100 records and nothing of the 101st. Unlike
+// a resource limit this runs on the Windows program too.
+TEST(Faults, WriteThatFailsHalfwayThroughARecordLeavesNoPartOfIt) {
+  const Target& target = Target::current();
+  if (target.faulty_program.empty()) GTEST_SKIP() << "no test build of this program was named";
+  TempDir dir;
+  for (const auto& [name, bytes] : one_cell_inputs()) dir.write(name, bytes);
+  dir.write("FROM1.TXT", repeat("an older line\r\n", 200));
+  RunOptions options;
+  options.program = target.faulty_program;
+  options.env = {{no_trace, "1"}, {"KELDORAN_FAULTS", "write:101:no_space"}};
+  const RunResult result = run_in(dir, options);
+  expect_tables_cut_at_the_failure(dir, result, target.windows ? "Disk full." : "No space left on device");
+  EXPECT_EQ(dir.read("FROM1.TXT"), repeat(ones_record, 100));
 }
 
 // A small file system of its own mounted on a directory for one test.

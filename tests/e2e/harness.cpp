@@ -77,7 +77,11 @@ std::vector<std::string> child_environment(const RunOptions& options) {
   }
   const Target& target = Target::current();
   std::vector<std::string> args = target.runner;
-  args.push_back(options.unprivileged ? target.world_executable_copy() : target.program);
+  if (!options.program.empty()) {
+    args.push_back(options.program);
+  } else {
+    args.push_back(options.unprivileged ? target.world_executable_copy() : target.program);
+  }
   args.insert(args.end(), options.arguments.begin(), options.arguments.end());
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
@@ -100,6 +104,14 @@ const Target& Target::current() {
     if (const char* runner = std::getenv("KELDORAN_E2E_RUNNER")) t.runner = split_words(runner);
     t.windows = ends_with(t.program, ".exe");
     t.image = base_name(t.program);
+    // A program under test other than this build's brings its own test
+    // build, or none.
+    const char* faulty = std::getenv("KELDORAN_E2E_FAULTY_PROGRAM");
+    if (faulty != nullptr && faulty[0] != '\0') {
+      t.faulty_program = faulty;
+    } else if (t.program == KELDORAN_PROGRAM) {
+      t.faulty_program = KELDORAN_FAULTY_PROGRAM;
+    }
     return t;
   }();
   return target;

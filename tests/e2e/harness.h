@@ -20,6 +20,9 @@ struct Target {
   // The file name the traceback gives the program's own code: the program's
   // name, which a statically linked program must find without a loader.
   std::string image;
+  // The program's test build whose platform calls fail as KELDORAN_FAULTS
+  // plans (KELDORAN_E2E_FAULTY_PROGRAM names the Windows one); empty: none.
+  std::string faulty_program;
 
   static const Target& current();
   // The full path the program reports for `name` in directory `dir`.
@@ -68,6 +71,8 @@ struct RunOptions {
   // Mode the run's directory is given just before the run; -1: unchanged.
   int directory_mode = -1;
   std::vector<std::string> arguments;  // after the program's name; a run has none
+  // Another build of the program to start (its test build); empty: the target's.
+  std::string program;
 };
 
 RunResult run_in(const TempDir& dir, const RunOptions& options = {});
