@@ -11,6 +11,8 @@ namespace {
 
 constexpr std::size_t report_capacity = 16384;
 
+UnitFailureHook unit_failure_hook = nullptr;
+
 // The diagnostic stream is standard error unless FORT0 names a file, which is
 // then opened for appending once, before the first output.
 platform::File open_diagnostic_stream() {
@@ -94,7 +96,41 @@ void write_platform_error_line(std::uint32_t code) {
   write_to_diagnostic_stream(text.view());
 }
 
+// The report line: prefix, message number, the filled text, the line end.
+void append_report_line(TextBuffer& report, Condition condition, std::int32_t unit, std::string_view file_name) {
+  report.append(severity_prefix(condition.severity()));
+  report.append(" (");
+  report.append_decimal(condition.number());
+  report.append("): ");
+  append_filled(report, catalogue_text(condition), unit, file_name);
+  report.append('\n');
+}
+
+// The failure goes to the hook instead of the report, the action on the unit
+// carried out as for the report.
+void hand_to_hook(UnitAction action, Condition condition, UnitBlock& block) {
+  char name[max_file_name + 1];
+  std::string_view stored = block.name();
+  stored.copy(name, stored.size());
+  const std::int32_t unit = block.unit;
+  UnitFailure failure;
+  failure.condition = condition;
+  failure.unit = unit;
+  failure.file_name = std::string_view(name, stored.size());
+  failure.os_error = block.last_os_error;
+  block.last_os_error = 0;
+  char line[1024];
+  TextBuffer report(line, sizeof line);
+  append_report_line(report, condition, unit, failure.file_name);
+  failure.report_line = report.view();
+  if (action == UnitAction::release) release_unit(unit);
+  if (action == UnitAction::discard) discard_unit(unit);
+  unit_failure_hook(failure);
+}
+
 }  // namespace
+
+void set_unit_failure_hook(UnitFailureHook hook) { unit_failure_hook = hook; }
 
 [[gnu::noinline]] void report_condition(Condition condition, std::int32_t unit, std::string_view file_name) {
   const Severity severity = condition.severity();
@@ -103,12 +139,7 @@ void write_platform_error_line(std::uint32_t code) {
 
   char storage[report_capacity];
   TextBuffer report(storage, sizeof storage);
-  report.append(severity_prefix(severity));
-  report.append(" (");
-  report.append_decimal(condition.number());
-  report.append("): ");
-  append_filled(report, catalogue_text(condition), unit, file_name);
-  report.append('\n');
+  append_report_line(report, condition, unit, file_name);
   std::size_t length = report.size();
   if (severity == Severity::severe && !environment_switch("FOR_DISABLE_STACK_TRACE")) {
     length = append_stack(storage, length, sizeof storage);
@@ -126,6 +157,10 @@ int report_unit_failure(UnitAction action, Condition condition, UnitBlock& block
   if ((block.statement_flags & has_end_of_file_branch) && condition.value == conditions::end_of_file.value) {
     if (action == UnitAction::release) release_unit(unit);
     return -1;
+  }
+  if (unit_failure_hook != nullptr) {
+    hand_to_hook(action, condition, block);
+    return static_cast<int>(condition.number());  // only when the hook lets the run go on
   }
   if (block.last_os_error != 0) {
     if (another_thread_is_ending()) platform::park_thread();

@@ -25,6 +25,20 @@ enum class UnitAction { nothing, release, discard };
 // (the severe ones do not return) and returns the message number.
 int report_unit_failure(UnitAction action, Condition condition, UnitBlock& block);
 
+// A hook that takes over the failures of statements on units in place of the
+// report: a dry run installs one that records the failure and unwinds to its
+// driver (it throws). A normal run has none and is not touched by it.
+struct UnitFailure {
+  Condition condition;
+  std::int32_t unit = 0;
+  std::string_view file_name;    // as the report names it
+  std::string_view report_line;  // the report line a run would print, with its line end
+  std::uint32_t os_error = 0;    // the platform code a run would print the text of first, or 0
+};
+using UnitFailureHook = void (*)(const UnitFailure& failure);
+// nullptr removes the hook.
+void set_unit_failure_hook(UnitFailureHook hook);
+
 [[noreturn]] void report_unit_failure_and_end(UnitAction action, Condition condition, UnitBlock& block);
 
 // A failure met before the statement has a unit block (conditions 32 and 40):
