@@ -73,6 +73,7 @@ std::vector<std::string> child_environment(const RunOptions& options) {
   const Target& target = Target::current();
   std::vector<std::string> args = target.runner;
   args.push_back(options.unprivileged ? target.world_executable_copy() : target.program);
+  args.insert(args.end(), options.args.begin(), options.args.end());
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);

@@ -64,6 +64,7 @@ struct RunOptions {
   long long file_size_limit = -1;
   // Mode the run's directory is given just before the run; -1: unchanged.
   int directory_mode = -1;
+  std::vector<std::string> args;  // command-line arguments after the program's name
 };
 
 RunResult run_in(const TempDir& dir, const RunOptions& options = {});
