@@ -588,7 +588,8 @@ class InputCheck {
     add(FindingWeight::warning, reach_, place.line, place.column, printable(place.text),
         "the largest reach is " + std::to_string(highest) + " (cell " + std::to_string(highest_cell) +
             "), so every table gets " + std::to_string(highest) + " columns; no cell names reach" +
-            (count == 1 ? " " : "es ") + missing + ", whose columns are written as zeros",
+            (count == 1 ? " " : "es ") + missing + (count == 1 ? ", whose column is" : ", whose columns are") +
+            " written as zeros",
         "check the reach numbers; a reach with no cell is fine only if that is what you meant");
   }
 
