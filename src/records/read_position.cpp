@@ -31,6 +31,12 @@ ValuePlace last_value_place(const FreeReadState& state) {
   // A value just taken ends at the position; a failure while scanning one
   // leaves the position at its first character.
   const bool at_start = p < state.length && !is_separator(state.record[p]) && (p == 0 || is_separator(state.record[p - 1]));
+  // After a slash, items take nothing: the slash is what they met.
+  if (state.slash && p > 0 && state.record[p - 1] == '/') {
+    place.column = p;
+    place.text = std::string_view(state.record + p - 1, 1);
+    return place;
+  }
   if (!at_start) {
     while (p > 0 && !is_separator(state.record[p - 1])) --p;
   }

@@ -149,6 +149,7 @@ void apply_defaults(UnitBlock& block) {
   block.carriage_control = CarriageControl::list;
   block.input_begin = block.input_end = 0;
   block.input_exhausted = false;
+  block.record_count = 0;  // a new connection counts its records afresh
   if (!grow_record_buffer(block, initial_record_buffer)) {
     report_condition(conditions::no_memory, block.unit, block.name());
   }
