@@ -42,18 +42,18 @@ void write_summary(std::string& out, const CheckSummary& s) {
                       plural(s.cells_read, "cell record read", "cell records read"));
     std::map<std::int32_t, int> per_reach;
     for (std::int32_t reach : s.cell_reaches) ++per_reach[reach];
+    // Six reaches to a line.
     std::string reaches = "              cells per reach:";
-    int on_line = 0;
+    std::size_t listed = 0;
     for (const auto& [reach, count] : per_reach) {
-      if (on_line == 6) {
+      if (listed > 0) reaches += ",";
+      if (listed > 0 && listed % 6 == 0) {
         add_line(out, reaches);
         reaches = "                              ";
-        on_line = 0;
       }
-      reaches += " " + std::to_string(reach) + ": " + std::to_string(count) + (on_line < 5 ? "," : "");
-      ++on_line;
+      reaches += " " + std::to_string(reach) + ": " + std::to_string(count);
+      ++listed;
     }
-    if (!reaches.empty() && reaches.back() == ',') reaches.pop_back();
     add_line(out, reaches);
     const std::int32_t columns = s.max_reach > 0 ? s.max_reach : 0;
     const std::int32_t lines = columns > 0 ? (columns + 19) / 20 : 1;

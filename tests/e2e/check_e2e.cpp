@@ -110,6 +110,8 @@ const std::vector<CheckCase>& cases() {
                  "warning  TRANSF.RIV, line 2, column 14: \"9\"", 1, RunBehaviour::completes()});
     c.push_back({"cell count 0", [](Inputs& in) { in.riv = replace_once(in.riv, "3 10 0", "0 10 0"); },
                  "warning  TRANSF.RIV, line 1, column 1: \"0\"", 1, RunBehaviour::completes()});
+    c.push_back({"cell count above 800", [](Inputs& in) { in.riv = replace_once(in.riv, "3 10 0", "900 10 0"); },
+                 "stop     TRANSF.RIV, line 1, column 1: \"900\"", 2, RunBehaviour::stops_unbounded()});
     c.push_back({"reach 25", [](Inputs& in) { in.riv = replace_once(in.riv, "1 2 7 12.5 2", "1 2 7 12.5 25"); },
                  "warning  TRANSF.RIV, line 3, column 12: \"25\"", 1, RunBehaviour::completes()});
     c.push_back({"reach 60", [](Inputs& in) { in.riv = replace_once(in.riv, "1 2 7 12.5 2", "1 2 7 12.5 60"); },
