@@ -47,6 +47,7 @@ struct CheckCase {
   std::string finding;  // the finding's first line, up to its text: weight, file, line, column
   int status;           // of the check
   RunBehaviour run;
+  bool posix_only = false;  // Windows finds a file whatever the case of its name
 };
 
 std::string replace_once(std::string text, const std::string& from, const std::string& to) {
@@ -95,7 +96,7 @@ const std::vector<CheckCase>& cases() {
     c.push_back({"TRANSF.WEL missing", [](Inputs& in) { in.renamed["TRANSF.WEL"] = ""; }, "stop     TRANSF.WEL:", 2,
                  RunBehaviour::stops(24, 13)});
     c.push_back({"transf.riv in lower case", [](Inputs& in) { in.renamed["TRANSF.RIV"] = "transf.riv"; },
-                 "stop     TRANSF.RIV: \"transf.riv\"", 2, RunBehaviour::stops(29, 8)});
+                 "stop     TRANSF.RIV: \"transf.riv\"", 2, RunBehaviour::stops(29, 8), true});
     c.push_back({"header says fewer cells than follow",
                  [](Inputs& in) { in.riv = replace_once(in.riv, "3 10 0", "2 10 0"); },
                  "warning  TRANSF.RIV, line 4, column 1: \"1 3 7 12.5 1\"", 1, RunBehaviour::completes()});
@@ -200,6 +201,7 @@ void expect_run_behaves(const TempDir& dir, const RunBehaviour& expected) {
 TEST(CheckE2E, EachMistakeIsFoundWhereItStands) {
   for (const CheckCase& c : cases()) {
     SCOPED_TRACE(c.name);
+    if (c.posix_only && Target::current().windows) continue;
     Inputs inputs;
     c.mistake(inputs);
     TempDir dir;
@@ -240,7 +242,8 @@ TEST(CheckE2E, BundledExampleChecksClean) {
   const std::size_t first_line_end = result.out.find("\r\n");
   ASSERT_NE(first_line_end, std::string::npos);
   EXPECT_EQ(result.out.substr(first_line_end + 2), example_file("expected/check.txt"));
-  EXPECT_EQ(result.out.substr(0, first_line_end), "KELDORAN input check of " + dir.path());
+  const std::string in_dir = Target::current().full_path(dir.path(), "X");  // the directory, a separator, X
+  EXPECT_EQ(result.out.substr(0, first_line_end), "KELDORAN input check of " + in_dir.substr(0, in_dir.size() - 2));
   EXPECT_EQ(snapshot(dir), before);
 }
 
