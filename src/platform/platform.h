@@ -86,6 +86,12 @@ std::uint32_t close_file(File file);
 // expansion fails or does not fit.
 std::size_t full_path(const char* name, char* out, std::size_t capacity);
 
+// The name of an entry of the current directory that equals `name` when
+// letter case is ignored but differs from it in case, written to `out` (at
+// most `capacity` characters, no terminator). Returns its length, or 0 when
+// there is none. Where names never differ by case alone, always 0.
+std::size_t name_in_other_case(const char* name, char* out, std::size_t capacity);
+
 // The platform's text for one of its error codes, without a line end.
 // Returns the length written (at most `capacity`), 0 when it has no text.
 std::size_t error_text(std::uint32_t code, char* out, std::size_t capacity);

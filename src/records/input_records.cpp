@@ -72,6 +72,8 @@ InputRecord next_input_record(UnitBlock& block) {
     return InputRecord{true, nullptr, 0, nullptr};
   }
   record.readable_end = block.buffer + block.input_end;
+  // The record's line number in the file, for callers that say where a value stands.
+  ++block.record_count;
   return record;
 }
 

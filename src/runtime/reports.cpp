@@ -80,18 +80,22 @@ void emit(std::string_view report) {
 
 }  // namespace
 
+void append_report_line(TextBuffer& report, Condition condition, std::int32_t unit, std::string_view file_name) {
+  report.append(severity_prefix(condition.severity()));
+  report.append(" (");
+  report.append_decimal(condition.number());
+  report.append("): ");
+  append_filled(report, catalogue_text(condition), unit, file_name);
+  report.append('\n');
+}
+
 [[gnu::noinline]] void report_condition(Condition condition, std::int32_t unit, std::string_view file_name) {
   const Severity severity = condition.severity();
   wait_if_another_thread_is_ending();
 
   char storage[report_capacity];
   TextBuffer report(storage, sizeof storage);
-  report.append(severity_prefix(severity));
-  report.append(" (");
-  report.append_decimal(condition.number());
-  report.append("): ");
-  append_filled(report, catalogue_text(condition), unit, file_name);
-  report.append('\n');
+  append_report_line(report, condition, unit, file_name);
   std::size_t length = report.size();
   if (severity == Severity::severe && !environment_switch("FOR_DISABLE_STACK_TRACE")) {
     length = append_stack(storage, length, sizeof storage);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "runtime/conditions.h"
+#include "runtime/text_buffer.h"
 
 namespace keldoran::runtime {
 
@@ -14,6 +15,10 @@ namespace keldoran::runtime {
 // (condition 200 takes the event name as its "%s"). Returns for severities
 // 0 to 2; a severe report ends the run with the condition value (stop_run).
 void report_condition(Condition condition, std::int32_t unit, std::string_view file_name);
+
+// The report line alone: prefix, message number, the filled text, the line
+// end; what report_condition emits before any traceback.
+void append_report_line(TextBuffer& report, Condition condition, std::int32_t unit, std::string_view file_name);
 
 // report_condition for a condition that is severe: it never returns.
 [[noreturn]] void report_severe(Condition condition, std::int32_t unit, std::string_view file_name);

@@ -39,6 +39,7 @@ struct UnitBlock {
   std::size_t input_begin = 0;
   std::size_t input_end = 0;
   bool input_exhausted = false;  // the file has no more bytes, or a Ctrl-Z record ended it
+  std::int32_t record_count = 0;  // input records taken: the line of the last one
 
   std::uint64_t records_end = 0;  // file offset just after the last complete record written
   std::uint32_t last_os_error = 0;

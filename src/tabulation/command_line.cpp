@@ -12,11 +12,10 @@
 namespace keldoran::tabulation {
 namespace {
 
-// The usage text, one entry per line. An option added later (`--check` is
-// planned) takes one line in the options block, in the order of the block.
+// The usage text, one entry per line.
 constexpr const char* usage_lines[] = {
     "Usage: keldoran",
-    "       keldoran --version | --help",
+    "       keldoran --check | --version | --help",
     "",
     "Run in a model's folder, keldoran reads TRANSF.RIV, RF.TXT and TRANSF.WEL",
     "there and writes the per-reach tables FROM1.TXT, FROM2.TXT, FROM3.TXT and",
@@ -25,6 +24,9 @@ constexpr const char* usage_lines[] = {
     "A run takes no arguments and ignores any it is given.",
     "",
     "Options (only as the one argument):",
+    "  --check    read the inputs as a run would, write nothing, and report",
+    "             where they go wrong (exit 0: clean, 1: warnings, 2: a run",
+    "             would stop)",
     "  --version  print the version and exit",
     "  --help     print this text and exit",
     "",
@@ -53,8 +55,11 @@ std::optional<int> answer_information_request(int argc, const char* const* argv)
   if (argc != 2) return std::nullopt;
   if (std::strcmp(argv[1], "--version") == 0) return print_version();
   if (std::strcmp(argv[1], "--help") == 0) return print_usage();
-  // A further option is answered here, beside its line in usage_lines.
   return std::nullopt;
+}
+
+bool is_check_request(int argc, const char* const* argv) {
+  return argc == 2 && std::strcmp(argv[1], "--check") == 0;
 }
 
 }  // namespace keldoran::tabulation
