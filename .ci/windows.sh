@@ -42,6 +42,8 @@ build() {  # build DIR TOOLCHAIN [SOURCE [TARGET]]
 echo "== building the Windows programs"
 build build-win32 mingw-w64-i686.cmake
 build build-win64 mingw-w64-x86_64.cmake
+# The 64-bit program's test build, whose file calls can be made to fail.
+cmake --build build-win64 -j2 --target keldoran_faulty
 build build-win-platform64 mingw-w64-x86_64.cmake tests/platform_win32 platform_win32_test
 for exe in build-win32/keldoran.exe build-win64/keldoran.exe; do
   echo "$exe:" "$(x86_64-w64-mingw32-objdump -p "$exe" |
@@ -120,10 +122,39 @@ if [[ -s $scratch/smoke/stdout.txt ]]; then
 fi
 echo "smoke: passed (exit status $status, the low 8 bits of 0xC000001D)"
 
+# The 64-bit .zip as a user gets it (the same CPack package that
+# scripts/package.sh puts into dist/): unpacked, its README.txt with CR LF
+# line ends, its keldoran.exe with its version resource, run on its own
+# example, giving the example's tables.
+echo "== the 64-bit .zip: unpacked, its keldoran.exe run on its own example"
+(cd build-win64 && cpack -G ZIP -B "$scratch/cpack" >"$scratch/cpack.log" 2>&1) || { cat "$scratch/cpack.log"; exit 1; }
+zips=("$scratch"/cpack/keldoran-*-win64.zip)
+version=$(basename "${zips[0]}" | sed -n 's/^keldoran-\(.*\)-win64\.zip$/\1/p')
+mkdir "$scratch/zip"
+(cd "$scratch/zip" && cmake -E tar xf "${zips[0]}")
+folder=$scratch/zip/keldoran-$version-win64
+zip_failed() { echo "zip: FAILED: $*"; exit 1; }
+[[ -n $version && -f $folder/keldoran.exe && -f $folder/example/RF.TXT ]] || zip_failed "unexpected contents"
+[[ -s $folder/README.txt ]] && ! grep -qv $'\r$' "$folder/README.txt" || zip_failed "README.txt lines must end with CR LF"
+x86_64-w64-mingw32-objdump -p "$folder/keldoran.exe" | grep -q 'Entry: ID: 0x000010,' ||
+  zip_failed "keldoran.exe has no version resource"
+x86_64-w64-mingw32-strings -el "$folder/keldoran.exe" | grep -A1 -x ProductVersion | grep -qx "$version" ||
+  zip_failed "the version resource does not say $version"
+printf -v expected_version 'keldoran %s\r' "$version"
+[[ $("$wine" "$folder/keldoran.exe" --version </dev/null) == "$expected_version" ]] || zip_failed "keldoran --version"
+status=0
+(cd "$folder/example" && "$wine" ../keldoran.exe </dev/null >stdout.txt 2>stderr.txt) || status=$?
+[[ $status -eq 0 && ! -s $folder/example/stderr.txt ]] || { cat "$folder/example/stderr.txt"; zip_failed "exit status $status"; }
+for name in FROM1.TXT FROM2.TXT FROM3.TXT TO.TXT stdout.txt; do
+  cmp -s "$folder/example/$name" "$folder/example/expected/$name" || zip_failed "$name differs from the example's"
+done
+echo "zip: passed ($(basename "${zips[0]}"): keldoran.exe $version gives the example's tables)"
+
 if [[ -n $e2e_tests ]]; then
   echo "== end-to-end tests against build-win64/keldoran.exe under wine"
   start=$(now)
   KELDORAN_E2E_PROGRAM=$PWD/build-win64/keldoran.exe KELDORAN_E2E_RUNNER=$wine \
+    KELDORAN_E2E_FAULTY_PROGRAM=$PWD/build-win64/keldoran_faulty.exe \
     "$e2e_tests" </dev/null
   echo "== end-to-end tests under wine took $(elapsed "$start" "$(now)") s"
 fi

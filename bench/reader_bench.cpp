@@ -47,7 +47,7 @@
 #include "numbers/conversions.h"
 #include "records/free_read.h"
 #include "records/input_records.h"
-#include "runtime/units.h"
+#include "runtime/unit_connection.h"
 #include "line_scan_floor.h"
 
 namespace {

@@ -6,9 +6,22 @@ need=()
 command -v cmake >/dev/null 2>&1 || need+=(cmake)
 command -v ninja >/dev/null 2>&1 || need+=(ninja-build)
 command -v g++ >/dev/null 2>&1 || need+=(g++)
-command -v python3 >/dev/null 2>&1 || need+=(python3)
+[ -x /usr/bin/python3 ] || need+=(python3)  # the system Python, for which Debian installs numpy
+# The table tool (tools/keldoran-tables): Debian's numpy and matplotlib.
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
+installed python3-numpy || need+=(python3-numpy)
+installed python3-matplotlib || need+=(python3-matplotlib)
 if [ "${1:-}" = "--tests" ]; then
   [ -e /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
+  installed python3-pytest || need+=(python3-pytest)
+fi
+# Packages (scripts/package.sh): the .deb's library dependencies are worked
+# out by dpkg-shlibdeps (dpkg-dev, which calls file); the Windows programs
+# need the mingw-w64 compilers and their resource compiler.
+if [ "${1:-}" = "--package" ]; then
+  for package in dpkg-dev file g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32; do
+    installed "$package" || need+=("$package")
+  done
 fi
 if [ "${1:-}" = "--bench" ]; then
   [ -e /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)

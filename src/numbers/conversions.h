@@ -2,6 +2,10 @@
 // They allocate nothing, keep no state and do a fixed amount of work per
 // character. A rejection is returned as a status; the caller turns it into
 // the input conversion error.
+//
+// This is the conversions' whole contract, kept whole where the program uses
+// only part of it: both blank modes, and up to 40 digits from
+// real32_to_digits (the tables use 4).
 #pragma once
 
 #include <cstddef>

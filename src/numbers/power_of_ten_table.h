@@ -7,6 +7,10 @@
 // test checks every entry against exact integer arithmetic.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
 namespace keldoran::numbers {
 
 inline constexpr int power_of_ten_min = -47;
@@ -110,8 +114,23 @@ inline constexpr double power_of_ten_table[power_of_ten_max - power_of_ten_min +
     0x1.18427b3b4a05cp+156,  // 1e47
 };
 
-// The double nearest to 10^n, for power_of_ten_min <= n <= power_of_ten_max.
-inline double power_of_ten(int n) { return power_of_ten_table[n - power_of_ten_min]; }
+// The double nearest to 10^n, for power_of_ten_min <= n <= power_of_ten_max;
+// exact for 0 <= n <= 22.
+constexpr double power_of_ten(int n) { return power_of_ten_table[n - power_of_ten_min]; }
+
+// 10^n as an integer, 0 <= n <= 19: the powers that fit in 64 bits.
+inline constexpr std::array<std::uint64_t, 20> integer_power_of_ten_table = [] {
+  std::array<std::uint64_t, 20> powers{};
+  std::uint64_t p = 1;
+  for (std::uint64_t& power : powers) {
+    power = p;
+    p *= 10;
+  }
+  return powers;
+}();
+constexpr std::uint64_t integer_power_of_ten(int n) {
+  return integer_power_of_ten_table[static_cast<std::size_t>(n)];
+}
 
 // The doubles nearest to 10^-66 and 10^-85: the second factor when a scale
 // below 10^-46 is built from two table entries.

@@ -37,18 +37,6 @@ int estimate_decimal_exponent(Magnitude v) {
   return floor_log10_pow2(k) + 1;
 }
 
-constexpr double exact_power_of_ten(int n) {
-  double p = 1.0;
-  for (int i = 0; i < n; ++i) p *= 10.0;  // exact up to 10^22
-  return p;
-}
-
-constexpr std::uint64_t power_of_ten_u64(int n) {
-  std::uint64_t p = 1;
-  for (int i = 0; i < n; ++i) p *= 10;
-  return p;
-}
-
 // ---- fast path --------------------------------------------------------------
 //
 // Error bound. y' = fl(x * P(k)) where P(k) is the double nearest 10^k, or,
@@ -69,7 +57,7 @@ constexpr std::uint64_t power_of_ten_u64(int n) {
 // is what keeps their even digit.
 constexpr int fast_path_max_digits = 11;
 
-constexpr double fast_error_bound_for(int n) { return exact_power_of_ten(n + 1) * 0x1p-51; }
+constexpr double fast_error_bound_for(int n) { return power_of_ten(n + 1) * 0x1p-51; }
 
 constexpr double fast_error_bound[fast_path_max_digits + 1] = {
     0.0,
@@ -139,7 +127,7 @@ void write_digits(std::uint64_t q, int n, char* out) {
 }
 
 void fast_digits(Magnitude v, double x, int n, DigitString& out) {
-  const std::uint64_t limit = power_of_ten_u64(n);
+  const std::uint64_t limit = integer_power_of_ten(n);
   int r = estimate_decimal_exponent(v);
   std::uint64_t q = round_scaled(v, x, n - r, n);
   if (q >= limit) {

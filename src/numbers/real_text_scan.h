@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "numbers/char_classes.h"
 #include "numbers/conversions.h"
 
 namespace keldoran::numbers {
@@ -35,20 +36,6 @@ struct RealTextShape {
 // range: D and F are bounded by the text's length, far below it.
 inline constexpr std::int64_t exponent_saturation = 1'000'000'000'000'000;
 
-namespace scan_detail {
-
-inline bool is_digit(char c) { return static_cast<unsigned char>(c) - unsigned{'0'} <= 9u; }
-inline unsigned digit_value(char c) { return static_cast<unsigned char>(c) - unsigned{'0'}; }
-inline bool is_sign(char c) { return c == '+' || c == '-'; }
-// D, E, Q, d, e, q: setting bit 5 folds upper to lower case, and no other
-// character folds onto these three.
-inline bool is_exponent_letter(char c) {
-  const unsigned lower = static_cast<unsigned char>(c) | 0x20u;
-  return lower == 'd' || lower == 'e' || lower == 'q';
-}
-
-}  // namespace scan_detail
-
 // The longest accepted form at the start of a text, and how it is spelt:
 // what a caller that finds the end of a value itself needs to know.
 struct RealTextPrefix {
@@ -65,7 +52,6 @@ struct RealTextPrefix {
 // order. Fixed work per character; nothing is allocated.
 template <typename DigitSink>
 inline RealTextPrefix scan_real_prefix(const char* p, const char* end, DigitSink& sink) {
-  using namespace scan_detail;
   RealTextPrefix prefix;
   RealTextShape& shape = prefix.shape;
   if (p != end && is_sign(*p)) {

@@ -32,8 +32,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "numbers/char_classes.h"
 #include "numbers/eight_byte_scan.h"
 #include "numbers/power_of_ten_table.h"
+#include "numbers/real32_bounds.h"
 #include "numbers/real_text_scan.h"
 
 #if defined(__SSE2__)
@@ -41,12 +43,6 @@
 #endif
 
 namespace keldoran::numbers {
-
-// Limits of the final rounding to single, exact in double: values from
-// normal_bound up round to a normal float; overflow_bound, midway between
-// the largest float and 2^128, and above is out of range.
-inline constexpr double real32_overflow_bound = 0x1p128 - 0x1p103;
-inline constexpr double real32_normal_bound = 0x1p-126 - 0x1p-151;
 
 struct ShortReal32 {
   const char* end = nullptr;  // past the token; nullptr: not taken
@@ -61,9 +57,6 @@ struct DigitRun {
   int count = 0;             // 0..8; 8 may be followed by more digits
   std::uint32_t value = 0;   // the digits as an integer
 };
-
-using scan_detail::is_digit;
-using scan_detail::is_exponent_letter;
 
 // Up to eight digits from p.
 inline DigitRun digit_run(const char* p, const char* end) {
@@ -80,9 +73,6 @@ inline DigitRun digit_run(const char* p, const char* end) {
   return run;
 }
 
-inline constexpr std::uint32_t decimal_scale[9] = {1,      10,      100,      1000,     10000,
-                                                   100000, 1000000, 10000000, 100000000};
-
 // P(x) at index x + 128 for -46 <= x <= 47, NaN at every other index: an
 // exponent beyond the table's reach then gives a NaN, which fails the range
 // check every value passes anyway, so it needs no test of its own.
@@ -90,7 +80,7 @@ inline constexpr std::array<double, 256> guarded_scale = [] {
   std::array<double, 256> scale{};
   for (int x = -128; x < 128; ++x) {
     scale[static_cast<std::size_t>(x + 128)] = x >= -46 && x <= power_of_ten_max
-                                                   ? power_of_ten_table[x - power_of_ten_min]
+                                                   ? power_of_ten(x)
                                                    : std::numeric_limits<double>::quiet_NaN();
   }
   return scale;
@@ -138,7 +128,7 @@ inline ShortReal32 take_general_form(const char* p, const char* end, bool negati
   }
   if (integer.count + fraction.count == 0) return {};
   // Fewer than 15 digits: W is exact in 64 bits.
-  const std::uint64_t w = std::uint64_t{integer.value} * decimal_scale[fraction.count] + fraction.value;
+  const std::uint64_t w = std::uint64_t{integer.value} * integer_power_of_ten(fraction.count) + fraction.value;
   if (w >= 1'000'000'000) return {};
 
   int exponent = 0;
@@ -205,7 +195,7 @@ inline ShortReal32 take_short_form(const char* q, const char* end, bool negative
     const std::uint32_t fraction =
         fraction_count > 0 ? leading_digits_value(load_eight(q + integer_count + 1), fraction_count) : 0;
     // Fewer than 15 digits: W is exact in 64 bits.
-    w = std::uint64_t{integer} * decimal_scale[fraction_count] + fraction;
+    w = std::uint64_t{integer} * integer_power_of_ten(fraction_count) + fraction;
     if (w >= 1'000'000'000) return {};
   }
 

@@ -5,6 +5,7 @@
 // costs fixed work per character and never wraps.
 #include <cstdint>
 
+#include "numbers/char_classes.h"
 #include "numbers/conversions.h"
 
 namespace keldoran::numbers {
@@ -13,8 +14,6 @@ namespace {
 // One more than the largest magnitude a 32-bit integer can take (2^31, for
 // -2147483648): anything beyond is out of range whatever follows.
 constexpr std::int64_t magnitude_cap = std::int64_t{1} << 31;
-
-bool is_digit(char c) { return static_cast<unsigned char>(c) - unsigned{'0'} <= 9u; }
 
 }  // namespace
 

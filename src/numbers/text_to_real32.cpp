@@ -20,8 +20,8 @@
 
 #include "numbers/conversions.h"
 #include "numbers/power_of_ten_table.h"
+#include "numbers/real32_bounds.h"
 #include "numbers/real32_from_scan.h"
-#include "numbers/short_real32.h"
 
 namespace keldoran::numbers {
 namespace {
@@ -30,11 +30,6 @@ namespace {
 // or at least 10^39 (too large), whatever its digits.
 constexpr std::int64_t lowest_decade = -45;
 constexpr std::int64_t highest_decade = 39;
-
-// Limits of the final rounding, all exact in double (with
-// real32_overflow_bound and real32_normal_bound).
-constexpr double zero_bound = 0x1p-150;                    // half the subnormal spacing
-constexpr double subnormal_units = 0x1p149;                // 1 / subnormal spacing
 
 ParseResult<float> signed_result(ParseStatus status, float magnitude, bool negative) {
   return {status, negative ? -magnitude : magnitude};
@@ -75,10 +70,10 @@ double scale_by_power_of_ten(double m, std::int64_t x) {
 ParseResult<float> round_to_single(double m, bool negative) {
   if (m >= real32_overflow_bound) return {ParseStatus::out_of_range, 0.0f};
   if (m >= real32_normal_bound) return signed_result(ParseStatus::parsed, static_cast<float>(m), negative);
-  if (m <= zero_bound) return signed_result(ParseStatus::parsed, 0.0f, negative);
+  if (m <= real32_zero_bound) return signed_result(ParseStatus::parsed, 0.0f, negative);
   // 2^-150 < m < 2^-126 - 2^-151, so 1/2 < t < 2^23 - 1/4; t is exact (a
   // power-of-two scaling) and so is t - units (its integer part taken off).
-  const double t = m * subnormal_units;
+  const double t = m * real32_subnormal_units;
   std::uint32_t units = static_cast<std::uint32_t>(t);
   if (t - units >= 0.5) ++units;
   // A subnormal float's bits are its count of 2^-149 units; 2^23 units is

@@ -58,6 +58,10 @@ OpenResult open_device(Device device);
 File standard_output();
 File standard_error();
 
+// The line end of the platform's own text: "\n" on POSIX, "\r\n" on Windows.
+// For text outside the program's records (usage and version), which keep CR LF.
+const char* text_line_end();
+
 struct IoResult {
   std::size_t count = 0;
   std::uint32_t os_error = 0;  // 0 on success
@@ -69,6 +73,9 @@ IoResult read_bytes(File file, void* buffer, std::size_t size);
 IoResult write_bytes(File file, const void* buffer, std::size_t size);
 // Cuts the file at its current position. Returns 0 or the platform's code.
 std::uint32_t set_end_of_file(File file);
+// Cuts the file at `length` bytes and moves its position there. Returns 0 or
+// the platform's code.
+std::uint32_t set_end_of_file_at(File file, std::uint64_t length);
 bool is_disk_file(File file);
 // Returns 0 or the platform's code. Standard handles are left open.
 std::uint32_t close_file(File file);
@@ -78,6 +85,12 @@ std::uint32_t close_file(File file);
 // `capacity` characters (no terminator) and returns the length, or 0 when the
 // expansion fails or does not fit.
 std::size_t full_path(const char* name, char* out, std::size_t capacity);
+
+// The name of an entry of the current directory that equals `name` when
+// letter case is ignored but differs from it in case, written to `out` (at
+// most `capacity` characters, no terminator). Returns its length, or 0 when
+// there is none. Where names never differ by case alone, always 0.
+std::size_t name_in_other_case(const char* name, char* out, std::size_t capacity);
 
 // The platform's text for one of its error codes, without a line end.
 // Returns the length written (at most `capacity`), 0 when it has no text.

@@ -2,7 +2,7 @@
 #include "records/console.h"
 
 #include "records/fixed_records.h"
-#include "runtime/units.h"
+#include "runtime/unit_connection.h"
 
 namespace keldoran::records {
 

@@ -3,9 +3,10 @@
 #include <cstring>
 
 #include "numbers/conversions.h"
-#include "runtime/reports.h"
 #include "records/input_records.h"
-#include "runtime/units.h"
+#include "records/output_records.h"
+#include "runtime/unit_connection.h"
+#include "runtime/unit_failures.h"
 
 namespace keldoran::records {
 
@@ -14,16 +15,7 @@ using namespace runtime;
 namespace {
 
 using Kind = LayoutElement::Kind;
-using FieldKind = LayoutElement::FieldKind;
 
-constexpr LayoutElement table_elements[] = {
-    {Kind::field, 12, {}, 20, FieldKind::exponent_real, 4},
-};
-constexpr LayoutElement count_elements[] = {
-    {Kind::field, 10, {}, 1, FieldKind::integer, 0},
-};
-
-constexpr std::size_t count_field_width = 10;
 constexpr std::size_t record_growth = 512;  // the least a record buffer grows by
 
 // Makes room for `width` more columns from `position` on, plus CR LF, and
@@ -35,7 +27,7 @@ char* room_for(FixedWriteState& state, std::size_t width) {
     std::size_t wanted = end + 2;
     if (wanted < block.capacity + record_growth) wanted = block.capacity + record_growth;
     if (!grow_record_buffer(block, wanted)) {
-      report_unit_failure_and_end(UnitAction::release, conditions::record_overflow, block);
+      report_unit_failure(UnitAction::release, conditions::record_overflow, block);
     }
   }
   if (state.position - 1 > state.furthest) {
@@ -58,7 +50,7 @@ void emit_record(FixedWriteState& state) {
   // room_for has kept two bytes beyond the furthest column for CR LF.
   UnitBlock& block = *state.block;
   if (state.furthest + 2 > block.capacity && !grow_record_buffer(block, state.furthest + 2)) {
-    report_unit_failure_and_end(UnitAction::release, conditions::record_overflow, block);
+    report_unit_failure(UnitAction::release, conditions::record_overflow, block);
   }
   write_record(block, block.buffer, state.furthest);
 }
@@ -102,12 +94,8 @@ std::size_t place(char* out, std::size_t at, std::string_view text) {
 
 }  // namespace
 
-const RecordLayout table_layout{table_elements, 1};
-const RecordLayout count_layout{count_elements, 1};
-
 MessageLayout::MessageLayout(std::string_view text)
-    : elements{{Kind::column_skip, 1, {}, 1, FieldKind::exponent_real, 0},
-               {Kind::literal, 0, text, 1, FieldKind::exponent_real, 0}},
+    : elements{{Kind::column_skip, 1, {}, 1, 0}, {Kind::literal, 0, text, 1, 0}},
       layout{elements, 2} {}
 
 void format_exponent_field(float value, int width, int digits, char* out) {
@@ -144,8 +132,7 @@ void format_exponent_field(float value, int width, int digits, char* out) {
 
 void begin_fixed_write(FixedWriteState& state, std::int32_t unit, const RecordLayout& layout) {
   UnitBlock& block = acquire_unit(unit);
-  block.statement_flags = 0;
-  if (block.read_only) report_unit_failure_and_end(UnitAction::release, conditions::write_read_only, block);
+  if (block.read_only) report_unit_failure(UnitAction::release, conditions::write_read_only, block);
   state = FixedWriteState{};
   state.block = &block;
   state.layout = &layout;
@@ -170,17 +157,17 @@ void end_fixed_write(FixedWriteState& state) {
   state.block = nullptr;
 }
 
-std::int32_t read_fixed_integer(std::int32_t unit) {
+std::int32_t read_fixed_integer(std::int32_t unit, std::size_t width) {
   UnitBlock& block = acquire_unit(unit);
-  block.statement_flags = 0;
   InputRecord record = next_input_record(block);
-  if (record.end_of_file) report_unit_failure_and_end(UnitAction::release, conditions::end_of_file, block);
-  // The field is columns 1 to 10; a comma ends it early and a short record is
-  // padded with blanks. Nothing after the field is looked at.
-  char field[count_field_width];
+  if (record.end_of_file) report_unit_failure(UnitAction::release, conditions::end_of_file, block);
+  // The field is columns 1 to width; a comma ends it early and a short
+  // record is padded with blanks. Nothing after the field is looked at.
+  if (width > max_integer_field) width = max_integer_field;
+  char field[max_integer_field];
   std::size_t taken = 0;
   bool comma = false;
-  while (taken < count_field_width && taken < record.length) {
+  while (taken < width && taken < record.length) {
     if (record.data[taken] == ',') {
       comma = true;
       break;
@@ -190,12 +177,12 @@ std::int32_t read_fixed_integer(std::int32_t unit) {
   }
   std::size_t length = taken;
   if (!comma) {
-    std::memset(field + taken, ' ', count_field_width - taken);
-    length = count_field_width;
+    std::memset(field + taken, ' ', width - taken);
+    length = width;
   }
   ParseResult<std::int32_t> parsed = text_to_int32(field, length, BlankMode::blanks_ignored);
   if (parsed.status != ParseStatus::parsed) {
-    report_unit_failure_and_end(UnitAction::release, conditions::conversion_error, block);
+    report_unit_failure(UnitAction::release, conditions::conversion_error, block);
   }
   release_unit(unit);
   return parsed.value;

@@ -1,5 +1,5 @@
-// Fixed-field records: output statements laid out by a record layout, and
-// the integer field read of a control record.
+// Fixed-field records: output statements laid out by the caller's record
+// layout, and the integer field read of a control record.
 #pragma once
 
 #include <cstddef>
@@ -14,13 +14,16 @@ namespace keldoran::records {
 
 using runtime::UnitBlock;
 
+// A record layout is a table of elements walked from the start for each
+// record: skip columns, place a literal, or take values into fields.
+// Skips and literals are the writer's contract though the program's tables
+// use fields alone; console messages use a skip and a literal.
 struct LayoutElement {
   enum class Kind { column_skip, literal, field } kind;
   int columns = 0;             // column skip: n; field: width w
   std::string_view text;       // literal
   int repeat = 1;              // field: uses in a row
-  enum class FieldKind { exponent_real, integer } field_kind = FieldKind::exponent_real;
-  int digits = 0;              // field: digits after the point
+  int digits = 0;              // field: digits after the point of its exponent form
 };
 
 struct RecordLayout {
@@ -28,13 +31,8 @@ struct RecordLayout {
   std::size_t count = 0;
 };
 
-// 20 single-precision values to a record, each "  0.1234E+01" in 12 columns.
-extern const RecordLayout table_layout;
-// One integer in columns 1 to 10.
-extern const RecordLayout count_layout;
-
-// A console message record: column skip 1, then the text. `storage` holds
-// the two elements and must outlive the layout's use.
+// A console message record: column skip 1, then the text. The layout points
+// into the object, which must outlive the layout's use.
 struct MessageLayout {
   LayoutElement elements[2];
   RecordLayout layout;
@@ -55,8 +53,10 @@ void begin_fixed_write(FixedWriteState& state, std::int32_t unit, const RecordLa
 void write_fixed_real(FixedWriteState& state, float value);
 void end_fixed_write(FixedWriteState& state);
 
-// Reads the unit's next record through count_layout.
-std::int32_t read_fixed_integer(std::int32_t unit);
+// Reads one integer from columns 1 to `width` (at most max_integer_field) of
+// the unit's next record.
+inline constexpr std::size_t max_integer_field = 64;
+std::int32_t read_fixed_integer(std::int32_t unit, std::size_t width);
 
 // The exponent-form field for `value`, `width` columns with `digits` digits
 // after the point, written to out[0..width).

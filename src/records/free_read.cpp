@@ -1,3 +1,28 @@
+// The free-format reader.
+//
+// A real item's value is read in one of three ways, and all three must give
+// the same value and leave the statement in the same place:
+//
+// - The general way is the definition. find_value passes over separators
+//   and applies the comma rule; recognise decides what kind of value starts
+//   there; scan_numeric_token checks a numeric token's syntax character by
+//   character (its classes are make_token_classes); text_to_real32 converts
+//   it, by the accepted forms that numbers/real_text_scan.h spells out.
+// - take_plain_number takes the usual number in one pass of the
+//   conversion's own scan (scan_real_prefix), and only a token that the
+//   general way would take just so: a digit in the mantissa, an exponent
+//   letter with digits, a blank, tab, comma or record end after it.
+// - take_short_reals takes runs of tokens separated by blanks, tabs, record
+//   ends and single commas, of the short forms (numbers/short_real32.h and,
+//   two at a time, short_real32_pair.h), each taken only where its value is
+//   bit for bit what text_to_real32 gives. It finds the comma rule's null
+//   values from the separator bits and stops before the first of them. Where
+//   it stops, the general way (read_general_real) takes that one item and the
+//   fast way resumes after it, never looking again at what it passed.
+//
+// Whatever a fast way does not take goes the general way, so the fast ways
+// may refuse anything; they must never take something differently. The
+// reader's unit tests and fuzz targets read the same files both ways.
 #include "records/free_read.h"
 
 #include <array>
@@ -6,13 +31,13 @@
 #include <cstring>
 
 #include "numbers/conversions.h"
-#include "runtime/reports.h"
-#include "records/input_records.h"
-#include "records/separator_bits.h"
 #include "numbers/real32_from_scan.h"
 #include "numbers/short_real32.h"
 #include "numbers/short_real32_pair.h"
-#include "runtime/units.h"
+#include "records/input_records.h"
+#include "records/separator_bits.h"
+#include "runtime/unit_connection.h"
+#include "runtime/unit_failures.h"
 
 namespace keldoran::records {
 
@@ -27,7 +52,7 @@ enum class Found { value, null_value, slash, end_of_file };
 
 // A value as recognised in the record, before it is stored.
 struct Value {
-  ValueForm form = ValueForm::null_value;
+  ValueForm form = ValueForm::numeric;
   const char* token = nullptr;  // numeric token, or undelimited text
   std::size_t token_length = 0;
   bool integer_form = false;    // numeric token without '.' or exponent letter
@@ -57,7 +82,6 @@ constexpr std::array<std::uint8_t, 256> token_classes = make_token_classes();
 
 inline TokenClass class_of(char c) { return static_cast<TokenClass>(token_classes[static_cast<unsigned char>(c)]); }
 inline bool is_logical_letter(char c) { return c == 'T' || c == 't' || c == 'F' || c == 'f'; }
-using scan_detail::is_digit;
 
 inline const char* skip_blanks(const char* p, const char* end) {
   while (p < end && is_blank(*p)) ++p;
@@ -70,13 +94,14 @@ inline const char* skip_digits(const char* p, const char* end) {
 }
 
 [[noreturn]] void fail(FreeReadState& state, Condition condition) {
-  report_unit_failure_and_end(UnitAction::release, condition, *state.block);
+  report_unit_failure(UnitAction::release, condition, *state.block);
 }
 
 // End of file: handed back in a statement with the branch, the end-of-file
 // condition otherwise.
 ReadStatus reached_end_of_file(FreeReadState& state) {
-  report_unit_failure(UnitAction::release, conditions::end_of_file, *state.block);
+  if (!state.end_of_file_branch) fail(state, conditions::end_of_file);
+  release_unit(state.block->unit);
   state.block = nullptr;
   return ReadStatus::end_of_file;
 }
@@ -258,6 +283,7 @@ Found take_repeat(FreeReadState& state, ItemKind kind, Value& value, const char*
     if (found == Found::end_of_file) return found;
   }
   state.repeat_left = copies;
+  state.repeat_null = found == Found::null_value;
   state.repeat_form = value.form;
   state.repeat_token = value.token;
   state.repeat_token_length = value.token_length;
@@ -340,6 +366,7 @@ Found next_value(FreeReadState& state, ItemKind kind, Value& value) {
   if (state.slash) return Found::slash;
   if (state.repeat_left > 0) {
     --state.repeat_left;
+    if (state.repeat_null) return Found::null_value;
     value = Value{};
     value.form = state.repeat_form;
     value.token = state.repeat_token;
@@ -351,7 +378,7 @@ Found next_value(FreeReadState& state, ItemKind kind, Value& value) {
         if (class_of(value.token[i]) == exponent_letter) value.integer_form = false;
       }
     }
-    return value.form == ValueForm::null_value ? Found::null_value : Found::value;
+    return Found::value;
   }
   if (kind != ItemKind::text && take_plain_number(state, value)) return Found::value;
   Found found = find_value(state);
@@ -372,8 +399,9 @@ bool real_form_to_int32(const Value& value, std::int32_t& item) {
   return true;
 }
 
-// The value the item is to store. False when the item keeps what it holds
-// (a null value, a slash) or the file ended; `status` is then the result.
+// The value the item is to store: always a numeric, logical or text value.
+// False when the item keeps what it holds (a null value, a slash) or the
+// file ended; `status` is then the result.
 bool value_for_item(FreeReadState& state, ItemKind kind, Value& value, ReadStatus& status) {
   status = ReadStatus::ok;
   switch (next_value(state, kind, value)) {
@@ -519,9 +547,7 @@ std::size_t take_short_reals(FreeReadState& state, float* items, std::size_t cou
 }  // namespace
 
 ReadStatus begin_free_read(FreeReadState& state, std::int32_t unit, bool end_of_file_branch) {
-  UnitBlock& block = acquire_unit(unit);
-  block.statement_flags = end_of_file_branch ? has_end_of_file_branch : 0;
-  state.block = &block;
+  state.block = &acquire_unit(unit);
   state.end_of_file_branch = end_of_file_branch;
   state.repeat_left = 0;
   state.slash = false;
@@ -537,7 +563,6 @@ ReadStatus read_free_integer(FreeReadState& state, std::int32_t& item) {
   ReadStatus status;
   if (!value_for_item(state, ItemKind::integer, value, status)) return status;
   switch (value.form) {
-    case ValueForm::null_value: return ReadStatus::ok;
     case ValueForm::logical:
       item = value.logical ? -1 : 0;
       return ReadStatus::ok;
@@ -562,7 +587,6 @@ ReadStatus read_general_real(FreeReadState& state, float& item) {
   Value value;
   if (!value_for_item(state, ItemKind::real, value, status)) return status;
   switch (value.form) {
-    case ValueForm::null_value: return ReadStatus::ok;
     case ValueForm::logical:
       item = value.logical ? -1.0f : 0.0f;
       return ReadStatus::ok;
@@ -604,7 +628,6 @@ ReadStatus read_free_text(FreeReadState& state, char* item, std::size_t length) 
   Value value;
   ReadStatus status;
   if (!value_for_item(state, ItemKind::text, value, status)) return status;
-  if (value.form == ValueForm::null_value) return ReadStatus::ok;
   if (value.form != ValueForm::delimited_text) fail(state, conditions::syntax_error);
   const char* text = value.undelimited ? value.token : state.text;
   const std::size_t text_length = value.undelimited ? value.token_length : state.text_length;

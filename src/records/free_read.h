@@ -18,12 +18,12 @@ enum class ReadStatus { ok, end_of_file };
 
 inline constexpr std::size_t max_text_value = 2049;
 
-// The form of a value kept for the copies of a repeat "r*c".
-enum class ValueForm : std::uint8_t { null_value, numeric, logical, delimited_text };
+// The form of a value that an item may store.
+enum class ValueForm : std::uint8_t { numeric, logical, delimited_text };
 
 struct FreeReadState {
   UnitBlock* block = nullptr;
-  bool end_of_file_branch = false;
+  bool end_of_file_branch = false;  // end of file is handed back, not reported
 
   // The current record and the next character to look at.
   const char* record = nullptr;
@@ -33,7 +33,8 @@ struct FreeReadState {
 
   // Copies of a repeated value still to be handed out.
   std::int32_t repeat_left = 0;
-  ValueForm repeat_form = ValueForm::null_value;
+  bool repeat_null = false;            // "r*": the copies are null values
+  ValueForm repeat_form = ValueForm::numeric;
   const char* repeat_token = nullptr;  // numeric token, in the current record
   std::size_t repeat_token_length = 0;
   bool repeat_logical = false;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "runtime/reports.h"
+#include "runtime/unit_failures.h"
 #include "runtime/units.h"
 
 namespace keldoran::records {
@@ -21,13 +21,13 @@ bool fill_buffer(UnitBlock& block) {
     block.input_begin = 0;
   }
   if (block.input_end == block.capacity && !grow_record_buffer(block, block.capacity * 2)) {
-    report_unit_failure_and_end(UnitAction::release, conditions::record_too_long, block);
+    report_unit_failure(UnitAction::release, conditions::record_too_long, block);
   }
   platform::IoResult got = platform::read_bytes(block.file, block.buffer + block.input_end,
                                                 block.capacity - block.input_end);
   if (got.os_error != 0) {
     block.last_os_error = got.os_error;
-    report_unit_failure_and_end(UnitAction::release, conditions::read_error, block);
+    report_unit_failure(UnitAction::release, conditions::read_error, block);
   }
   if (got.count == 0) {
     block.input_exhausted = true;
@@ -72,6 +72,8 @@ InputRecord next_input_record(UnitBlock& block) {
     return InputRecord{true, nullptr, 0, nullptr};
   }
   record.readable_end = block.buffer + block.input_end;
+  // The record's line number in the file, for callers that say where a value stands.
+  ++block.record_count;
   return record;
 }
 

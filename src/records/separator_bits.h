@@ -10,15 +10,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "numbers/char_classes.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #define KELDORAN_SEPARATOR_BITS_SSE2 1
 #endif
 
 namespace keldoran::records {
-
-// Blanks separate values: the space and the tab.
-inline bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 struct SeparatorBits {
   std::uint64_t blanks = 0;  // spaces and tabs
@@ -49,7 +48,7 @@ inline SeparatorBits separator_bits(const char* p, std::size_t n, const char* re
   (void)readable;
 #endif
   for (std::size_t i = 0; i < n; ++i) {
-    bits.blanks |= std::uint64_t{is_blank(p[i])} << i;
+    bits.blanks |= std::uint64_t{numbers::is_blank(p[i])} << i;
     bits.commas |= std::uint64_t{p[i] == ','} << i;
   }
   return bits;

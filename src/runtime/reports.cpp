@@ -1,10 +1,11 @@
 // Building and emitting run-time reports.
 #include "runtime/reports.h"
 
+#include "platform/platform.h"
+#include "runtime/run_end.h"
 #include "runtime/settings.h"
 #include "runtime/text_buffer.h"
 #include "runtime/traceback.h"
-#include "runtime/units.h"
 
 namespace keldoran::runtime {
 namespace {
@@ -66,7 +67,7 @@ void append_filled(TextBuffer& out, const char* text, std::int32_t unit, std::st
 
 [[gnu::noinline]] std::size_t append_stack(char* out, std::size_t length, std::size_t capacity) {
   platform::StackFrame frames[max_traceback_rows];
-  // Skip this function and report_condition's own frame is kept as the first row.
+  // Skipping this function's own frame leaves report_condition's as the first row.
   int count = platform::walk_stack(frames, max_traceback_rows, 1);
   if (count < 0) return length;  // no way to walk the stack: no block
   return append_traceback(out, length, capacity, frames, count);
@@ -77,8 +78,42 @@ void emit(std::string_view report) {
   if (!environment_switch("FOR_DISABLE_DIAGNOSTIC_DISPLAY")) write_to_diagnostic_stream(report);
 }
 
-// The platform's own text for the error that made a call fail.
-void write_platform_error_line(std::uint32_t code) {
+}  // namespace
+
+void append_report_line(TextBuffer& report, Condition condition, std::int32_t unit, std::string_view file_name) {
+  report.append(severity_prefix(condition.severity()));
+  report.append(" (");
+  report.append_decimal(condition.number());
+  report.append("): ");
+  append_filled(report, catalogue_text(condition), unit, file_name);
+  report.append('\n');
+}
+
+[[gnu::noinline]] void report_condition(Condition condition, std::int32_t unit, std::string_view file_name) {
+  const Severity severity = condition.severity();
+  wait_if_another_thread_is_ending();
+
+  char storage[report_capacity];
+  TextBuffer report(storage, sizeof storage);
+  append_report_line(report, condition, unit, file_name);
+  std::size_t length = report.size();
+  if (severity == Severity::severe && !environment_switch("FOR_DISABLE_STACK_TRACE")) {
+    length = append_stack(storage, length, sizeof storage);
+  }
+  emit(std::string_view(storage, length));
+
+  if (severity == Severity::severe) stop_run(condition.value);
+}
+
+void report_severe(Condition condition, std::int32_t unit, std::string_view file_name) {
+  report_condition(condition, unit, file_name);
+  stop_run(condition.value);  // reached only if the condition was not severe after all
+}
+
+void report_processor_exception(Condition condition) { report_severe(condition, 0, {}); }
+
+void report_platform_error(std::uint32_t code) {
+  wait_if_another_thread_is_ending();
   char line[600];
   TextBuffer text(line, sizeof line);
   text.append("forrtl: ");
@@ -92,89 +127,6 @@ void write_platform_error_line(std::uint32_t code) {
   }
   text.append('\n');
   write_to_diagnostic_stream(text.view());
-}
-
-}  // namespace
-
-[[gnu::noinline]] void report_condition(Condition condition, std::int32_t unit, std::string_view file_name) {
-  const Severity severity = condition.severity();
-  // While another thread ends the run, this one stays quiet and waits for it.
-  if (another_thread_is_ending()) platform::park_thread();
-
-  char storage[report_capacity];
-  TextBuffer report(storage, sizeof storage);
-  report.append(severity_prefix(severity));
-  report.append(" (");
-  report.append_decimal(condition.number());
-  report.append("): ");
-  append_filled(report, catalogue_text(condition), unit, file_name);
-  report.append('\n');
-  std::size_t length = report.size();
-  if (severity == Severity::severe && !environment_switch("FOR_DISABLE_STACK_TRACE")) {
-    length = append_stack(storage, length, sizeof storage);
-  }
-  emit(std::string_view(storage, length));
-
-  if (severity != Severity::severe) return;
-  exit_handler();
-  platform::exit_process(condition.value);
-}
-
-int report_unit_failure(UnitAction action, Condition condition, UnitBlock& block) {
-  if (block.statement_flags & has_error_handling) return static_cast<int>(condition.number());
-  const std::int32_t unit = block.unit;
-  if ((block.statement_flags & has_end_of_file_branch) && condition.value == conditions::end_of_file.value) {
-    if (action == UnitAction::release) release_unit(unit);
-    return -1;
-  }
-  if (block.last_os_error != 0) {
-    if (another_thread_is_ending()) platform::park_thread();
-    write_platform_error_line(block.last_os_error);
-    block.last_os_error = 0;
-  }
-  // The name outlives a discarded block for the report.
-  char name[max_file_name + 1];
-  std::string_view stored = block.name();
-  stored.copy(name, stored.size());
-  const std::string_view kept(name, stored.size());
-  if (action == UnitAction::release) release_unit(unit);
-  if (action == UnitAction::discard) discard_unit(unit);
-  report_condition(condition, unit, kept);
-  return static_cast<int>(condition.number());
-}
-
-void report_unit_failure_and_end(UnitAction action, Condition condition, UnitBlock& block) {
-  // The caller takes no result back: nothing may be handed to it.
-  block.statement_flags = 0;
-  report_unit_failure(action, condition, block);
-  platform::exit_process(condition.value);  // not reached for a severe condition
-}
-
-void report_unknown_unit(Condition condition, std::int32_t unit) {
-  report_condition(condition, unit, "unknown");
-  platform::exit_process(condition.value);
-}
-
-void report_processor_exception(Condition condition) {
-  report_condition(condition, 0, {});
-  platform::exit_process(condition.value);
-}
-
-void console_event_handler(platform::ConsoleEvent event) {
-  std::string_view name = "control-C";
-  std::uint32_t status = 130;  // an interrupted run never reports success
-  if (event == platform::ConsoleEvent::control_break) {
-    name = "control-BREAK";
-    status = 1;
-  } else if (event == platform::ConsoleEvent::window_close) {
-    name = "window-CLOSE";
-    status = 2;
-  }
-  // The run may already be ending on the program's thread; it finishes alone.
-  if (!begin_ending()) return;
-  report_condition(conditions::console_event, 0, name);
-  exit_handler();
-  platform::exit_process(status);
 }
 
 }  // namespace keldoran::runtime

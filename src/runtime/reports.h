@@ -1,41 +1,33 @@
 // Run-time reports: one line from the catalogue on the diagnostic stream,
-// with a traceback after a severe one, which then ends the run.
+// with a traceback after a severe one, which then ends the run. Reports know
+// nothing of units: a report about a unit is handed its number and name.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
-#include "platform/platform.h"
 #include "runtime/conditions.h"
+#include "runtime/text_buffer.h"
 
 namespace keldoran::runtime {
 
-struct UnitBlock;
-
 // Builds and emits one report. `unit` and `file_name` fill "%d" and "%s"
 // (condition 200 takes the event name as its "%s"). Returns for severities
-// 0 to 2; a severe report closes down and exits with the condition value.
+// 0 to 2; a severe report ends the run with the condition value (stop_run).
 void report_condition(Condition condition, std::int32_t unit, std::string_view file_name);
 
-// What happens to the failing statement's unit before the report.
-enum class UnitAction { nothing, release, discard };
+// The report line alone: prefix, message number, the filled text, the line
+// end; what report_condition emits before any traceback.
+void append_report_line(TextBuffer& report, Condition condition, std::int32_t unit, std::string_view file_name);
 
-// A statement on a unit failed. Returns -1 when the statement has an
-// end-of-file branch and the condition is end of file; otherwise reports
-// (the severe ones do not return) and returns the message number.
-int report_unit_failure(UnitAction action, Condition condition, UnitBlock& block);
-
-[[noreturn]] void report_unit_failure_and_end(UnitAction action, Condition condition, UnitBlock& block);
-
-// A failure met before the statement has a unit block (conditions 32 and 40):
-// the file is named "unknown".
-[[noreturn]] void report_unknown_unit(Condition condition, std::int32_t unit);
+// report_condition for a condition that is severe: it never returns.
+[[noreturn]] void report_severe(Condition condition, std::int32_t unit, std::string_view file_name);
 
 // A processor fault, reported with no unit and no file.
 [[noreturn]] void report_processor_exception(Condition condition);
 
-// Registered at start: control-C, control-BREAK and window-CLOSE are reported
-// as condition 200 and end the run.
-void console_event_handler(platform::ConsoleEvent event);
+// The line "forrtl: " with the platform's text for the error that made a
+// call fail, written before the report of that failure.
+void report_platform_error(std::uint32_t code);
 
 }  // namespace keldoran::runtime

@@ -1,16 +1,35 @@
-// The program's files and the units they are connected to.
+// The program's files: each file's name, the unit it is connected to, and
+// whether it must exist already. Inputs must exist; outputs and the control
+// file are opened if present and created empty if not, and never cut when
+// connected.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace keldoran::tabulation {
 
-inline constexpr std::int32_t reach_unit = 8;    // "TRANSF.RIV"
-inline constexpr std::int32_t rf_unit = 9;       // "RF.TXT"
-inline constexpr std::int32_t to_unit = 10;      // "TO.TXT"
-inline constexpr std::int32_t from1_unit = 11;   // "FROM1.TXT"
-inline constexpr std::int32_t from2_unit = 12;   // "FROM2.TXT"
-inline constexpr std::int32_t from3_unit = 14;   // "FROM3.TXT"
-inline constexpr std::int32_t control_unit = 13; // "TRANSF.WEL"
+inline constexpr std::int32_t reach_unit = 8;
+inline constexpr std::int32_t rf_unit = 9;
+inline constexpr std::int32_t to_unit = 10;
+inline constexpr std::int32_t from1_unit = 11;
+inline constexpr std::int32_t from2_unit = 12;
+inline constexpr std::int32_t from3_unit = 14;
+inline constexpr std::int32_t control_unit = 13;
+
+struct ProgramFile {
+  std::int32_t unit;
+  std::string_view name;
+  bool must_exist;
+};
+
+// In the order the run connects them: a failure to connect one leaves the
+// later ones untouched.
+inline constexpr ProgramFile program_files[] = {
+    {reach_unit, "TRANSF.RIV", true},  {rf_unit, "RF.TXT", true},
+    {to_unit, "TO.TXT", false},        {from1_unit, "FROM1.TXT", false},
+    {from2_unit, "FROM2.TXT", false},  {from3_unit, "FROM3.TXT", false},
+    {control_unit, "TRANSF.WEL", false},
+};
 
 }  // namespace keldoran::tabulation

@@ -1,9 +1,9 @@
 #include "tabulation/reach_input.h"
 
-#include "runtime/conditions.h"
 #include "records/console.h"
-#include "runtime/reports.h"
 #include "records/free_read.h"
+#include "runtime/conditions.h"
+#include "runtime/reports.h"
 #include "tabulation/files.h"
 #include "tabulation/messages.h"
 

@@ -5,6 +5,7 @@
 #include "records/free_read.h"
 #include "tabulation/files.h"
 #include "tabulation/messages.h"
+#include "tabulation/table_layout.h"
 
 namespace keldoran::tabulation {
 namespace {
@@ -65,7 +66,7 @@ void read_set(RunState& state, RecordHeader& header, ReachTable& table) {
 
 }  // namespace
 
-std::int32_t read_set_count() { return records::read_fixed_integer(control_unit); }
+std::int32_t read_set_count() { return records::read_fixed_integer(control_unit, set_count_columns); }
 
 void read_rf_sets(RunState& state) {
   ReachTable* sets[4] = {&state.from1_table, &state.to_table, nullptr, nullptr};

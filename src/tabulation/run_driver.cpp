@@ -1,7 +1,8 @@
 #include "tabulation/run_driver.h"
 
 #include "records/console.h"
-#include "runtime/units.h"
+#include "runtime/run_end.h"
+#include "runtime/unit_connection.h"
 #include "tabulation/files.h"
 #include "tabulation/messages.h"
 #include "tabulation/reach_input.h"
@@ -14,18 +15,12 @@ namespace {
 
 RunState state;
 
-// Inputs must exist; outputs and the control file are opened if present and
-// created empty if not, and never cut when connected.
 void connect_files() {
   using runtime::OpenStatus;
-  using runtime::StatusArgument;
-  runtime::open_unit(reach_unit, "TRANSF.RIV", StatusArgument::of("OLD"));
-  runtime::open_unit(rf_unit, "RF.TXT", StatusArgument::of("OLD"));
-  runtime::open_unit(to_unit, "TO.TXT", StatusArgument::of(OpenStatus::unknown));
-  runtime::open_unit(from1_unit, "FROM1.TXT", StatusArgument::of(OpenStatus::unknown));
-  runtime::open_unit(from2_unit, "FROM2.TXT", StatusArgument::of(OpenStatus::unknown));
-  runtime::open_unit(from3_unit, "FROM3.TXT", StatusArgument::of(OpenStatus::unknown));
-  runtime::open_unit(control_unit, "TRANSF.WEL", StatusArgument::of(OpenStatus::unknown));
+  for (const ProgramFile& file : program_files) {
+    const OpenStatus status = file.must_exist ? OpenStatus::old_file : OpenStatus::unknown;
+    runtime::open_unit(file.unit, file.name, runtime::StatusArgument::of(status));
+  }
 }
 
 void clear_tables() {

@@ -2,6 +2,7 @@
 
 #include "records/fixed_records.h"
 #include "tabulation/files.h"
+#include "tabulation/table_layout.h"
 
 namespace keldoran::tabulation {
 namespace {
@@ -9,7 +10,7 @@ namespace {
 void write_table(const ReachTable& table, std::int32_t unit, std::int32_t max_reach) {
   for (int period = 1; period <= period_count; ++period) {
     records::FixedWriteState statement;
-    records::begin_fixed_write(statement, unit, records::table_layout);
+    records::begin_fixed_write(statement, unit, table_layout);
     for (std::int32_t reach = 1; reach <= max_reach; ++reach) {
       records::write_fixed_real(statement, table.at(reach, period));
     }

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -21,7 +23,7 @@ std::string source_file(const std::string& relative) {
   return bytes.str();
 }
 
-TEST(ExampleE2E, BundledExampleGivesTheExpectedTables) {
+Case example_case() {
   Case c;
   c.name = "examples/";
   for (const char* name : {"TRANSF.RIV", "RF.TXT", "TRANSF.WEL"}) c.files[name] = source_file(name);
@@ -29,7 +31,23 @@ TEST(ExampleE2E, BundledExampleGivesTheExpectedTables) {
     c.after[name] = source_file(std::string("expected/") + name);
   }
   c.out = source_file("expected/stdout.txt");
-  check_case(c);
+  return c;
+}
+
+TEST(ExampleE2E, BundledExampleGivesTheExpectedTables) { check_case(example_case()); }
+
+// A run ignores its arguments: only `--version` or `--help` alone is answered
+// instead, so anything else, near misses included, runs the job as before.
+TEST(ExampleE2E, AnyOtherArgumentsRunTheJobAsWithout) {
+  const std::vector<std::vector<std::string>> argument_lists = {
+      {"anything-else"}, {"--Version"}, {"-h"}, {"--version", "--help"}, {"--help", "model"}, {""},
+  };
+  for (const auto& arguments : argument_lists) {
+    Case c = example_case();
+    c.arguments = arguments;
+    for (const std::string& argument : arguments) c.name += " '" + argument + "'";
+    check_case(c);
+  }
 }
 
 }  // namespace

@@ -10,30 +10,14 @@
 #include <gtest/gtest.h>
 
 #include "harness.h"
+#include "small_runs.h"
 
 namespace keldoran::e2e {
 namespace {
 
-const std::string no_trace = "FOR_DISABLE_STACK_TRACE";
 const std::string ones_record = "  0.1500E+01\r\n";
 const std::string zeros_record = "  0.0000E+00\r\n";
 const std::string period_message = " ERROR - STRESS PERIODS NOT MATCHING WITH RF INPUT\r\n";
-
-std::string repeated(const std::string& text, int times) {
-  std::string bytes;
-  for (int i = 0; i < times; ++i) bytes += text;
-  return bytes;
-}
-
-// One cell of reach 1 and two sets of 450 RF records, each of the value 1.5
-// and of period `period` (0: the period number of the record).
-std::map<std::string, std::string> one_cell_inputs(int period = 0) {
-  std::string rf;
-  for (int set = 0; set < 2; ++set) {
-    for (int p = 1; p <= 450; ++p) rf += "RF 1 1 " + std::to_string(period != 0 ? period : p) + " 1.5\r\n";
-  }
-  return {{"TRANSF.RIV", "1 0 0\r\n1 1 1 2.0 1\r\n"}, {"RF.TXT", rf}, {"TRANSF.WEL", "2\r\n"}};
-}
 
 // The four tables in the order the run writes them, with their units and
 // their complete contents for one_cell_inputs().
@@ -51,8 +35,8 @@ std::string write_failure(const std::string& platform_text, int unit, const std:
 
 // After a run whose write of the tables failed: the report names the table
 // being written, every table before it is complete, that one holds complete
-// records and at most the start of the next record, and the ones after it
-// were never written.
+// records only (the part of the failed record is cut off again), and the ones
+// after it were never written.
 void expect_tables_cut_at_the_failure(const TempDir& dir, const RunResult& result, const std::string& platform_text) {
   EXPECT_EQ(result.status, 38);
   EXPECT_EQ(result.out, "");
@@ -64,7 +48,7 @@ void expect_tables_cut_at_the_failure(const TempDir& dir, const RunResult& resul
     SCOPED_TRACE(table->name);
     const std::string bytes = dir.read(table->name).value_or("(missing)");
     if (table < failing) {
-      EXPECT_EQ(bytes, repeated(table->record, 450));
+      EXPECT_EQ(bytes, repeat(table->record, 450));
     }
     if (table > failing) {
       EXPECT_EQ(bytes, "");
@@ -72,9 +56,7 @@ void expect_tables_cut_at_the_failure(const TempDir& dir, const RunResult& resul
     if (table != failing) continue;
     const std::size_t complete = bytes.size() / table->record.size();
     ASSERT_LT(complete, 450u);
-    EXPECT_EQ(bytes.substr(0, complete * table->record.size()), repeated(table->record, static_cast<int>(complete)));
-    EXPECT_TRUE(table->record.starts_with(bytes.substr(complete * table->record.size())))
-        << "after the complete records: " << bytes.substr(complete * table->record.size());
+    EXPECT_EQ(bytes, repeat(table->record, static_cast<int>(complete)));
   }
 }
 
@@ -83,12 +65,12 @@ TEST(Faults, WriteBeyondAFileSizeLimitFails) {
   {
     Case c{"the limit falls after 100 records of FROM1.TXT: those records, and nothing of its old bytes"};
     c.files = one_cell_inputs();
-    c.files["FROM1.TXT"] = repeated("a longer line that an earlier run left here\r\n", 200);
+    c.files["FROM1.TXT"] = repeat("a longer line that an earlier run left here\r\n", 200);
     c.file_size_limit = 100 * 14;
     c.env = {{no_trace, "1"}};
     c.err = ErrorExpectation::exactly(write_failure("File too large", 11, "FROM1.TXT"));
     c.status = 38;
-    c.after = {{"FROM1.TXT", repeated(ones_record, 100)}, {"FROM2.TXT", ""}, {"FROM3.TXT", ""}, {"TO.TXT", ""}};
+    c.after = {{"FROM1.TXT", repeat(ones_record, 100)}, {"FROM2.TXT", ""}, {"FROM3.TXT", ""}, {"TO.TXT", ""}};
     cases.push_back(c);
   }
   {
@@ -109,7 +91,7 @@ TEST(Faults, WriteBeyondAFileSizeLimitFails) {
     c.env = {{no_trace, "1"}, {"FOR_PRINT", "messages.txt"}};
     c.err = ErrorExpectation::exactly(write_failure("File too large", -1, "messages.txt"));
     c.status = 38;
-    c.after = {{"messages.txt", repeated(period_message, 10)}, {"FROM1.TXT", ""}, {"FROM2.TXT", ""},
+    c.after = {{"messages.txt", repeat(period_message, 10)}, {"FROM1.TXT", ""}, {"FROM2.TXT", ""},
                {"FROM3.TXT", ""}, {"TO.TXT", ""}};
     cases.push_back(c);
   }
@@ -128,6 +110,23 @@ TEST(Faults, WriteThatFailsInsideARecordKeepsTheRecordsBeforeIt) {
   options.file_size_limit = 100 * 14 + 5;
   const RunResult result = run_in(dir, options);
   expect_tables_cut_at_the_failure(dir, result, "File too large");
+}
+
+// The program's test build fails the 101st write of a record after half of
+// it: FROM1.TXT keeps its first 100 records and nothing of the 101st. Unlike
+// a resource limit this runs on the Windows program too.
+TEST(Faults, WriteThatFailsHalfwayThroughARecordLeavesNoPartOfIt) {
+  const Target& target = Target::current();
+  if (target.faulty_program.empty()) GTEST_SKIP() << "no test build of this program was named";
+  TempDir dir;
+  for (const auto& [name, bytes] : one_cell_inputs()) dir.write(name, bytes);
+  dir.write("FROM1.TXT", repeat("an older line\r\n", 200));
+  RunOptions options;
+  options.program = target.faulty_program;
+  options.env = {{no_trace, "1"}, {"KELDORAN_FAULTS", "write:101:no_space"}};
+  const RunResult result = run_in(dir, options);
+  expect_tables_cut_at_the_failure(dir, result, target.windows ? "Disk full." : "No space left on device");
+  EXPECT_EQ(dir.read("FROM1.TXT"), repeat(ones_record, 100));
 }
 
 // A small file system of its own mounted on a directory for one test.

@@ -33,6 +33,11 @@ std::vector<std::string> split_words(const std::string& text) {
   return words;
 }
 
+std::string base_name(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 bool ends_with(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
@@ -72,7 +77,12 @@ std::vector<std::string> child_environment(const RunOptions& options) {
   }
   const Target& target = Target::current();
   std::vector<std::string> args = target.runner;
-  args.push_back(options.unprivileged ? target.world_executable_copy() : target.program);
+  if (!options.program.empty()) {
+    args.push_back(options.program);
+  } else {
+    args.push_back(options.unprivileged ? target.world_executable_copy() : target.program);
+  }
+  args.insert(args.end(), options.arguments.begin(), options.arguments.end());
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -93,6 +103,15 @@ const Target& Target::current() {
     t.program = program != nullptr && program[0] != '\0' ? program : KELDORAN_PROGRAM;
     if (const char* runner = std::getenv("KELDORAN_E2E_RUNNER")) t.runner = split_words(runner);
     t.windows = ends_with(t.program, ".exe");
+    t.image = base_name(t.program);
+    // A program under test other than this build's brings its own test
+    // build, or none.
+    const char* faulty = std::getenv("KELDORAN_E2E_FAULTY_PROGRAM");
+    if (faulty != nullptr && faulty[0] != '\0') {
+      t.faulty_program = faulty;
+    } else if (t.program == KELDORAN_PROGRAM) {
+      t.faulty_program = KELDORAN_FAULTY_PROGRAM;
+    }
     return t;
   }();
   return target;
@@ -120,16 +139,19 @@ const std::string& Target::world_executable_copy() const {
     char pattern[] = "/tmp/keldoran-e2e-bin-XXXXXX";
     if (mkdtemp(pattern) == nullptr) return program;
     chmod(pattern, 0755);
-    const std::string path = std::string(pattern) + "/keldoran";
+    // The copy keeps the program's name, which its traceback shows.
+    const std::string path = std::string(pattern) + "/" + image;
     std::ifstream in(program, std::ios::binary);
     std::ofstream out(path, std::ios::binary);
     out << in.rdbuf();
     out.close();
     chmod(path.c_str(), 0755);
     static std::string made_dir;
+    static std::string made_path;
     made_dir = pattern;
+    made_path = path;
     std::atexit([] {
-      unlink((made_dir + "/keldoran").c_str());
+      unlink(made_path.c_str());
       rmdir(made_dir.c_str());
     });
     return path;
@@ -256,9 +278,13 @@ bool matches_report_with_traceback(const std::string& err, const std::string& re
   const std::string header = "Image              PC        Routine            Line        Source             ";
   if (!std::getline(rest, line) || line != header) return false;
   const std::string row_tail = "  Unknown" + std::string(10, ' ') + "  " + "   Unknown" + "  Unknown";
+  // The first row is the reporting code, which is the program's own.
+  std::string own_image = Target::current().image.substr(0, 17);
+  own_image.resize(17, ' ');
   int rows = 0;
   while (std::getline(rest, line) && !line.empty()) {
     if (line.size() != 17 + 2 + 8 + row_tail.size()) return false;
+    if (rows == 0 && line.compare(0, 17, own_image) != 0) return false;
     if (line.compare(17, 2, "  ") != 0) return false;
     for (int i = 19; i < 27; ++i) {
       if (!std::isxdigit(static_cast<unsigned char>(line[i])) || std::islower(static_cast<unsigned char>(line[i]))) return false;
@@ -297,6 +323,12 @@ std::string crlf_lines(const std::vector<std::string>& lines) {
   return bytes;
 }
 
+std::string repeat(const std::string& text, int count) {
+  std::string result;
+  for (int i = 0; i < count; ++i) result += text;
+  return result;
+}
+
 void check_case(const Case& c) {
   SCOPED_TRACE(c.name);
   if (c.posix_only && Target::current().windows) GTEST_SKIP() << "POSIX-only case";
@@ -307,6 +339,7 @@ void check_case(const Case& c) {
   }
   for (const auto& [name, mode] : c.modes) chmod(dir.file(name).c_str(), mode);
   RunOptions options;
+  options.arguments = c.arguments;
   options.unprivileged = c.unprivileged;
   options.file_size_limit = c.file_size_limit;
   options.directory_mode = c.directory_mode;

@@ -17,6 +17,12 @@ struct Target {
   std::string program;              // path of the program
   std::vector<std::string> runner;  // loader to start it with (e.g. wine), may be empty
   bool windows = false;
+  // The file name the traceback gives the program's own code: the program's
+  // name, which a statically linked program must find without a loader.
+  std::string image;
+  // The program's test build whose platform calls fail as KELDORAN_FAULTS
+  // plans (KELDORAN_E2E_FAULTY_PROGRAM names the Windows one); empty: none.
+  std::string faulty_program;
 
   static const Target& current();
   // The full path the program reports for `name` in directory `dir`.
@@ -64,6 +70,9 @@ struct RunOptions {
   long long file_size_limit = -1;
   // Mode the run's directory is given just before the run; -1: unchanged.
   int directory_mode = -1;
+  std::vector<std::string> arguments;  // after the program's name; a run has none
+  // Another build of the program to start (its test build); empty: the target's.
+  std::string program;
 };
 
 RunResult run_in(const TempDir& dir, const RunOptions& options = {});
@@ -111,6 +120,7 @@ struct Case {
   bool posix_only = false;
   long long file_size_limit = -1;  // as in RunOptions
   int directory_mode = -1;         // as in RunOptions
+  std::vector<std::string> arguments;  // as in RunOptions
 };
 
 // Runs one case and records every mismatch as a test failure.
@@ -127,5 +137,6 @@ std::string unit_report(int number, const std::string& text, int unit, const std
 
 // Byte helpers for building fixtures.
 std::string crlf_lines(const std::vector<std::string>& lines);
+std::string repeat(const std::string& text, int count);  // `text` `count` times
 
 }  // namespace keldoran::e2e

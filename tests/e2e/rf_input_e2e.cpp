@@ -89,7 +89,9 @@ TEST(RfInputE2E, RecordLayoutsReadAlike) {
       {"commas, LF line ends, blank lines between records",
        [](auto& p, auto& v) { return "\n  \t\nRF,1,1," + p + "," + v[0] + "," + v[1] + "," + v[2] + "\n"; }},
   };
-  for (const auto& [name, layout] : layouts) {
+  for (const auto& [name, layout_of_record] : layouts) {
+    // A named copy: clang 14 cannot capture a structured binding.
+    const auto& layout = layout_of_record;
     const std::string rf = rf_file(2, [&](int s, int p) { return layout(std::to_string(p), run.values(s, p)); });
     Case c = input_case(name, run.riv(), rf, "2\r\n");
     c.out = kDoneMessage;

@@ -113,28 +113,28 @@ TEST(TablesE2E, ReadOnlyOutputFileStopsAtItsFirstWrite) {
   const QuarterRun run = basic_run();
   const std::string old = "old table\r\n";
   const std::string zeros = zero_table(run.max_reach());
-
-  // Written last: the three tables before it are complete.
-  Case last = input_case("TO.TXT read-only", run.riv(), run.rf_text(2), "2\r\n");
-  last.files["TO.TXT"] = old;
-  last.modes["TO.TXT"] = 0444;
-  last.unprivileged = true;
-  last.posix_only = true;
-  last.err = unit_failure(47, "write to READONLY file", 10, "TO.TXT");
-  last.status = severe(47);
-  last.after = outputs(run.table(0), zeros, zeros, old);
-  check_case(last);
-
-  // Written first: nothing is written anywhere.
-  Case first = input_case("FROM1.TXT read-only", run.riv(), run.rf_text(2), "2\r\n");
-  first.files["FROM1.TXT"] = old;
-  first.modes["FROM1.TXT"] = 0444;
-  first.unprivileged = true;
-  first.posix_only = true;
-  first.err = unit_failure(47, "write to READONLY file", 11, "FROM1.TXT");
-  first.status = severe(47);
-  first.after = outputs(old, "", "", "");
-  check_case(first);
+  struct ReadOnlyTable {
+    std::string name;
+    int unit;
+    FileMap after;
+  };
+  const ReadOnlyTable tables[] = {
+      // Written last: the three tables before it are complete.
+      {"TO.TXT", 10, outputs(run.table(0), zeros, zeros, old)},
+      // Written first: nothing is written anywhere.
+      {"FROM1.TXT", 11, outputs(old, "", "", "")},
+  };
+  for (const ReadOnlyTable& table : tables) {
+    Case c = input_case(table.name + " read-only", run.riv(), run.rf_text(2), "2\r\n");
+    c.files[table.name] = old;
+    c.modes[table.name] = 0444;
+    c.unprivileged = true;
+    c.posix_only = true;
+    c.err = unit_failure(47, "write to READONLY file", table.unit, table.name);
+    c.status = severe(47);
+    c.after = table.after;
+    check_case(c);
+  }
 }
 
 TEST(TablesE2E, ReadOnlyInputsAreReadNormally) {

@@ -6,12 +6,6 @@
 
 namespace keldoran::e2e::tab {
 
-std::string repeat(const std::string& text, int count) {
-  std::string result;
-  for (int i = 0; i < count; ++i) result += text;
-  return result;
-}
-
 std::string field(const std::string& decimal) {
   const bool negative = !decimal.empty() && decimal[0] == '-';
   std::string digits;

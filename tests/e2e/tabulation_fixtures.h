@@ -27,9 +27,6 @@ inline const std::string kZeroField = "  0.0000E+00";
 // The report of a failed index check: no unit, no file.
 inline const std::string kBoundsReport = "forrtl: severe (161): Program Exception - array bounds exceeded\n";
 
-// `text` repeated `count` times.
-std::string repeat(const std::string& text, int count);
-
 // The 12-column exponent-form field of an exact decimal value written as
 // text ("-0.25", "1234.5"): four significant digits, a tie at the fifth digit
 // going to the even one. Only for values that single precision holds exactly.

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "exact_reference.h"
+#include "support/exact_reference.h"
 #include "numbers/conversions.h"
 
 using keldoran::numbers::DigitKind;

@@ -10,7 +10,7 @@
 
 #include "fuzz_support.h"
 #include "records/fixed_records.h"
-#include "runtime/units.h"
+#include "runtime/unit_connection.h"
 
 namespace keldoran::fuzz {
 namespace {

@@ -26,7 +26,7 @@
 #include "fuzz_support.h"
 #include "numbers/conversions.h"
 #include "records/free_read.h"
-#include "runtime/units.h"
+#include "runtime/unit_connection.h"
 
 namespace keldoran::fuzz {
 namespace {

@@ -14,8 +14,11 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <type_traits>
 
-#include "runtime/units.h"
+#include "platform/platform.h"
+#include "runtime/run_end.h"
+#include "runtime/unit_connection.h"
 
 // The coverage counters of the whole binary: the linker brackets the
 // instrumentation's counter section with these two symbols. (A file that
@@ -23,11 +26,20 @@
 extern "C" {
 extern std::uint8_t __start___sancov_cntrs[];
 extern std::uint8_t __stop___sancov_cntrs[];
-
-// The real platform::exit_process, reached through the seam.
-[[noreturn]] void __real__ZN8keldoran8platform12exit_processEj(std::uint32_t status);
-[[noreturn]] void __wrap__ZN8keldoran8platform12exit_processEj(std::uint32_t status);
 }
+
+// The seam: the linker sends every call of KELDORAN_EXIT_PROCESS_SYMBOL
+// (tests/fuzz/CMakeLists.txt) to wrapped_exit_process, and real_exit_process
+// to the function itself. The symbol is the linker's name of
+// platform::exit_process(std::uint32_t); the check below fails the build when
+// the declaration no longer has that shape (another parameter, an overload,
+// or noexcept, which the seam's throw would break), and real_exit_process,
+// called on every child's end, fails the link when no function of that name
+// is left.
+static_assert(std::is_same_v<decltype(&keldoran::platform::exit_process), void (*)(std::uint32_t)>,
+              "platform::exit_process changed: update KELDORAN_EXIT_PROCESS_SYMBOL in tests/fuzz/CMakeLists.txt");
+[[noreturn]] void real_exit_process(std::uint32_t status) __asm__("__real_" KELDORAN_EXIT_PROCESS_SYMBOL);
+void wrapped_exit_process(std::uint32_t status) __asm__("__wrap_" KELDORAN_EXIT_PROCESS_SYMBOL);
 
 namespace keldoran::fuzz {
 namespace {
@@ -190,14 +202,14 @@ std::optional<std::string> read_file(const std::string& path) {
 // The seam itself. In a child of run_in_child, the counters and the status go
 // to the parent before the child really ends; in the fuzzing process the end
 // becomes an exception the target catches.
-extern "C" void __wrap__ZN8keldoran8platform12exit_processEj(std::uint32_t status) {
+void wrapped_exit_process(std::uint32_t status) {
   using namespace keldoran::fuzz;
   if (in_child) {
     ChildReport& report = *child_report;
     std::memcpy(report.counters(), __start___sancov_cntrs, counter_count());
     report.status = status;
     report.through_seam.store(1);
-    __real__ZN8keldoran8platform12exit_processEj(status);
+    real_exit_process(status);
   }
   throw RunEnded{status};
 }

@@ -1,7 +1,7 @@
 // The scale factors: each entry is the double nearest to its power of ten.
 #include <gtest/gtest.h>
 
-#include "../exhaustive/exact_reference.h"
+#include "support/exact_reference.h"
 #include "numbers/power_of_ten_table.h"
 
 namespace keldoran::numbers {

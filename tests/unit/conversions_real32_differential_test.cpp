@@ -17,7 +17,7 @@
 #include <random>
 #include <string>
 
-#include "../exhaustive/exact_reference.h"
+#include "support/exact_reference.h"
 #include "numbers/conversions.h"
 
 namespace keldoran::numbers {

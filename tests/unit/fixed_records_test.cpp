@@ -9,7 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "records/fixed_records.h"
-#include "unit_file_fixture.h"
+#include "support/unit_file_fixture.h"
+#include "tabulation/table_layout.h"
 
 namespace keldoran::records {
 
@@ -69,7 +70,7 @@ std::string write_statements(const std::vector<std::vector<float>>& statements, 
   const std::string path = keldoran::testing::connect_unit(table_unit, "table.txt", before);
   for (const std::vector<float>& values : statements) {
     FixedWriteState state;
-    begin_fixed_write(state, table_unit, table_layout);
+    begin_fixed_write(state, table_unit, tabulation::table_layout);
     for (float value : values) write_fixed_real(state, value);
     end_fixed_write(state);
   }
@@ -117,11 +118,36 @@ TEST_F(FixedRecords, AFileIsCutAfterItsFirstRecordOnly) {
   EXPECT_EQ(write_statements({{1.0f}, {0.5f}}, old), "  0.1000E+01\r\n  0.5000E+00\r\n");
 }
 
+// A record has no length limit: one longer than the unit's 8192-byte buffer
+// grows it and is still written whole, in one piece.
+TEST_F(FixedRecords, RecordsLongerThanTheBufferAreWrittenWhole) {
+  constexpr std::int32_t long_unit = 23;
+  struct Case {
+    std::size_t skip;
+    std::size_t text_length;
+  };
+  // 8189 columns of text fill the buffer with CR LF; one more does not; then
+  // far more than one growth step; then a skip alone past the buffer's end.
+  for (const Case& c : {Case{1, 8189}, Case{1, 8190}, Case{1, 20000}, Case{9000, 1}}) {
+    const std::string text(c.text_length, 'M');
+    const LayoutElement elements[] = {
+        {LayoutElement::Kind::column_skip, static_cast<int>(c.skip), {}, 1, 0},
+        {LayoutElement::Kind::literal, 0, text, 1, 0}};
+    const RecordLayout layout{elements, 2};
+    const std::string path = keldoran::testing::connect_unit(long_unit, "long.txt", "");
+    FixedWriteState state;
+    begin_fixed_write(state, long_unit, layout);
+    end_fixed_write(state);
+    EXPECT_EQ(keldoran::testing::read_bytes(path), std::string(c.skip, ' ') + text + "\r\n")
+        << "skip " << c.skip << ", text " << c.text_length;
+  }
+}
+
 constexpr std::int32_t count_unit = 22;
 
 std::int32_t read_count(const std::string& file) {
   keldoran::testing::connect_unit(count_unit, "count.txt", file);
-  return read_fixed_integer(count_unit);
+  return read_fixed_integer(count_unit, tabulation::set_count_columns);
 }
 
 TEST_F(FixedRecords, CountFieldIsColumnsOneToTenWithBlanksIgnored) {

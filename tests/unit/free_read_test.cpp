@@ -13,7 +13,7 @@
 
 #include "numbers/conversions.h"
 #include "records/free_read.h"
-#include "unit_file_fixture.h"
+#include "support/unit_file_fixture.h"
 
 namespace keldoran::records {
 

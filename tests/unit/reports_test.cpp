@@ -8,7 +8,7 @@
 #include "runtime/reports.h"
 #include "runtime/settings.h"
 #include "runtime/traceback.h"
-#include "unit_file_fixture.h"
+#include "support/unit_file_fixture.h"
 
 namespace keldoran::runtime {
 namespace {

@@ -6,8 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "records/console.h"
-#include "runtime/units.h"
-#include "unit_file_fixture.h"
+#include "runtime/run_end.h"
+#include "runtime/unit_connection.h"
+#include "support/unit_file_fixture.h"
 
 namespace keldoran::runtime {
 namespace {

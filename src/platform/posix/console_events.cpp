@@ -8,10 +8,23 @@
 #include <csignal>
 #include <pthread.h>
 
+#if defined(KELDORAN_FAULT_INJECTION)
+#include <atomic>
+#include <ctime>
+#include <unistd.h>
+
+#include "platform/fault_injection.h"
+#endif
+
 namespace keldoran::platform {
 namespace {
 
 void (*event_handler)(ConsoleEvent) = nullptr;
+
+#if defined(KELDORAN_FAULT_INJECTION)
+// Events whose handler has returned, for the test build's interrupts.
+std::atomic<unsigned> events_handled{0};
+#endif
 
 sigset_t console_signals() {
   sigset_t set;
@@ -33,6 +46,9 @@ void* wait_for_events(void*) {
       case SIGHUP: event_handler(ConsoleEvent::window_close); break;
       default: break;
     }
+#if defined(KELDORAN_FAULT_INJECTION)
+    ++events_handled;
+#endif
   }
   return nullptr;
 }
@@ -58,3 +74,18 @@ void install_console_event_handler(void (*handler)(ConsoleEvent event)) {
 }
 
 }  // namespace keldoran::platform
+
+#if defined(KELDORAN_FAULT_INJECTION)
+namespace keldoran::platform::faults {
+
+// The signal goes to the process, as a terminal's control-C does, so that
+// the waiting thread takes it.
+void deliver_console_interrupt() {
+  const unsigned before = events_handled.load();
+  ::kill(::getpid(), SIGINT);
+  const timespec pause = {0, 1000000};
+  while (events_handled.load() == before) nanosleep(&pause, nullptr);
+}
+
+}  // namespace keldoran::platform::faults
+#endif

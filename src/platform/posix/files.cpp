@@ -12,8 +12,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/fault_injection.h"
+
 namespace keldoran::platform {
 namespace {
+
+using faults::Call;
+using faults::planned_error;
 
 OpenFailure classify(int error) {
   switch (error) {
@@ -76,6 +81,9 @@ int take_sharing_lock(int fd, bool writer) {
 OpenResult open_file(const char* path, Access access, Creation creation) {
   const bool writer = access == Access::read_write;
   int flags = (writer ? O_RDWR : O_RDONLY) | O_CLOEXEC | creation_flags(creation);
+  if (std::uint32_t error = planned_error(Call::open, -1, path); error != 0) {
+    return failed(static_cast<int>(error));
+  }
   int fd = ::open(path, flags, 0666);
   if (fd < 0) return failed(errno);
 
@@ -91,6 +99,7 @@ OpenResult open_file(const char* path, Access access, Creation creation) {
   // A temporary file lives only as long as its descriptor.
   if (creation == Creation::temporary) ::unlink(path);
 
+  faults::opened(fd, path);
   OpenResult result;
   result.file.native = fd;
   return result;
@@ -124,6 +133,11 @@ OpenResult open_device(Device device) {
 
 IoResult read_bytes(File file, void* buffer, std::size_t size) {
   IoResult result;
+  // An interrupted read is retried below like one the system interrupts.
+  if (std::uint32_t error = planned_error(Call::read, file.native); error != 0 && error != EINTR) {
+    result.os_error = error;
+    return result;
+  }
   for (;;) {
     ssize_t got = ::read(static_cast<int>(file.native), buffer, size);
     if (got >= 0) {
@@ -139,6 +153,18 @@ IoResult read_bytes(File file, void* buffer, std::size_t size) {
 IoResult write_bytes(File file, const void* buffer, std::size_t size) {
   IoResult result;
   const char* bytes = static_cast<const char*>(buffer);
+  if (std::uint32_t error = planned_error(Call::write, file.native); error != 0) {
+    // A file that fills up takes part of the bytes before the call fails;
+    // a stream takes a short record whole or not at all.
+    if (!file.standard) {
+      ssize_t put = ::write(static_cast<int>(file.native), bytes, size / 2);
+      if (put > 0) result.count = static_cast<std::size_t>(put);
+    }
+    if (error != EINTR) {
+      result.os_error = error;
+      return result;
+    }
+  }
   while (result.count < size) {
     ssize_t put = ::write(static_cast<int>(file.native), bytes + result.count, size - result.count);
     if (put > 0) {
@@ -153,10 +179,20 @@ IoResult write_bytes(File file, const void* buffer, std::size_t size) {
 }
 
 std::uint32_t set_end_of_file(File file) {
+  if (std::uint32_t error = planned_error(Call::set_end_of_file, file.native); error != 0) return error;
   int fd = static_cast<int>(file.native);
   off_t here = ::lseek(fd, 0, SEEK_CUR);
   if (here < 0) return static_cast<std::uint32_t>(errno);
   if (::ftruncate(fd, here) != 0) return static_cast<std::uint32_t>(errno);
+  return 0;
+}
+
+std::uint32_t set_end_of_file_at(File file, std::uint64_t length) {
+  if (std::uint32_t error = planned_error(Call::set_end_of_file, file.native); error != 0) return error;
+  int fd = static_cast<int>(file.native);
+  const off_t at = static_cast<off_t>(length);
+  if (::ftruncate(fd, at) != 0) return static_cast<std::uint32_t>(errno);
+  if (::lseek(fd, at, SEEK_SET) < 0) return static_cast<std::uint32_t>(errno);
   return 0;
 }
 
@@ -168,9 +204,12 @@ bool is_disk_file(File file) {
 
 std::uint32_t close_file(File file) {
   if (file.standard || file.native < 0) return 0;
+  // Linux lets the descriptor go even when close reports an error.
+  const std::uint32_t planned = planned_error(Call::close, file.native);
   if (::close(static_cast<int>(file.native)) != 0 && errno != EINTR) {
     return static_cast<std::uint32_t>(errno);
   }
+  if (planned != 0 && planned != EINTR) return planned;
   return 0;
 }
 

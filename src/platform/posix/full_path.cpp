@@ -6,9 +6,12 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "platform/fault_injection.h"
+
 namespace keldoran::platform {
 
 std::size_t full_path(const char* name, char* out, std::size_t capacity) {
+  if (faults::planned_error(faults::Call::full_path, -1, name) != 0) return 0;
   const std::size_t name_length = std::strlen(name);
   if (name[0] == '/') {
     if (name_length > capacity) return 0;

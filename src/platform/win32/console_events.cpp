@@ -34,3 +34,28 @@ void install_console_event_handler(void (*handler)(ConsoleEvent event)) {
 }
 
 }  // namespace keldoran::platform
+
+#if defined(KELDORAN_FAULT_INJECTION)
+#include "platform/fault_injection.h"
+
+namespace keldoran::platform::faults {
+namespace {
+
+DWORD WINAPI control_c_thread(LPVOID) {
+  on_console_event(CTRL_C_EVENT);
+  return 0;
+}
+
+}  // namespace
+
+// The system calls the routine on a thread it creates for the event; so does
+// this, and waits for it.
+void deliver_console_interrupt() {
+  HANDLE thread = CreateThread(nullptr, 0, control_c_thread, nullptr, 0, nullptr);
+  if (thread == nullptr) return;
+  WaitForSingleObject(thread, INFINITE);
+  CloseHandle(thread);
+}
+
+}  // namespace keldoran::platform::faults
+#endif

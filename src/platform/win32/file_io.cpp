@@ -1,9 +1,13 @@
 // Reading, writing and cutting open files.
 #include "platform/win32/native_handle.h"
 
+#include "platform/fault_injection.h"
+
 namespace keldoran::platform {
 namespace {
 
+using faults::Call;
+using faults::planned_error;
 using win32::to_handle;
 
 // ReadFile and WriteFile take a DWORD count; larger transfers go in pieces.
@@ -16,6 +20,7 @@ DWORD chunk_of(std::size_t size) {
 }  // namespace
 
 IoResult read_bytes(File file, void* buffer, std::size_t size) {
+  if (DWORD error = planned_error(Call::read, file.native); error != 0) return IoResult{0, error};
   DWORD count = 0;
   if (ReadFile(to_handle(file), buffer, chunk_of(size), &count, nullptr))
     return IoResult{count, 0};
@@ -28,6 +33,15 @@ IoResult read_bytes(File file, void* buffer, std::size_t size) {
 IoResult write_bytes(File file, const void* buffer, std::size_t size) {
   const char* next = static_cast<const char*>(buffer);
   std::size_t done = 0;
+  if (DWORD error = planned_error(Call::write, file.native); error != 0) {
+    // A file that fills up takes part of the bytes before the call fails;
+    // a stream takes a short record whole or not at all.
+    DWORD written = 0;
+    if (!file.standard && WriteFile(to_handle(file), next, chunk_of(size / 2), &written, nullptr)) {
+      done = written;
+    }
+    return IoResult{done, error};
+  }
   while (done < size) {
     DWORD written = 0;
     if (!WriteFile(to_handle(file), next + done, chunk_of(size - done), &written, nullptr))
@@ -40,6 +54,15 @@ IoResult write_bytes(File file, const void* buffer, std::size_t size) {
 }
 
 std::uint32_t set_end_of_file(File file) {
+  if (DWORD error = planned_error(Call::set_end_of_file, file.native); error != 0) return error;
+  return SetEndOfFile(to_handle(file)) ? 0 : GetLastError();
+}
+
+std::uint32_t set_end_of_file_at(File file, std::uint64_t length) {
+  if (DWORD error = planned_error(Call::set_end_of_file, file.native); error != 0) return error;
+  LARGE_INTEGER at;
+  at.QuadPart = static_cast<LONGLONG>(length);
+  if (!SetFilePointerEx(to_handle(file), at, nullptr, FILE_BEGIN)) return GetLastError();
   return SetEndOfFile(to_handle(file)) ? 0 : GetLastError();
 }
 

@@ -1,8 +1,13 @@
 // Opening and closing files and devices with CreateFile and CloseHandle.
 #include "platform/win32/native_handle.h"
 
+#include "platform/fault_injection.h"
+
 namespace keldoran::platform {
 namespace {
+
+using faults::Call;
+using faults::planned_error;
 
 using win32::to_file;
 using win32::to_handle;
@@ -73,9 +78,14 @@ OpenResult open_file(const char* path, Access access, Creation creation) {
   DWORD flags = creation == Creation::temporary
                     ? FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE
                     : FILE_ATTRIBUTE_NORMAL;
+  if (DWORD error = planned_error(Call::open, -1, path); error != 0) {
+    return OpenResult{File{}, classify_open_error(error), error};
+  }
   // Other openers may read the file while we hold it, never write it; a
   // read-only open under someone else's write access fails the same way.
-  return create_file(path, desired, FILE_SHARE_READ, disposition_of(creation), flags);
+  OpenResult opened = create_file(path, desired, FILE_SHARE_READ, disposition_of(creation), flags);
+  if (opened.failure == OpenFailure::none) faults::opened(opened.file.native, path);
+  return opened;
 }
 
 OpenResult open_for_append(const char* path) {
@@ -106,7 +116,9 @@ std::uint32_t close_file(File file) {
   // (HANDLE)-1 doubles as the current-process pseudo handle, which
   // CloseHandle would accept without closing anything.
   if (to_handle(file) == INVALID_HANDLE_VALUE) return ERROR_INVALID_HANDLE;
-  return CloseHandle(to_handle(file)) ? 0 : GetLastError();
+  const DWORD planned = planned_error(Call::close, file.native);
+  if (!CloseHandle(to_handle(file))) return GetLastError();
+  return planned;
 }
 
 }  // namespace keldoran::platform

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "platform/fault_injection.h"
+
 namespace keldoran::platform {
 namespace {
 
@@ -12,6 +14,7 @@ constexpr DWORD longest_path = 32768;
 }  // namespace
 
 std::size_t full_path(const char* name, char* out, std::size_t capacity) {
+  if (faults::planned_error(faults::Call::full_path, -1, name) != 0) return 0;
   // GetFullPathNameA needs room for a terminator that `out` may not have, so
   // the path is built on the stack and copied only when it fits.
   char expanded[longest_path];

@@ -10,4 +10,6 @@ File standard_output() { return win32::to_file(GetStdHandle(STD_OUTPUT_HANDLE), 
 
 File standard_error() { return win32::to_file(GetStdHandle(STD_ERROR_HANDLE), true); }
 
+const char* text_line_end() { return "\r\n"; }
+
 }  // namespace keldoran::platform

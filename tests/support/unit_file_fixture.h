@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/units.h"
+#include "runtime/unit_connection.h"
 
 namespace keldoran::testing {
 

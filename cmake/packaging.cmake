@@ -1,0 +1,70 @@
+# Installation and packages.
+#
+# Linux: `cmake --install` puts the program in bin/, its manual page in
+# share/man/man1/, the table tool in bin/ with its modules in
+# share/keldoran/python/, and the README with the bundled example in
+# share/doc/keldoran/. CPack makes a Debian package of that (DEB).
+#
+# Windows: a folder with keldoran.exe, README.txt (CR LF) and the bundled
+# example in example/. CPack makes a .zip of it (ZIP), one per program.
+#
+# bash scripts/package.sh builds all three packages into dist/.
+include(GNUInstallDirs)
+
+set(KELDORAN_PACKAGE_CONTACT "KELDORAN maintainers <keldoran@example.org>" CACHE STRING
+  "Maintainer named in the Debian package")
+
+set(KELDORAN_EXAMPLE_INPUTS examples/TRANSF.RIV examples/RF.TXT examples/TRANSF.WEL)
+set(KELDORAN_EXAMPLE_TABLES examples/expected/FROM1.TXT examples/expected/FROM2.TXT
+  examples/expected/FROM3.TXT examples/expected/TO.TXT examples/expected/stdout.txt)
+
+if(WIN32)
+  install(TARGETS keldoran RUNTIME DESTINATION .)
+  configure_file(packaging/windows/README.txt.in README.txt @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt DESTINATION .)
+  install(FILES ${KELDORAN_EXAMPLE_INPUTS} DESTINATION example)
+  install(FILES ${KELDORAN_EXAMPLE_TABLES} DESTINATION example/expected)
+else()
+  install(TARGETS keldoran RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  configure_file(docs/keldoran.1.in keldoran.1 @ONLY)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/keldoran.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(PROGRAMS tools/keldoran-tables DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(DIRECTORY tools/keldoran_tables DESTINATION ${CMAKE_INSTALL_DATADIR}/keldoran/python
+    FILES_MATCHING PATTERN "*.py" PATTERN "__pycache__" EXCLUDE)
+  install(FILES README.md docs/example-tables.png DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES ${KELDORAN_EXAMPLE_INPUTS} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+  install(FILES ${KELDORAN_EXAMPLE_TABLES} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/expected)
+endif()
+
+set(CPACK_PACKAGE_NAME keldoran)
+set(CPACK_PACKAGE_VENDOR "KELDORAN")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_CONTACT "${KELDORAN_PACKAGE_CONTACT}")
+set(CPACK_STRIP_FILES ON)
+
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(CPACK_PACKAGE_FILE_NAME keldoran-${PROJECT_VERSION}-win64)
+  else()
+    set(CPACK_PACKAGE_FILE_NAME keldoran-${PROJECT_VERSION}-win32)
+  endif()
+else()
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # keldoran_<version>_<arch>.deb
+  set(CPACK_DEBIAN_PACKAGE_SECTION science)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  # The C++ run-time libraries come from dpkg-shlibdeps. The table tool's csv
+  # and compare need only Python; its plot needs numpy and matplotlib.
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "python3")
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "python3-numpy, python3-matplotlib")
+  set(CPACK_PACKAGE_DESCRIPTION "KELDORAN reads the river cells of a groundwater model (TRANSF.RIV)
+and per-cell RF values for 450 stress periods (RF.TXT), adds up the RF
+values of every reach per period, and writes one table per RF set
+(FROM1.TXT, FROM2.TXT, FROM3.TXT, TO.TXT). keldoran-tables exports the
+tables as CSV, plots them and compares the tables of two runs.")
+endif()
+
+include(CPack)

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds the packages into dist/:
+#   keldoran_<version>_amd64.deb    the Linux program, its manual page, the
+#                                   table tool and the bundled example
+#   keldoran-<version>-win32.zip    the 32-bit Windows program with README.txt
+#   keldoran-<version>-win64.zip    and the bundled example; likewise 64-bit
+# Run from anywhere, as root on a fresh Debian machine (it installs what is
+# missing). The Windows programs are built in build-win32/ and build-win64/,
+# the same directories and settings as .ci/windows.sh uses.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+bash "$root/scripts/install-deps.sh" --package
+dist="$root/dist"
+mkdir -p "$dist"
+rm -f "$dist"/keldoran_*.deb "$dist"/keldoran-*.zip
+
+# package DIR GENERATOR: CPack's package of the build in DIR, moved to dist/.
+package() {
+  local dir=$1 generator=$2
+  rm -rf "$dir/packages"
+  (cd "$dir" && cpack -G "$generator" -B "$dir/packages" >"$dir/packages.log" 2>&1) ||
+    { cat "$dir/packages.log"; return 1; }
+  local made=("$dir"/packages/keldoran[-_]*.[dz][ei][bp])
+  [[ -e ${made[0]} ]] || { echo "cpack in $dir made no package" >&2; return 1; }
+  mv "${made[@]}" "$dist/"
+}
+
+echo "== Linux program: build-release/"
+cmake -S "$root" -B "$root/build-release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELDORAN_TESTS=OFF >/dev/null
+cmake --build "$root/build-release" -j2 >/dev/null
+package "$root/build-release" DEB
+
+for target in i686:build-win32 x86_64:build-win64; do
+  dir=$root/${target#*:}
+  echo "== Windows program: ${target#*:}/"
+  cmake -S "$root" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-${target%%:*}.cmake" \
+    -DKELDORAN_TESTS=OFF >/dev/null
+  cmake --build "$dir" -j2 >/dev/null
+  package "$dir" ZIP
+done
+
+echo "== packages in $dist:"
+ls -l "$dist"

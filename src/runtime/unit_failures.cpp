@@ -1,0 +1,42 @@
+#include "runtime/unit_failures.h"
+
+#include "runtime/reports.h"
+#include "runtime/text_buffer.h"
+#include "runtime/units.h"
+
+namespace keldoran::runtime {
+namespace {
+
+UnitFailureHook unit_failure_hook = nullptr;
+
+[[noreturn]] void hand_to_hook(Condition condition, std::int32_t unit, std::string_view name, std::uint32_t os_error) {
+  char line[1024];
+  TextBuffer report(line, sizeof line);
+  append_report_line(report, condition, unit, name);
+  unit_failure_hook({condition, unit, name, report.view(), os_error});
+  report_severe(condition, unit, name);  // a hook that returns gets the report after all
+}
+
+}  // namespace
+
+void set_unit_failure_hook(UnitFailureHook hook) { unit_failure_hook = hook; }
+
+void report_unit_failure(UnitAction action, Condition condition, UnitBlock& block) {
+  const std::int32_t unit = block.unit;
+  const std::uint32_t os_error = block.last_os_error;
+  block.last_os_error = 0;
+  if (os_error != 0 && unit_failure_hook == nullptr) report_platform_error(os_error);
+  // The name outlives a discarded block for the report.
+  char name[max_file_name + 1];
+  const std::string_view stored = block.name();
+  stored.copy(name, stored.size());
+  const std::string_view kept(name, stored.size());
+  if (action == UnitAction::release) release_unit(unit);
+  if (action == UnitAction::discard) discard_unit(unit);
+  if (unit_failure_hook != nullptr) hand_to_hook(condition, unit, kept, os_error);
+  report_severe(condition, unit, kept);
+}
+
+void report_unknown_unit(Condition condition, std::int32_t unit) { report_severe(condition, unit, "unknown"); }
+
+}  // namespace keldoran::runtime

@@ -1,0 +1,42 @@
+// Failures of a statement on a unit: the unit is let go first, so that the
+// close-down at the end of the run closes it, then the failure is reported
+// with the unit's number and file name. Every such condition is severe, so
+// none of these returns.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "runtime/conditions.h"
+
+namespace keldoran::runtime {
+
+struct UnitBlock;
+
+// What happens to the failing statement's unit before the report.
+enum class UnitAction { nothing, release, discard };
+
+// Reports `condition` for the block's unit and file, after the platform's
+// text for the block's last_os_error when one is kept.
+[[noreturn]] void report_unit_failure(UnitAction action, Condition condition, UnitBlock& block);
+
+// A failure met before the statement has a unit block (conditions 32, 40
+// and 41): the file is named "unknown".
+[[noreturn]] void report_unknown_unit(Condition condition, std::int32_t unit);
+
+// A hook that takes over the failures of statements on units in place of the
+// report: a dry run installs one that records the failure and unwinds to its
+// driver (it throws; it must not return). The unit is let go as for the
+// report. A normal run has none and is not touched by it.
+struct UnitFailure {
+  Condition condition;
+  std::int32_t unit = 0;
+  std::string_view file_name;    // as the report names it
+  std::string_view report_line;  // the report line a run would print, with its line end
+  std::uint32_t os_error = 0;    // the platform code a run would print the text of first, or 0
+};
+using UnitFailureHook = void (*)(const UnitFailure& failure);
+// nullptr removes the hook.
+void set_unit_failure_hook(UnitFailureHook hook);
+
+}  // namespace keldoran::runtime

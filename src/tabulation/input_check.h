@@ -1,0 +1,12 @@
+// The dry run: reads the three inputs as a run would, through the same
+// reader, writes nothing, and prints a report of what a run would read and
+// where the inputs go wrong.
+#pragma once
+
+namespace keldoran::tabulation {
+
+// Returns the exit status: 0 when a run would complete with no message and
+// nothing was found, 1 for warnings only, 2 when a run would stop.
+int check_inputs();
+
+}  // namespace keldoran::tabulation

@@ -1,0 +1,21 @@
+// The layouts of the program's own records: the tables it writes and the
+// set count it reads.
+#pragma once
+
+#include <cstddef>
+
+#include "records/fixed_records.h"
+
+namespace keldoran::tabulation {
+
+// A table statement: 20 single-precision totals to a record, each in 12
+// columns with 4 digits after the point ("  0.1234E+01").
+inline constexpr records::LayoutElement table_elements[] = {
+    {records::LayoutElement::Kind::field, 12, {}, 20, 4},
+};
+inline constexpr records::RecordLayout table_layout{table_elements, 1};
+
+// The set count: one integer in columns 1 to 10 of TRANSF.WEL's first record.
+inline constexpr std::size_t set_count_columns = 10;
+
+}  // namespace keldoran::tabulation

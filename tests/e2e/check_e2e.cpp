@@ -1,0 +1,269 @@
+// keldoran --check: each mistake in the inputs gives its finding at the file,
+// line and column where it stands, with the exit status the check promises;
+// the check leaves the directory as it was (no output, no TRANSF.WEL, no
+// console or diagnostic file); and a real run on the same files does what
+// the check said it would.
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+#include "harness.h"
+#include "tabulation_fixtures.h"
+
+namespace keldoran::e2e {
+namespace {
+
+using namespace tab;
+
+// Three cells of reaches 1, 2, 1 (every reach named), RF values in whole
+// quarters written with a decimal point, two sets, set count 2.
+QuarterRun clean_run() { return {{1, 2, 1}, basic_run().rf}; }
+
+struct Inputs {
+  std::string riv = clean_run().riv();
+  std::string rf = clean_run().rf_text(2);
+  std::string wel = "         2\r\n";
+  std::map<std::string, std::string> renamed;  // file name -> name it is written under ("" leaves it out)
+};
+
+// What a run without arguments does on the same files.
+struct RunBehaviour {
+  enum class Kind { not_tried, completes, end_of_cells_message, report } kind = Kind::not_tried;
+  int report = 0;  // the condition a run stops with
+  int unit = 0;
+
+  static RunBehaviour completes() { return {Kind::completes}; }
+  static RunBehaviour end_of_cells() { return {Kind::end_of_cells_message}; }
+  static RunBehaviour stops(int number, int unit) { return {Kind::report, number, unit}; }
+  static RunBehaviour stops_unbounded() { return {Kind::report, 161, 0}; }
+};
+
+struct CheckCase {
+  std::string name;
+  std::function<void(Inputs&)> mistake;
+  std::string finding;  // the finding's first line, up to its text: weight, file, line, column
+  int status;           // of the check
+  RunBehaviour run;
+  bool posix_only = false;  // Windows finds a file whatever the case of its name
+};
+
+std::string replace_once(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  if (at == std::string::npos) throw std::logic_error("fixture text not found: " + from);
+  return text.replace(at, from.size(), to);
+}
+
+// RF records numbered by `number` instead of 1 to 450 in each set.
+std::string rf_numbered(const QuarterRun& run, int sets, const std::function<int(int set, int period)>& number) {
+  return rf_file(sets, [&](int s, int p) {
+    std::string record = rf_record(number(s, p), run.values(s, p));
+    return record;
+  });
+}
+
+std::string last_line_end_column(const std::string& text) {
+  std::string body = text.substr(0, text.size() - 2);  // without the last CR LF
+  return std::to_string(body.size() - body.rfind('\n'));
+}
+
+const std::vector<CheckCase>& cases() {
+  static const std::vector<CheckCase> table = [] {
+    const QuarterRun run = clean_run();
+    std::vector<CheckCase> c;
+    c.push_back({"clean inputs", [](Inputs&) {}, "", 0, RunBehaviour::completes()});
+    c.push_back({"decimal comma in RF.TXT",
+                 [=](Inputs& in) { in.rf = replace_once(in.rf, "RF 1 1 1 1.25 ", "RF 1 1 1 1,25 "); },
+                 "warning  RF.TXT, line 1, column 10: \"1,25\"", 1, RunBehaviour::completes()});
+    c.push_back({"RF value left unread at the end of its record",
+                 [=](Inputs& in) { in.rf = replace_once(in.rf, "RF 1 1 2 ", "RF 1 1 2 0.5 "); },
+                 "warning  RF.TXT, line 2, column 22: \"3.5\"", 1, RunBehaviour::completes()});
+    c.push_back({"RF.TXT holds three sets, TRANSF.WEL says 2",
+                 [=](Inputs& in) { in.rf = run.rf_text(3); }, "warning  RF.TXT, line 901, column 1:", 1,
+                 RunBehaviour::completes()});
+    c.push_back({"TRANSF.WEL's first line blank", [](Inputs& in) { in.wel = "\r\n"; },
+                 "warning  TRANSF.WEL, line 1, column 1:", 1, RunBehaviour::completes()});
+    c.push_back({"set count after column 10", [](Inputs& in) { in.wel = "           3\r\n"; },
+                 "warning  TRANSF.WEL, line 1, column 12: \"3\"", 1, RunBehaviour::completes()});
+    c.push_back({"blanks inside TRANSF.WEL's columns 1 to 10", [](Inputs& in) { in.wel = "3 50\r\n"; },
+                 "warning  TRANSF.WEL, line 1, column 2: \"3 50\"", 2, RunBehaviour::stops(24, 9)});
+    c.push_back({"letter in the set count", [](Inputs& in) { in.wel = "   2x\r\n"; },
+                 "stop     TRANSF.WEL, line 1, column 5: \"   2x\"", 2, RunBehaviour::stops(64, 13)});
+    c.push_back({"TRANSF.WEL empty", [](Inputs& in) { in.wel = ""; }, "stop     TRANSF.WEL, line 1, column 1:", 2,
+                 RunBehaviour::stops(24, 13)});
+    c.push_back({"TRANSF.WEL missing", [](Inputs& in) { in.renamed["TRANSF.WEL"] = ""; }, "stop     TRANSF.WEL:", 2,
+                 RunBehaviour::stops(24, 13)});
+    c.push_back({"transf.riv in lower case", [](Inputs& in) { in.renamed["TRANSF.RIV"] = "transf.riv"; },
+                 "stop     TRANSF.RIV: \"transf.riv\"", 2, RunBehaviour::stops(29, 8), true});
+    c.push_back({"header says fewer cells than follow",
+                 [](Inputs& in) { in.riv = replace_once(in.riv, "3 10 0", "2 10 0"); },
+                 "warning  TRANSF.RIV, line 4, column 1: \"1 3 7 12.5 1\"", 1, RunBehaviour::completes()});
+    c.push_back({"header of one value spills into the cell lines",
+                 [](Inputs& in) { in.riv = replace_once(in.riv, "3 10 0", "3"); },
+                 "warning  TRANSF.RIV, line 2, column 3: \"1\"", 2, RunBehaviour::end_of_cells()});
+    c.push_back({"TRANSF.RIV ends inside the cells",
+                 [](Inputs& in) { in.riv = replace_once(in.riv, "3 10 0", "4 10 0"); },
+                 "stop     TRANSF.RIV, line 4, column 13:", 2, RunBehaviour::end_of_cells()});
+    c.push_back({"cell line of six values",
+                 [](Inputs& in) { in.riv = replace_once(in.riv, "1 1 7 12.5 1", "1 1 7 12.5 1 9"); },
+                 "warning  TRANSF.RIV, line 2, column 14: \"9\"", 1, RunBehaviour::completes()});
+    c.push_back({"cell count 0", [](Inputs& in) { in.riv = replace_once(in.riv, "3 10 0", "0 10 0"); },
+                 "warning  TRANSF.RIV, line 1, column 1: \"0\"", 1, RunBehaviour::completes()});
+    c.push_back({"cell count above 800", [](Inputs& in) { in.riv = replace_once(in.riv, "3 10 0", "900 10 0"); },
+                 "stop     TRANSF.RIV, line 1, column 1: \"900\"", 2, RunBehaviour::stops_unbounded()});
+    c.push_back({"reach 25", [](Inputs& in) { in.riv = replace_once(in.riv, "1 2 7 12.5 2", "1 2 7 12.5 25"); },
+                 "warning  TRANSF.RIV, line 3, column 12: \"25\"", 1, RunBehaviour::completes()});
+    c.push_back({"reach 60", [](Inputs& in) { in.riv = replace_once(in.riv, "1 2 7 12.5 2", "1 2 7 12.5 60"); },
+                 "stop     TRANSF.RIV, line 3, column 12: \"60\"", 2, RunBehaviour::stops_unbounded()});
+    c.push_back({"reach named by no cell",
+                 [](Inputs& in) { in.riv = replace_once(in.riv, "1 3 7 12.5 1", "1 3 7 12.5 4"); },
+                 "warning  TRANSF.RIV, line 4, column 12: \"4\"", 1, RunBehaviour::completes()});
+    c.push_back({"byte order mark before TRANSF.RIV", [](Inputs& in) { in.riv = "\xEF\xBB\xBF" + in.riv; },
+                 "stop     TRANSF.RIV, line 1, column 1: \"<EF><BB><BF>3\"", 2, RunBehaviour::stops(59, 8)});
+    c.push_back({"periods numbered from 0",
+                 [=](Inputs& in) { in.rf = rf_numbered(run, 2, [](int, int p) { return p - 1; }); },
+                 "warning  RF.TXT, line 1, column 8: \"0\"", 1, RunBehaviour::completes()});
+    c.push_back({"periods counted on across the sets",
+                 [=](Inputs& in) { in.rf = rf_numbered(run, 2, [](int s, int p) { return s * kPeriods + p; }); },
+                 "warning  RF.TXT, line 451, column 8: \"451\"", 1, RunBehaviour::completes()});
+    c.push_back({"not a number in RF.TXT",
+                 [](Inputs& in) { in.rf = replace_once(in.rf, "RF 1 1 1 1.25 ", "RF 1 1 1 1.2x5 "); },
+                 "stop     RF.TXT, line 1, column 10: \"1.2x5\"", 2, RunBehaviour::stops(59, 9)});
+    c.push_back({"RF.TXT ends inside the last set",
+                 [=](Inputs& in) {
+                   in.rf = run.rf_text(2);
+                   in.rf.resize(in.rf.rfind("RF ", in.rf.size() - 3));  // without the last record
+                 },
+                 "stop     RF.TXT, line 899, column " + last_line_end_column(run.rf_text(2).substr(0, run.rf_text(2).rfind("RF "))) + ":", 2,
+                 RunBehaviour::stops(24, 9)});
+    return c;
+  }();
+  return table;
+}
+
+std::map<std::string, std::string> files_of(const Inputs& in) {
+  std::map<std::string, std::string> files;
+  const std::pair<std::string, std::string> named[] = {{"TRANSF.RIV", in.riv}, {"RF.TXT", in.rf}, {"TRANSF.WEL", in.wel}};
+  for (const auto& [name, bytes] : named) {
+    auto renamed = in.renamed.find(name);
+    if (renamed == in.renamed.end()) {
+      files[name] = bytes;
+    } else if (!renamed->second.empty()) {
+      files[renamed->second] = bytes;
+    }
+  }
+  return files;
+}
+
+std::map<std::string, std::string> snapshot(const TempDir& dir) {
+  std::map<std::string, std::string> files;
+  for (const std::string& name : dir.names()) files[name] = dir.read(name).value_or("<unreadable>");
+  return files;
+}
+
+RunResult check_in(const TempDir& dir) {
+  RunOptions options;
+  options.arguments = {"--check"};
+  // Neither may be created by the check.
+  options.env = {{"FOR_PRINT", "console.txt"}, {"FOR_DIAGNOSTIC_LOG_FILE", "diagnostics.log"}};
+  return run_in(dir, options);
+}
+
+void expect_run_behaves(const TempDir& dir, const RunBehaviour& expected) {
+  if (expected.kind == RunBehaviour::Kind::not_tried) return;
+  const RunResult result = run_in(dir);
+  switch (expected.kind) {
+    case RunBehaviour::Kind::completes:
+      EXPECT_EQ(result.status, 0);
+      EXPECT_NE(result.out.find(kDoneMessage), std::string::npos) << result.out.substr(0, 400);
+      EXPECT_EQ(result.err, "");
+      break;
+    case RunBehaviour::Kind::end_of_cells_message:
+      EXPECT_NE(result.out.find(kEndOfCellsMessage), std::string::npos) << result.out.substr(0, 400);
+      EXPECT_EQ(result.out.find(kDoneMessage), std::string::npos);
+      EXPECT_EQ(result.err, "");
+      break;
+    case RunBehaviour::Kind::report:
+      EXPECT_EQ(result.status, severe(expected.report));
+      if (expected.unit != 0) {
+        EXPECT_EQ(result.err.rfind("forrtl: severe (" + std::to_string(expected.report) + "): ", 0), 0u) << result.err;
+        EXPECT_NE(result.err.find("unit " + std::to_string(expected.unit) + ", "), std::string::npos) << result.err;
+      } else {
+        EXPECT_EQ(result.err.rfind(kBoundsReport, 0), 0u) << result.err;
+      }
+      break;
+    case RunBehaviour::Kind::not_tried: break;
+  }
+}
+
+TEST(CheckE2E, EachMistakeIsFoundWhereItStands) {
+  for (const CheckCase& c : cases()) {
+    SCOPED_TRACE(c.name);
+    if (c.posix_only && Target::current().windows) continue;
+    Inputs inputs;
+    c.mistake(inputs);
+    TempDir dir;
+    for (const auto& [name, bytes] : files_of(inputs)) dir.write(name, bytes);
+    const std::map<std::string, std::string> before = snapshot(dir);
+
+    const RunResult result = check_in(dir);
+    EXPECT_EQ(result.status, c.status) << result.out;
+    EXPECT_EQ(result.err, "");  // never a report, never a traceback
+    if (c.finding.empty()) {
+      EXPECT_NE(result.out.find("\r\nFindings: 0\r\n"), std::string::npos) << result.out;
+    } else {
+      EXPECT_NE(result.out.find("\r\n" + c.finding), std::string::npos) << result.out;
+    }
+    EXPECT_EQ(snapshot(dir), before) << "the check changed the directory";
+
+    expect_run_behaves(dir, c.run);
+  }
+}
+
+std::string example_file(const std::string& relative) {
+  const std::string path = std::string(KELDORAN_SOURCE_DIR) + "/examples/" + relative;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+TEST(CheckE2E, BundledExampleChecksClean) {
+  TempDir dir;
+  for (const char* name : {"TRANSF.RIV", "RF.TXT", "TRANSF.WEL"}) dir.write(name, example_file(name));
+  const std::map<std::string, std::string> before = snapshot(dir);
+  const RunResult result = check_in(dir);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  // The report after its first line, which names the directory.
+  const std::size_t first_line_end = result.out.find("\r\n");
+  ASSERT_NE(first_line_end, std::string::npos);
+  EXPECT_EQ(result.out.substr(first_line_end + 2), example_file("expected/check.txt"));
+  const std::string in_dir = Target::current().full_path(dir.path(), "X");  // the directory, a separator, X
+  EXPECT_EQ(result.out.substr(0, first_line_end), "KELDORAN input check of " + in_dir.substr(0, in_dir.size() - 2));
+  EXPECT_EQ(snapshot(dir), before);
+}
+
+TEST(CheckE2E, OtherArgumentsLeaveTheRunAsItIs) {
+  // A run ignores its arguments: anything but "--check" alone runs.
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--check", "x"},
+                                               std::vector<std::string>{"check"}}) {
+    TempDir dir;
+    const QuarterRun run = clean_run();
+    dir.write("TRANSF.RIV", run.riv());
+    dir.write("RF.TXT", run.rf_text(2));
+    dir.write("TRANSF.WEL", "2\r\n");
+    RunOptions options;
+    options.arguments = args;
+    const RunResult result = run_in(dir, options);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, kDoneMessage);
+    EXPECT_EQ(dir.read("TO.TXT"), run.table(1));
+  }
+}
+
+}  // namespace
+}  // namespace keldoran::e2e

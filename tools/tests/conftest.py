@@ -1,0 +1,59 @@
+"""Shared fixtures: the bundled example's tables, copied so that a test may
+change them, and small synthetic runs of any reach count."""
+
+import os
+import pathlib
+import shutil
+import sys
+
+import pytest
+
+TOOLS = pathlib.Path(__file__).resolve().parent.parent
+sys.path.insert(0, str(TOOLS))
+
+from keldoran_tables import tables  # noqa: E402
+
+EXAMPLE_TABLES = TOOLS.parent / "examples" / "expected"
+
+
+def field(value):
+    """A value in the table's 12-column field, e.g. 1.5 -> '  0.1500E+01'."""
+    if value == 0:
+        return "  0.0000E+00"
+    mantissa, exponent = f"{abs(value):.3e}".split("e")
+    digits = mantissa.replace(".", "")
+    text = f"0.{digits}E{int(exponent) + 1:+03d}"
+    return (("-" if value < 0 else "") + text).rjust(12)
+
+
+def table_bytes(rows, line_end=b"\r\n"):
+    """A table whose statements hold `rows` (a list of per-period value lists)."""
+    lines = []
+    for row in rows:
+        fields = [field(v) for v in row]
+        chunks = [fields[i:i + 20] for i in range(0, len(fields), 20)] or [[]]
+        lines.extend("".join(chunk) for chunk in chunks)
+    return b"".join(line.encode("ascii") + line_end for line in lines)
+
+
+def write_run(directory, reaches, scale=1.0):
+    """Four tables of `reaches` reaches, values that differ by table, period and reach."""
+    directory.mkdir(parents=True, exist_ok=True)
+    for number, name in enumerate(tables.TABLE_NAMES, start=1):
+        rows = [[scale * number * (reach + 1) * (1 + (period % 37) / 10) for reach in range(reaches)]
+                for period in range(tables.PERIODS)]
+        (directory / name).write_bytes(table_bytes(rows))
+    return directory
+
+
+@pytest.fixture
+def example_run(tmp_path):
+    run = tmp_path / "example"
+    shutil.copytree(EXAMPLE_TABLES, run)
+    os.remove(run / "stdout.txt")
+    return run
+
+
+@pytest.fixture
+def launcher():
+    return str(TOOLS / "keldoran-tables")
