@@ -21,8 +21,9 @@
 // The digit runs are found from the digit bits of sixteen characters where
 // sixteen may be read (one character after another near the end of the
 // readable bytes), and a run's digits are combined by three multiplications
-// instead of one step per digit. Pairs of fifteen-column values,
-// "d.dddddddE+dd", have a reading of their own (short_real32_pair.h).
+// instead of one step per digit. The fifteen-column form of model output,
+// "d.dddddddE+dd", is tried first by two word compares, and pairs of it
+// have a reading of their own (short_real32_pair.h).
 #pragma once
 
 #include <array>
@@ -111,6 +112,46 @@ inline int signed_magnitude(unsigned magnitude, unsigned sign) {
 // A token may end here: at a blank, a tab, a comma or the end of the span.
 inline bool ends_token(const char* p, const char* end) {
   return p == end || *p == ' ' || *p == '\t' || *p == ',';
+}
+
+// Zero when every byte of x passes its test: where `add` holds 0x76 the
+// byte must be at most 9 (a digit once '0' is taken off), where it holds
+// 0x7F it must be 0 (the expected character once it is taken off). A byte
+// that passes sets no high bit and carries nothing into the next; a byte
+// that fails has its high bit set in x or in the sum, whatever a carry from
+// below adds. So the lowest failing byte is always flagged exactly; above
+// it, a carry may add or hide flags.
+inline std::uint64_t failed_bytes(std::uint64_t x, std::uint64_t add) { return (x | (x + add)) & every_byte(0x80); }
+
+// "d.dddddddE+dd": one digit, the point, seven fraction digits, 'E', a sign
+// and two digits, thirteen characters, as a field of fifteen columns with
+// seven digits writes every value. Checked and read as two words: every
+// character is exclusive-or'ed with what it should be ('0' for a digit),
+// which leaves digits as their values and the fixed characters as zero.
+// Sixteen characters from q may be read.
+inline ShortReal32 take_fifteen_column_form(const char* q, const char* end, bool negative) {
+  const std::uint64_t first = load_eight(q) ^ 0x3030303030302E30u;       // d . d d d d d d
+  const std::uint64_t second = load_eight(q + 8) ^ 0x0000203030004530u;  // d E s d d ' '
+  // The sign is checked on its own; a blank after the token with the rest.
+  // One word of flags for both: the second word's move down one bit, clear
+  // of the first word's, which are all bit 7 of a byte.
+  const std::uint64_t failed = failed_bytes(first, 0x7676767676767F76u) |
+                               (failed_bytes(second, 0x00007F7676007F76u) & 0x0000808080008080u) >> 1;
+  const char* const token_end = q + 13;
+  if (failed != 0) [[unlikely]] {
+    // After the token may also come a tab or the record's end.
+    constexpr std::uint64_t only_after_failed = 0x0000800000000000u >> 1;
+    if (failed != only_after_failed || !(token_end == end || *token_end == '\t')) return {};
+  }
+  if (token_end > end) return {};
+  const unsigned sign = static_cast<unsigned>(second >> 16) & 0xFF;
+  if (!((sign == '+') | (sign == '-'))) return {};
+  // The eight mantissa digits in one word: the point's byte is zero, so
+  // shifting the first word down one byte lines up the fraction digits.
+  const std::uint32_t w = combine_eight_digits((first & 0xFF) | (first >> 8) | (second << 56));
+  const unsigned magnitude = (static_cast<unsigned>(second >> 24) & 0xFF) * 10 + (static_cast<unsigned>(second >> 32) & 0xFF);
+  const int e = signed_magnitude(magnitude, sign);
+  return scaled_real32(w, e - 7, negative, token_end);
 }
 
 // The form above read one character after another; digit runs of eight or
@@ -234,7 +275,12 @@ inline ShortReal32 take_short_real32_at(const char* p, const char* end, const ch
   using namespace short_real_detail;
   const bool negative = *p == '-';
   const char* const q = p + (negative || *p == '+');
-  if (readable - q >= 16) return take_short_form(q, end, negative);
+  if (readable - q >= 16) {
+    // Model output's own form first: two word compares where it fits.
+    const ShortReal32 taken = take_fifteen_column_form(q, end, negative);
+    if (taken.end != nullptr) [[likely]] return taken;
+    return take_short_form(q, end, negative);
+  }
   return take_general_form(q, end, negative);
 }
 

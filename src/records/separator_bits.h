@@ -34,13 +34,22 @@ inline SeparatorBits separator_bits(const char* p, std::size_t n, const char* re
     const __m128i space = _mm_set1_epi8(' ');
     const __m128i tab = _mm_set1_epi8('\t');
     const __m128i comma = _mm_set1_epi8(',');
+    __m128i comma_blocks[4];
+    __m128i any_comma = _mm_setzero_si128();
     for (int block = 0; block < 4; ++block) {
       const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * block));
       const __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(chars, space), _mm_cmpeq_epi8(chars, tab));
-      const auto shift = static_cast<unsigned>(16 * block);
-      bits.blanks |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(blank))) << shift;
-      bits.commas |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chars, comma))))
-                     << shift;
+      bits.blanks |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(blank)))
+                     << static_cast<unsigned>(16 * block);
+      comma_blocks[block] = _mm_cmpeq_epi8(chars, comma);
+      any_comma = _mm_or_si128(any_comma, comma_blocks[block]);
+    }
+    // Model output has no commas: one test of all 64 characters then
+    // spares it the four comma masks.
+    if (_mm_movemask_epi8(any_comma) == 0) return bits;
+    for (int block = 0; block < 4; ++block) {
+      bits.commas |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(comma_blocks[block])))
+                     << static_cast<unsigned>(16 * block);
     }
     return bits;
   }
