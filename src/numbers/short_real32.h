@@ -300,6 +300,16 @@ inline ShortReal32 take_short_form(const char* q, const char* end, bool negative
 #endif
 }
 
+// The forms other than the fifteen-column one, kept out of line: the
+// loops that read model output then hold only the fifteen-column reading.
+[[gnu::noinline]] inline ShortReal32 take_other_forms(const char* q, const char* end, const char* readable,
+                                                      bool negative) {
+  if (readable - q < 16) return take_general_form(q, end, negative);
+  const ShortReal32 exponent_form = take_exponent_form(q, end, negative);
+  if (exponent_form.end != nullptr) return exponent_form;
+  return take_short_form(q, end, negative);
+}
+
 }  // namespace short_real_detail
 
 // The token at p, up to a blank, tab, comma or end; take_short_real32_at
@@ -310,15 +320,12 @@ inline ShortReal32 take_short_real32_at(const char* p, const char* end, const ch
   using namespace short_real_detail;
   const bool negative = *p == '-';
   const char* const q = p + (negative || *p == '+');
+  // Model output's own form first: two word compares where it fits.
   if (readable - q >= 16) {
-    // Model output's own form first: two word compares where it fits.
     const ShortReal32 taken = take_fifteen_column_form(q, end, negative);
     if (taken.end != nullptr) [[likely]] return taken;
-    const ShortReal32 exponent_form = take_exponent_form(q, end, negative);
-    if (exponent_form.end != nullptr) return exponent_form;
-    return take_short_form(q, end, negative);
   }
-  return take_general_form(q, end, negative);
+  return take_other_forms(q, end, readable, negative);
 }
 
 inline ShortReal32 take_short_real32(const char* p, const char* end, const char* readable) {
