@@ -36,6 +36,7 @@ namespace {
 
 namespace records = keldoran::records;
 namespace numbers = keldoran::numbers;
+namespace runtime = keldoran::runtime;
 
 constexpr int record_count = 450;
 constexpr int cell_count = 800;
