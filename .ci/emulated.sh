@@ -28,19 +28,8 @@ stage_start=$(now)
 # Debian's g++-multilib (for g++ -m32) conflicts with every cross compiler,
 # so the 32-bit x86 build uses the i686 cross compiler too.
 packages=(cmake ninja-build googletest qemu-user-static g++-i686-linux-gnu g++-aarch64-linux-gnu)
-missing=()
-for package in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$package")
-  fi
-done
-if ((${#missing[@]} > 0)); then
-  echo "== installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -q
-  apt-get install -y -q --no-install-recommends "${missing[@]}"
-  echo "== installed in $(elapsed "$stage_start" "$(now)") s"
-fi
+bash scripts/install-packages.sh "${packages[@]}"
+echo "== packages ready after $(elapsed "$stage_start" "$(now)") s"
 
 skip() {
   echo "== emulated builds SKIPPED: $*"

@@ -6,9 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace keldoran::runtime {
-struct UnitBlock;
-}  // namespace keldoran::runtime
+#include "runtime/units.h"
 
 namespace keldoran::records {
 

@@ -6,9 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace keldoran::runtime {
-struct UnitBlock;
-}  // namespace keldoran::runtime
+#include "runtime/units.h"
 
 namespace keldoran::records {
 

@@ -3,9 +3,7 @@
 
 #include <cstddef>
 
-namespace keldoran::runtime {
-struct UnitBlock;
-}  // namespace keldoran::runtime
+#include "runtime/units.h"
 
 namespace keldoran::records {
 

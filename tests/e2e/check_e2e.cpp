@@ -222,15 +222,6 @@ TEST(CheckE2E, EachMistakeIsFoundWhereItStands) {
   }
 }
 
-std::string example_file(const std::string& relative) {
-  const std::string path = std::string(KELDORAN_SOURCE_DIR) + "/examples/" + relative;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 TEST(CheckE2E, BundledExampleChecksClean) {
   TempDir dir;
   for (const char* name : {"TRANSF.RIV", "RF.TXT", "TRANSF.WEL"}) dir.write(name, example_file(name));

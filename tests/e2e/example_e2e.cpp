@@ -14,23 +14,14 @@
 namespace keldoran::e2e {
 namespace {
 
-std::string source_file(const std::string& relative) {
-  const std::string path = std::string(KELDORAN_SOURCE_DIR) + "/examples/" + relative;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 Case example_case() {
   Case c;
   c.name = "examples/";
-  for (const char* name : {"TRANSF.RIV", "RF.TXT", "TRANSF.WEL"}) c.files[name] = source_file(name);
+  for (const char* name : {"TRANSF.RIV", "RF.TXT", "TRANSF.WEL"}) c.files[name] = example_file(name);
   for (const char* name : {"FROM1.TXT", "FROM2.TXT", "FROM3.TXT", "TO.TXT"}) {
-    c.after[name] = source_file(std::string("expected/") + name);
+    c.after[name] = example_file(std::string("expected/") + name);
   }
-  c.out = source_file("expected/stdout.txt");
+  c.out = example_file("expected/stdout.txt");
   return c;
 }
 

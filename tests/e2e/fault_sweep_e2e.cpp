@@ -29,15 +29,6 @@ const std::string interrupt_line = "forrtl: error (200): program aborting due to
 const std::vector<std::string> inputs = {"TRANSF.RIV", "RF.TXT", "TRANSF.WEL"};
 const std::vector<std::string> outputs = {"FROM1.TXT", "FROM2.TXT", "FROM3.TXT", "TO.TXT"};
 
-std::string example_file(const std::string& relative) {
-  const std::string path = std::string(KELDORAN_SOURCE_DIR) + "/examples/" + relative;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 // Before each run: the inputs, FROM2.TXT left longer than its new table by an
 // earlier run, TO.TXT shorter, FROM1.TXT and FROM3.TXT absent.
 std::map<std::string, std::string> fixture() {

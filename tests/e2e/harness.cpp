@@ -376,4 +376,13 @@ void check_case(const Case& c) {
   }
 }
 
+std::string example_file(const std::string& relative) {
+  const std::string path = std::string(KELDORAN_SOURCE_DIR) + "/examples/" + relative;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
 }  // namespace keldoran::e2e

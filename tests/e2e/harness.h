@@ -138,5 +138,7 @@ std::string unit_report(int number, const std::string& text, int unit, const std
 // Byte helpers for building fixtures.
 std::string crlf_lines(const std::vector<std::string>& lines);
 std::string repeat(const std::string& text, int count);  // `text` `count` times
+// The bytes of a file of the bundled example, `relative` to examples/.
+std::string example_file(const std::string& relative);
 
 }  // namespace keldoran::e2e
