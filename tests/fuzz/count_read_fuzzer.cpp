@@ -11,6 +11,7 @@
 #include "fuzz_support.h"
 #include "records/fixed_records.h"
 #include "runtime/unit_connection.h"
+#include "tabulation/table_layout.h"
 
 namespace keldoran::fuzz {
 namespace {
@@ -64,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::int32_t value = 0;
   const auto ended = run_to_end([&] {
     runtime::open_unit(count_unit, path, runtime::StatusArgument::of(runtime::OpenStatus::unknown));
-    value = records::read_fixed_integer(count_unit);
+    value = records::read_fixed_integer(count_unit, keldoran::tabulation::set_count_columns);
   });
   const Expected expected = expected_count(file);
   if (ended.value_or(0) != expected.condition) {

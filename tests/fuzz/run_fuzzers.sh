@@ -39,7 +39,8 @@ fi
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKELDORAN_FUZZ=ON -DKELDORAN_TESTS=OFF >/dev/null
-cmake --build "$build" --target fuzz_targets -j2 >/dev/null
+mkdir -p "$build"
+cmake --build "$build" --target fuzz_targets -j2 >"$build/build.log" 2>&1 || { cat "$build/build.log"; exit 1; }
 
 # Longest input each target is given, and its dictionary.
 max_len() {
