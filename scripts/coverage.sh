@@ -58,13 +58,19 @@ done
 
 llvm-profdata merge -sparse -failure-mode=all -o "$build/coverage.profdata" "$profiles"/*.profraw
 echo "== coverage of src/records/, src/numbers/ and src/runtime/ (lines, branches)"
+# Headers are compiled through each part's include root in the build tree, so
+# they are named by that path; both are shown as src/<part>/<file>.
+parts=(records numbers runtime)
+paths=()
+for part in "${parts[@]}"; do paths+=("$root/src/$part/" "$build/include/$part/$part/"); done
 llvm-cov report -instr-profile="$build/coverage.profdata" "${objects[@]}" \
-  -show-branch-summary -show-region-summary=false -show-functions=false \
-  "$root/src/records/" "$root/src/numbers/" "$root/src/runtime/" |
-  awk -v prefix="$root/src/" '
+  -show-branch-summary -show-region-summary=false -show-functions=false "${paths[@]}" |
+  awk '
     /^Filename|^---/ { next }
     NF >= 10 {
-      name = $1; sub(prefix, "", name)
+      name = $1
+      if (match(name, /include\/[a-z]+\//)) name = "src/" substr(name, RSTART + RLENGTH)
+      else if (match(name, /src\//)) name = substr(name, RSTART)
       # Columns: functions (3), lines (3), branches (3) after the name.
       printf "%-38s lines %5d/%-5d %7s   branches %5d/%-5d %7s\n", name, $5 - $6, $5, $7, $8 - $9, $8, $10
     }'
