@@ -22,7 +22,8 @@
 // sixteen may be read (one character after another near the end of the
 // readable bytes), and a run's digits are combined by three multiplications
 // instead of one step per digit. The fifteen-column form of model output,
-// "d.dddddddE+dd", is tried first by two word compares, and pairs of it
+// "d.dddddddE+dd", is tried first (by two word compares, where its letter
+// stands in place), and pairs of it
 // have a reading of their own (short_real32_pair.h).
 #pragma once
 
@@ -154,43 +155,8 @@ inline ShortReal32 take_fifteen_column_form(const char* q, const char* end, bool
   return scaled_real32(w, e - 7, negative, token_end);
 }
 
-// "d.ddddddd" with one to seven fraction digits, 'E' or 'e', a sign and two
-// exponent digits: what formatted output of a fixed width writes. Sixteen
-// characters from q may be read; all the token's characters lie before end.
-inline ShortReal32 take_exponent_form(const char* q, const char* end, bool negative) {
-  const std::uint64_t head = load_eight(q);
-  const unsigned first = static_cast<unsigned>(head & 0xFF) - unsigned{'0'};
-  if (first > 9 || ((head >> 8) & 0xFF) != '.') return {};
-  // The fraction's characters q[2..9]: its digits end at the first
-  // non-digit, which must come within them.
-  const std::uint64_t fraction_chars = (head >> 16) | (load_eight(q + 8) << 48);
-  const int count = first_flagged(non_digit_bytes(fraction_chars));
-  if (count == 0 || count == 8) return {};
-  const std::uint32_t fraction = leading_digits_value(fraction_chars, count);
-
-  // Letter, sign, two digits; at most q[13..16), inside the sixteen.
-  const char* const exponent = q + 2 + count;
-  std::uint32_t word;
-  std::memcpy(&word, exponent, sizeof word);
-  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap32(word);
-  const unsigned letter = (word & 0xFF) | 0x20u;
-  const unsigned sign = (word >> 8) & 0xFF;
-  const unsigned tens = ((word >> 16) & 0xFF) - unsigned{'0'};
-  const unsigned units = (word >> 24) - unsigned{'0'};
-  if (letter != 'e' || (sign != '+' && sign != '-') || tens > 9 || units > 9) return {};
-  const char* const token_end = exponent + 4;
-  if (token_end > end) return {};
-  // The character after the token is within the sixteen. Signs and ends of
-  // records vary from one value to the next, so they are not branched on.
-  const char after = *token_end;
-  if (!((token_end == end) | (after == ' ') | (after == '\t') | (after == ','))) return {};
-
-  const int e = signed_magnitude(tens * 10 + units, sign);
-  return scaled_real32(first * static_cast<std::uint32_t>(integer_power_of_ten(count)) + fraction, e - count, negative, token_end);
-}
-
-// The form above read one character after another; digit runs of eight or
-// more and exponents of five or more digits are not taken.
+// The form at the top of this file read one character after another; digit
+// runs of eight or more and exponents of five or more digits are not taken.
 inline ShortReal32 take_general_form(const char* p, const char* end, bool negative) {
   const DigitRun integer = digit_run(p, end);
   if (integer.count == 8) return {};
@@ -305,8 +271,6 @@ inline ShortReal32 take_short_form(const char* q, const char* end, bool negative
 [[gnu::noinline]] inline ShortReal32 take_other_forms(const char* q, const char* end, const char* readable,
                                                       bool negative) {
   if (readable - q < 16) return take_general_form(q, end, negative);
-  const ShortReal32 exponent_form = take_exponent_form(q, end, negative);
-  if (exponent_form.end != nullptr) return exponent_form;
   return take_short_form(q, end, negative);
 }
 
@@ -320,8 +284,9 @@ inline ShortReal32 take_short_real32_at(const char* p, const char* end, const ch
   using namespace short_real_detail;
   const bool negative = *p == '-';
   const char* const q = p + (negative || *p == '+');
-  // Model output's own form first: two word compares where it fits.
-  if (readable - q >= 16) {
+  // Model output's own form first, where it fits and its letter is in
+  // place: one compare spares the other spellings the whole check.
+  if (readable - q >= 16 && q[9] == 'E') {
     const ShortReal32 taken = take_fifteen_column_form(q, end, negative);
     if (taken.end != nullptr) [[likely]] return taken;
   }
