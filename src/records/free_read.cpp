@@ -480,6 +480,7 @@ std::size_t take_short_reals(FreeReadState& state, float* items, std::size_t cou
     std::uint64_t run_before = 0;  // the character before the chunk is part of a run
     for (; p < end; p += 64) {
       const std::size_t n = static_cast<std::size_t>(end - p) < 64 ? static_cast<std::size_t>(end - p) : 64;
+      bool pairs = true;
       const std::uint64_t used = ~std::uint64_t{0} >> (64 - n);  // 1 <= n <= 64
       const SeparatorBits separators = separator_bits(p, n, readable);
       // Past the record's end counts as blank, as the record end does.
@@ -512,9 +513,13 @@ std::size_t take_short_reals(FreeReadState& state, float* items, std::size_t cou
           return static_cast<std::size_t>(out - items);
         }
         // Two fifteen-column values lie at least fourteen characters apart.
-        const char* const value_end = out < out_last && start - waiting >= 14
+        // Once a pair is not taken, the rest of the chunk is read one by
+        // one: in a file of mixed spellings most pairs would fail, each
+        // after a mispredicted test.
+        const char* const value_end = pairs && out < out_last && start - waiting >= 14
                                           ? take_two_fifteen_column(waiting, start, end, readable, out)
                                           : nullptr;
+        pairs = value_end != nullptr;
         if (value_end != nullptr) {
           out += 2;
           waiting = nullptr;
