@@ -40,6 +40,11 @@ TEST(Reports, LineBySeverityWithPlaceholdersFilled) {
 
 TEST(Reports, SevereReportEndsTheRunWithItsConditionValue) {
   keldoran::testing::enable_traceback();
+  // The fixtures that run before this one in a single process (as the
+  // emulated stage runs the unit tests) switch to the re-executing style,
+  // whose children did not reach these statements; this test needs the
+  // forking style it was written for.
+  GTEST_FLAG_SET(death_test_style, "fast");
   EXPECT_EXIT(report_condition(conditions::file_not_found, 8, "/d/TRANSF.RIV"), ::testing::ExitedWithCode(29),
               "^forrtl: severe \\(29\\): file not found, unit 8, file /d/TRANSF.RIV\nImage");
   EXPECT_EXIT(report_processor_exception(conditions::array_bounds), ::testing::ExitedWithCode(161),
