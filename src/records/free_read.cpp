@@ -220,19 +220,31 @@ Found scan_delimited_text(FreeReadState& state, Value& value) {
   const char delimiter = state.record[state.position++];
   saw(state, delimiter);
   state.text_length = 0;
+  // Appends n characters of the record, failing once the text would be
+  // longer than a text value may be.
+  auto append = [&state](const char* from, std::size_t n) {
+    if (n > max_text_value - state.text_length) fail(state, conditions::syntax_error);
+    std::memcpy(state.text + state.text_length, from, n);
+    state.text_length += n;
+  };
   for (;;) {
     while (state.position < state.length) {
-      const char c = state.record[state.position++];
-      if (c == delimiter) {
-        if (state.position < state.length && state.record[state.position] == delimiter) {
-          ++state.position;
-        } else {
-          value.form = ValueForm::delimited_text;
-          return Found::value;
-        }
+      // The characters up to the next delimiter are the text's own.
+      const char* const from = state.record + state.position;
+      const std::size_t left = state.length - state.position;
+      const void* const found = std::memchr(from, delimiter, left);
+      const std::size_t run = found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - from) : left;
+      append(from, run);
+      state.position += run;
+      if (found == nullptr) break;
+      ++state.position;
+      if (state.position < state.length && state.record[state.position] == delimiter) {
+        append(&delimiter, 1);  // a doubled delimiter stands for one
+        ++state.position;
+        continue;
       }
-      if (state.text_length == max_text_value) fail(state, conditions::syntax_error);
-      state.text[state.text_length++] = c;
+      value.form = ValueForm::delimited_text;
+      return Found::value;
     }
     if (!take_record(state)) return Found::end_of_file;
   }
