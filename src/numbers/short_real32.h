@@ -23,8 +23,8 @@
 // readable bytes), and a run's digits are combined by three multiplications
 // instead of one step per digit. The fifteen-column form of model output,
 // "d.dddddddE+dd", is tried first (by two word compares, where its letter
-// stands in place), and pairs of it
-// have a reading of their own (short_real32_pair.h).
+// stands in place), and pairs of it have a reading of their own
+// (short_real32_pair.h).
 #pragma once
 
 #include <array>
