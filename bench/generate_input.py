@@ -2,12 +2,27 @@
 """Writes a full-size input set for timing whole runs.
 
     generate_input.py DIRECTORY [--cells N] [--reaches N] [--sets N]
+                      [--spelling NAME]
 
 DIRECTORY receives TRANSF.RIV (header and one record per cell), RF.TXT (the
 RF sets, 450 records each) and TRANSF.WEL (the set count in columns 1 to 10).
-Values are written the way model output writes them: "  0.1234568E+02", ten
-to a line, lines ended by CR LF. The output depends on nothing but the
-arguments: the same arguments give the same bytes.
+The spelling says how RF.TXT is written:
+
+  model        model output: "  0.1234568E+02", ten to a line, CR LF
+  model_line   the same fields, all of a record's values on one line
+  comma        one line per record, values "%.4g" joined by commas, as a
+               script or spreadsheet export writes them ("56.41,103.6,0")
+  comma_ten    the same values and commas, ten values to a line
+  comma_blank  one line per record, values joined by ", "
+  blank        one line per record, values joined by a blank
+  tab          one line per record, values joined by a tab
+  mixed        E, e, D and q exponents, fixed, signed and integer forms,
+               blank, comma and tab separators, 1 to 15 values to a line,
+               some labels in quotes, CR LF or LF line ends
+
+Every spelling but model ends its lines with LF alone (mixed: either). The
+output depends on nothing but the arguments: the same arguments give the
+same bytes.
 """
 
 import argparse
@@ -18,6 +33,7 @@ PERIODS = 450
 VALUES_PER_LINE = 10
 FIELD_WIDTH = 15
 SEED = 20261213
+SPELLINGS = ("model", "model_line", "comma", "comma_ten", "comma_blank", "blank", "tab", "mixed")
 
 
 def exponent_form(x):
@@ -55,16 +71,105 @@ def rf_value(rng):
     return magnitude if rng.random() < 0.7 else -magnitude
 
 
-def write_rf_file(path, cells, sets, rng):
+def mixed_form(x, rng):
+    """x in one of the spellings people and programs write numbers in."""
+    kind = rng.randrange(8)
+    if kind == 0:
+        return f"{x:.6E}"                            # 1.234568E+02
+    if kind == 1:
+        return f"{x:.4e}"                            # 1.2346e+02
+    if kind == 2:
+        return f"{x:.5E}".replace("E", "D")          # 1.23457D+02
+    if kind == 3:
+        return f"{x:.3E}".replace("E", "q")          # 1.235q+02
+    if kind == 4:
+        return f"{x:.4f}"                            # 123.4568
+    if kind == 5:
+        return f"{x:+.3f}"                           # +123.457
+    if kind == 6:
+        return str(int(round(x)))                    # 123
+    return exponent_form(x).strip()                  # 0.1234568E+03
+
+
+def mixed_separator(rng):
+    return rng.choice((" ", " ", "  ", ",", ", ", " , ", "\t"))
+
+
+def rf_header(set_number, period, separator=""):
+    """The label and the three integers before a record's values."""
+    fields = [f"RF{set_number}{period:03d}", str(set_number), "1", str(period)]
+    if separator:
+        return separator.join(fields)
+    return f" RF{set_number}{period:03d}{set_number:6d}{1:6d}{period:6d}"
+
+
+def model_record(set_number, period, cells, rng, per_line):
+    lines = [rf_header(set_number, period)]
+    for first in range(0, cells, per_line):
+        count = min(per_line, cells - first)
+        lines.append("".join(exponent_form(rf_value(rng)) for _ in range(count)))
+    return "\r\n".join(lines) + "\r\n"
+
+
+def joined_record(set_number, period, cells, rng, separator, per_line):
+    values = [f"{rf_value(rng):.4g}" for _ in range(cells)]
+    if per_line >= cells:
+        return separator.join([rf_header(set_number, period, separator)] + values) + "\n"
+    lines = [rf_header(set_number, period, separator)]
+    for first in range(0, cells, per_line):
+        lines.append(separator.join(values[first:first + per_line]))
+    return "\n".join(lines) + "\n"
+
+
+def mixed_record(set_number, period, cells, rng):
+    label = f"RF{set_number}{period:03d}"
+    if rng.random() < 0.2:
+        label = f"'{label}'"
+    texts = [label, str(set_number), "1", str(period)] + [mixed_form(rf_value(rng), rng) for _ in range(cells)]
+    out = []
+    line = []
+    for text in texts:
+        line.append(text)
+        if len(line) >= rng.randint(1, 15):
+            out.append(line)
+            line = []
+    if line:
+        out.append(line)
+    ends = []
+    for words in out:
+        text = words[0]
+        for word in words[1:]:
+            text += mixed_separator(rng) + word
+        # Now and then blanks before the first value of a line.
+        if rng.random() < 0.3:
+            text = " " * rng.randint(1, 3) + text
+        ends.append(text + ("\r\n" if rng.random() < 0.5 else "\n"))
+    return "".join(ends)
+
+
+def rf_record(spelling, set_number, period, cells, rng):
+    if spelling == "model":
+        return model_record(set_number, period, cells, rng, VALUES_PER_LINE)
+    if spelling == "model_line":
+        return model_record(set_number, period, cells, rng, cells)
+    if spelling == "comma":
+        return joined_record(set_number, period, cells, rng, ",", cells)
+    if spelling == "comma_ten":
+        return joined_record(set_number, period, cells, rng, ",", VALUES_PER_LINE)
+    if spelling == "comma_blank":
+        return joined_record(set_number, period, cells, rng, ", ", cells)
+    if spelling == "blank":
+        return joined_record(set_number, period, cells, rng, " ", cells)
+    if spelling == "tab":
+        return joined_record(set_number, period, cells, rng, "\t", cells)
+    return mixed_record(set_number, period, cells, rng)
+
+
+def write_rf_file(path, cells, sets, spelling, rng):
     with open(path, "w", newline="") as out:
         for set_number in range(1, sets + 1):
             for period in range(1, PERIODS + 1):
-                lines = [f" RF{set_number}{period:03d}{set_number:6d}{1:6d}{period:6d}"]
-                for first in range(0, cells, VALUES_PER_LINE):
-                    count = min(VALUES_PER_LINE, cells - first)
-                    lines.append("".join(exponent_form(rf_value(rng)) for _ in range(count)))
-                out.write("\r\n".join(lines))
-                out.write("\r\n")
+                out.write(rf_record(spelling, set_number, period, cells, rng))
 
 
 def main():
@@ -73,12 +178,13 @@ def main():
     parser.add_argument("--cells", type=int, default=800)
     parser.add_argument("--reaches", type=int, default=20)
     parser.add_argument("--sets", type=int, default=4)
+    parser.add_argument("--spelling", choices=SPELLINGS, default="model")
     args = parser.parse_args()
 
     os.makedirs(args.directory, exist_ok=True)
     rng = random.Random(SEED)
     write_reach_file(os.path.join(args.directory, "TRANSF.RIV"), args.cells, args.reaches, rng)
-    write_rf_file(os.path.join(args.directory, "RF.TXT"), args.cells, args.sets, rng)
+    write_rf_file(os.path.join(args.directory, "RF.TXT"), args.cells, args.sets, args.spelling, rng)
     with open(os.path.join(args.directory, "TRANSF.WEL"), "w", newline="") as out:
         out.write(f"{args.sets:10d}\r\n")
 

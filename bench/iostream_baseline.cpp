@@ -1,12 +1,16 @@
 // The baseline of the whole-run timing: the same job written the way a user
 // would write it with the standard streams. It reads the set count, the
-// cells and the RF sets with >>, sums each period by reach in float and
-// writes the four tables with stream formatting. Its tables carry the same
-// sums; their number layout is the streams' own, not the program's.
+// cells and the RF sets with >> (RF values as words, converted by strtof
+// once a D or Q exponent letter is made an E; commas count as blanks), sums
+// each period by reach in float and writes the four tables with stream
+// formatting. Its tables carry the same sums; their number layout is the
+// streams' own, not the program's.
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iomanip>
 #include <iostream>
+#include <locale>
 #include <string>
 #include <vector>
 
@@ -17,6 +21,30 @@ constexpr int reaches = 50;
 constexpr int values_per_line = 20;
 
 using Table = std::vector<float>;  // periods x reaches, reach fastest
+
+// Commas separate values as blanks do: the classic character table with the
+// comma marked as space.
+class CommaIsBlank : public std::ctype<char> {
+ public:
+  CommaIsBlank() : std::ctype<char>(table()) {}
+
+ private:
+  static const mask* table() {
+    static std::vector<mask> classes(classic_table(), classic_table() + table_size);
+    classes[static_cast<unsigned char>(',')] |= space;
+    return classes.data();
+  }
+};
+
+// One RF value's word; false when it is no number.
+bool to_float(std::string& word, float& value) {
+  for (char& c : word) {
+    if (c == 'D' || c == 'd' || c == 'Q' || c == 'q') c = 'E';
+  }
+  char* end = nullptr;
+  value = std::strtof(word.c_str(), &end);
+  return !word.empty() && *end == '\0';
+}
 
 int read_set_count() {
   std::ifstream in("TRANSF.WEL");
@@ -73,15 +101,17 @@ int main() {
   if (set_count >= 4) filled = {0, 1, 2, 3};
 
   std::ifstream rf("RF.TXT");
+  rf.imbue(std::locale(rf.getloc(), new CommaIsBlank));
   std::vector<float> values(cell_count);
-  std::string label;
+  std::string label, word;
   int first = 0, second = 0, period_number = 0;
   for (int set : filled) {
     Table& table = tables[set];
     for (int period = 1; period <= periods; ++period) {
       rf >> label >> first >> second >> period_number;
-      for (float& value : values) rf >> value;
-      if (!rf) {
+      bool numbers = true;
+      for (float& value : values) numbers = rf >> word && to_float(word, value) && numbers;
+      if (!rf || !numbers) {
         std::cerr << "RF.TXT: read failed at period " << period << "\n";
         return 1;
       }

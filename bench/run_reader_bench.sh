@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The free-format reader beside its floor, in one run: builds reader_bench
 # (Release), runs its benchmarks interleaved with repetitions, and prints the
-# medians, MB/s, values/s and the reader's ratio to the floor.
+# medians, MB/s, values/s, the reader's ratio to the floor on model output,
+# and each spelling's cost per value against model output.
 #
 #   run_reader_bench.sh [REPETITIONS]        (default 30)
 # KELDORAN_BENCH_BUILD names the build directory (default build-bench).
@@ -46,4 +47,4 @@ python3 "$bench_dir/summarise_reader_bench.py" "this build ($build)" "$out"/this
 if [[ -n $compare ]]; then
   python3 "$bench_dir/summarise_reader_bench.py" "compared with ($compare)" "$out"/compare*.json
 fi
-echo "target: free_reader within 3x of the floor with the reader's block size (8192)"
+echo "target: free_reader/model within 3x of the floor with the reader's block size (8192)"

@@ -61,18 +61,30 @@ def main():
         quartiles = f"{cpu[len(cpu) // 4]:.2f}-{cpu[3 * len(cpu) // 4]:.2f}"
         print(f"  {name:<24}{m['wall']:9.2f}{m['cpu']:9.2f}{quartiles:>15}"
               f"{m['bytes_per_second'] / 1e6:8.0f}{m['values_per_second'] / 1e6:11.1f}")
-    reader = median["free_reader"]
-    for floor in ("line_scan_floor/8192", "line_scan_floor/65536"):
+    reader = median["free_reader/model"]
+    for floor in ("line_scan_floor/8192", "line_scan_floor/65536", "line_scan_floor/1048576"):
+        if floor not in median:
+            continue
         f = median[floor]
-        print(f"  free_reader / {floor:<22} wall {reader['wall'] / f['wall']:5.2f}x"
+        print(f"  free_reader/model / {floor:<24} wall {reader['wall'] / f['wall']:5.2f}x"
               f"   cpu {reader['cpu'] / f['cpu']:5.2f}x"
-              f"   paired: wall {paired_ratio(rounds, 'free_reader', floor, 'wall'):5.2f}x"
-              f"   cpu {paired_ratio(rounds, 'free_reader', floor, 'cpu'):5.2f}x")
+              f"   paired: wall {paired_ratio(rounds, 'free_reader/model', floor, 'wall'):5.2f}x"
+              f"   cpu {paired_ratio(rounds, 'free_reader/model', floor, 'cpu'):5.2f}x")
     if "real_conversion" in median:
         share = median["real_conversion"]["cpu"] / reader["cpu"]
         print(f"  text_to_real32 alone: {share:.0%} of the reader's CPU time,"
               f" {median['real_conversion']['cpu'] / median['line_scan_floor/8192']['cpu']:.2f}x the 8192 floor")
-
+    # Every file holds the same number of values: a ratio of times is a
+    # ratio of costs per value.
+    print("  cost per value against the model spelling (paired cpu; target for other spellings: about 3x at most)")
+    for name in sorted(n for n in median if n.startswith("free_reader/")):
+        print(f"    {name.removeprefix('free_reader/'):<14}{median[name]['values_per_second'] / 1e6:8.1f} Mvalues/s"
+              f"   {paired_ratio(rounds, name, 'free_reader/model', 'cpu'):5.2f}x")
+    for one_line, ten in (("model_line", "model"), ("comma", "comma_ten")):
+        a, b = "free_reader/" + one_line, "free_reader/" + ten
+        if a in median and b in median:
+            print(f"  one record on one line / ten to a line: {one_line} / {ten}"
+                  f"   paired cpu {paired_ratio(rounds, a, b, 'cpu'):5.2f}x (flat: about 1)")
 
 if __name__ == "__main__":
     main()

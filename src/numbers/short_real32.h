@@ -1,31 +1,30 @@
-// The usual number of model output, "0.1234568E+02", read straight to its
-// single-precision value.
+// The usual numbers of model output and of scripts, "0.1234568E+02",
+// "56.41", "-1.5e-03", read straight to their single-precision value.
 //
 // A file of RF values is more than a million of these, so the reader tries
-// this before its general scan. It takes a token, ended by a blank, a tab or
-// the end of the span, only when the general way would give the same value
-// by the same steps:
+// this before its general scan. It takes a token, ended by a blank, a tab, a
+// comma or the end of the span, only when the general way would give the
+// same value by the same steps:
 //
 //   [sign] digits [. digits] [letter [sign] digits]
 //
-// with a digit in the mantissa, exponent letter E or e and 1 to 4 exponent
-// digits, fewer than 8 digits in each digit run, and at most 9 significant
-// digits. Let W be the mantissa's digits read as one integer (the point
-// left out), F the number of digits after the point, e the exponent, and
-// P(x) the power_of_ten table's entry for 10^x. The token is taken when W is
-// below one billion (a single digit group, exact in a double), P(e - F) is
-// one table entry without a second factor, and the result is in the normal
-// range. The value is then W x P(e - F) rounded once to single, the very
-// operations text_to_real32 does for such a token; a zero mantissa gives a
-// zero of the mantissa's sign, as there. Anything else comes back as not
-// taken and goes the general way.
+// with a digit in the mantissa, exponent letter D, E or Q in either case
+// (they mean the same) and 1 to 4 exponent digits, fewer than 8 digits in
+// each digit run, at most 9 significant digits (W below one billion: a
+// single digit group, exact in a double), 10^(e-F) within the table
+// without a second factor, and a result in the normal range. The value is
+// then W x P(e - F) rounded once to single, the very operations
+// text_to_real32 does for such a token; a zero mantissa gives a zero of the
+// mantissa's sign, as there. Anything else comes back as not taken and goes
+// the general way.
 //
-// Three readings, the most common first: the fifteen-column form
-// "d.dddddddE+dd" checked as two words; "d.ddd...E+dd" with another number
-// of fraction digits; any other spelling. Digit runs are read eight
-// characters at a time where eight may be read: the first non-digit is found
-// from a mask, and the digits before it are combined by three
-// multiplications instead of one step per digit.
+// The digit runs are found from the digit bits of sixteen characters where
+// sixteen may be read (one character after another near the end of the
+// readable bytes), and a run's digits are combined by three multiplications
+// instead of one step per digit. The fifteen-column form of model output,
+// "d.dddddddE+dd", is tried first (by two word compares, where its letter
+// stands in place), and pairs of it have a reading of their own
+// (short_real32_pair.h).
 #pragma once
 
 #include <array>
@@ -40,6 +39,10 @@
 #include "numbers/power_of_ten_table.h"
 #include "numbers/real32_bounds.h"
 #include "numbers/real_text_scan.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace keldoran::numbers {
 
@@ -107,9 +110,9 @@ inline int signed_magnitude(unsigned magnitude, unsigned sign) {
   return static_cast<int>(magnitude) * (0x2C - static_cast<int>(sign));
 }
 
-// A token may end here: at a blank, a tab or the end of the span.
+// A token may end here: at a blank, a tab, a comma or the end of the span.
 inline bool ends_token(const char* p, const char* end) {
-  return p == end || *p == ' ' || *p == '\t';
+  return p == end || *p == ' ' || *p == '\t' || *p == ',';
 }
 
 // Zero when every byte of x passes its test: where `add` holds 0x76 the
@@ -152,43 +155,8 @@ inline ShortReal32 take_fifteen_column_form(const char* q, const char* end, bool
   return scaled_real32(w, e - 7, negative, token_end);
 }
 
-// "d.ddddddd" with one to seven fraction digits, 'E' or 'e', a sign and two
-// exponent digits: what formatted output of a fixed width writes. Sixteen
-// characters from q may be read; all the token's characters lie before end.
-inline ShortReal32 take_exponent_form(const char* q, const char* end, bool negative) {
-  const std::uint64_t head = load_eight(q);
-  const unsigned first = static_cast<unsigned>(head & 0xFF) - unsigned{'0'};
-  if (first > 9 || ((head >> 8) & 0xFF) != '.') return {};
-  // The fraction's characters q[2..9]: its digits end at the first
-  // non-digit, which must come within them.
-  const std::uint64_t fraction_chars = (head >> 16) | (load_eight(q + 8) << 48);
-  const int count = first_flagged(non_digit_bytes(fraction_chars));
-  if (count == 0 || count == 8) return {};
-  const std::uint32_t fraction = leading_digits_value(fraction_chars, count);
-
-  // Letter, sign, two digits; at most q[13..16), inside the sixteen.
-  const char* const exponent = q + 2 + count;
-  std::uint32_t word;
-  std::memcpy(&word, exponent, sizeof word);
-  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap32(word);
-  const unsigned letter = (word & 0xFF) | 0x20u;
-  const unsigned sign = (word >> 8) & 0xFF;
-  const unsigned tens = ((word >> 16) & 0xFF) - unsigned{'0'};
-  const unsigned units = (word >> 24) - unsigned{'0'};
-  if (letter != 'e' || (sign != '+' && sign != '-') || tens > 9 || units > 9) return {};
-  const char* const token_end = exponent + 4;
-  if (token_end > end) return {};
-  // The character after the token is within the sixteen. Signs and ends of
-  // records vary from one value to the next, so they are not branched on.
-  const char after = *token_end;
-  if (!((token_end == end) | (after == ' ') | (after == '\t'))) return {};
-
-  const int e = signed_magnitude(tens * 10 + units, sign);
-  return scaled_real32(first * static_cast<std::uint32_t>(integer_power_of_ten(count)) + fraction, e - count, negative, token_end);
-}
-
-// Any other spelling of the form above; digit runs of eight or more, other
-// exponent letters and exponents of five or more digits are not taken.
+// The form at the top of this file read one character after another; digit
+// runs of eight or more and exponents of five or more digits are not taken.
 inline ShortReal32 take_general_form(const char* p, const char* end, bool negative) {
   const DigitRun integer = digit_run(p, end);
   if (integer.count == 8) return {};
@@ -206,7 +174,7 @@ inline ShortReal32 take_general_form(const char* p, const char* end, bool negati
   if (w >= 1'000'000'000) return {};
 
   int exponent = 0;
-  if (p != end && (static_cast<unsigned char>(*p) | 0x20u) == 'e') {
+  if (p != end && is_exponent_letter(*p)) {
     ++p;
     const bool exponent_negative = p != end && *p == '-';
     if (p != end && (exponent_negative || *p == '+')) ++p;
@@ -226,27 +194,103 @@ inline ShortReal32 take_general_form(const char* p, const char* end, bool negati
   return scaled_real32(static_cast<std::uint32_t>(w), exponent - fraction.count, negative, p);
 }
 
+#if defined(__SSE2__)
+// The digits among the sixteen characters from q, as the low 16 bits.
+inline unsigned digit_bits(const char* q) {
+  const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+  // c - '0' below 10 unsigned, as a signed compare once the high bit is flipped.
+  const __m128i flipped = _mm_xor_si128(_mm_sub_epi8(chars, _mm_set1_epi8('0')), _mm_set1_epi8(static_cast<char>(0x80)));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(flipped, _mm_set1_epi8(static_cast<char>(0x80 + 10)))));
+}
+#endif
+
+// take_general_form's form and limits, its digit runs found all at once
+// from the digit bits of the sixteen characters from q (which may be read)
+// rather than one character after another. A token that does not end
+// within them, or that runs past `end` (which must cut it), goes to
+// take_general_form.
+inline ShortReal32 take_short_form(const char* q, const char* end, bool negative) {
+#if defined(__SSE2__)
+  const unsigned non_digits = ~digit_bits(q);  // bits 16 and up set
+  const int integer_count = std::countr_zero(non_digits);
+  if (integer_count >= 8) return {};
+  int i = integer_count;
+  int fraction_count = 0;
+  if (q[i] == '.') {
+    ++i;  // at most 8: eight characters from here may be read
+    fraction_count = std::countr_zero(non_digits >> i);
+    if (fraction_count >= 8) return {};
+    i += fraction_count;
+  }
+  const int digit_count = integer_count + fraction_count;
+  if (digit_count == 0) return {};
+  std::uint64_t w = 0;
+  if (i > integer_count && digit_count <= 8) {
+    // A point and at most eight digits: the point's byte taken out of the
+    // first nine characters, all the digits are combined at once.
+    const std::uint64_t head = load_eight(q);
+    const std::uint64_t before_point = (std::uint64_t{1} << (8 * integer_count)) - 1;  // integer_count <= 7
+    w = leading_digits_value((head & before_point) | ((head >> 8) & ~before_point) | (load_eight(q + 8) << 56),
+                             digit_count);
+  } else {
+    const std::uint32_t integer = integer_count > 0 ? leading_digits_value(load_eight(q), integer_count) : 0;
+    const std::uint32_t fraction =
+        fraction_count > 0 ? leading_digits_value(load_eight(q + integer_count + 1), fraction_count) : 0;
+    // Fewer than 15 digits: W is exact in 64 bits.
+    w = std::uint64_t{integer} * integer_power_of_ten(fraction_count) + fraction;
+    if (w >= 1'000'000'000) return {};
+  }
+
+  int exponent = 0;
+  if (is_exponent_letter(q[i])) {  // i is at most 15
+    int k = i + 1;
+    const bool exponent_negative = k < 16 && q[k] == '-';
+    if (k < 16 && (exponent_negative || q[k] == '+')) ++k;
+    const int count = k < 16 ? std::countr_zero(non_digits >> k) : 0;
+    if (k + count >= 16) return take_general_form(q, end, negative);
+    if (count == 0 || count > 4) return {};
+    for (int d = 0; d < count; ++d) exponent = exponent * 10 + (q[k + d] - '0');
+    if (exponent_negative) exponent = -exponent;
+    i = k + count;
+  }
+  const char* const token_end = q + i;  // at most q + 15
+  if (token_end > end) return take_general_form(q, end, negative);
+  if (!ends_token(token_end, end)) return {};
+  if (exponent < -100 || exponent > 100) {
+    if (w != 0) return {};
+    exponent = 0;  // a zero mantissa is zero whatever its exponent
+  }
+  return scaled_real32(static_cast<std::uint32_t>(w), exponent - fraction_count, negative, token_end);
+#else
+  return take_general_form(q, end, negative);
+#endif
+}
+
+// The forms other than the fifteen-column one, kept out of line: the
+// loops that read model output then hold only the fifteen-column reading.
+[[gnu::noinline]] inline ShortReal32 take_other_forms(const char* q, const char* end, const char* readable,
+                                                      bool negative) {
+  if (readable - q < 16) return take_general_form(q, end, negative);
+  return take_short_form(q, end, negative);
+}
+
 }  // namespace short_real_detail
 
-// The token at p, up to a blank, tab or end; take_short_real32_at needs p
-// before end, take_short_real32 does not. The characters from
+// The token at p, up to a blank, tab, comma or end; take_short_real32_at
+// needs p before end, take_short_real32 does not. The characters from
 // end up to `readable` (end itself at the least) may be looked at, never
 // taken: a record's line end and what follows it in the buffer.
 inline ShortReal32 take_short_real32_at(const char* p, const char* end, const char* readable) {
   using namespace short_real_detail;
-  // Model output signs only negative values; a '+' goes the longer way.
   const bool negative = *p == '-';
-  const char* q = p + negative;
-  if (readable - q >= 16) {
+  const char* const q = p + (negative || *p == '+');
+  // Model output's own form first, where it fits and its letter is in
+  // place: one compare spares the other spellings the whole check.
+  if (readable - q >= 16 && q[9] == 'E') {
     const ShortReal32 taken = take_fifteen_column_form(q, end, negative);
     if (taken.end != nullptr) [[likely]] return taken;
   }
-  q = p + (negative || *p == '+');
-  if (readable - q >= 16) {
-    const ShortReal32 taken = take_exponent_form(q, end, negative);
-    if (taken.end != nullptr) return taken;
-  }
-  return take_general_form(q, end, negative);
+  return take_other_forms(q, end, readable, negative);
 }
 
 inline ShortReal32 take_short_real32(const char* p, const char* end, const char* readable) {

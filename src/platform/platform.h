@@ -8,12 +8,17 @@
 
 namespace keldoran::platform {
 
+struct ReadAhead;
+
 // An open file or one of the process's standard streams. `native` is a file
 // descriptor on POSIX and a HANDLE on Windows. Standard handles are never
-// closed by close_file.
+// closed by close_file. `read_ahead` belongs to the platform layer: the
+// bytes of a file opened by open_file that were read before they were
+// asked for (see read_bytes); copies of a File share it until close_file.
 struct File {
   std::intptr_t native = -1;
   bool standard = false;
+  ReadAhead* read_ahead = nullptr;
 };
 
 enum class Access { read_write, read_only };
@@ -67,7 +72,11 @@ struct IoResult {
   std::uint32_t os_error = 0;  // 0 on success
 };
 
-// Reads up to `size` bytes; count 0 with os_error 0 is end of file.
+// Reads up to `size` bytes; count 0 with os_error 0 is end of file. A file
+// opened by open_file is read from the system in blocks of 64 KiB, and
+// smaller requests are served from the block; what arrives, and where a
+// failure is met, is what reads of `size` bytes would give (see
+// read_ahead.h).
 IoResult read_bytes(File file, void* buffer, std::size_t size);
 // Writes all `size` bytes, or fails.
 IoResult write_bytes(File file, const void* buffer, std::size_t size);

@@ -12,9 +12,13 @@
 //   conversion's own scan (scan_real_prefix), and only a token that the
 //   general way would take just so: a digit in the mantissa, an exponent
 //   letter with digits, a blank, tab, comma or record end after it.
-// - take_short_reals takes runs of blank-separated tokens of the short forms
-//   (numbers/short_real32.h and, two at a time, short_real32_pair.h), each
-//   taken only where its value is bit for bit what text_to_real32 gives.
+// - take_short_reals takes runs of tokens separated by blanks, tabs, record
+//   ends and single commas, of the short forms (numbers/short_real32.h and,
+//   two at a time, short_real32_pair.h), each taken only where its value is
+//   bit for bit what text_to_real32 gives. It finds the comma rule's null
+//   values from the separator bits and stops before the first of them. Where
+//   it stops, the general way (read_general_real) takes that one item and the
+//   fast way resumes after it, never looking again at what it passed.
 //
 // Whatever a fast way does not take goes the general way, so the fast ways
 // may refuse anything; they must never take something differently. The
@@ -30,8 +34,8 @@
 #include "numbers/real32_from_scan.h"
 #include "numbers/short_real32.h"
 #include "numbers/short_real32_pair.h"
-#include "records/blank_bits.h"
 #include "records/input_records.h"
+#include "records/separator_bits.h"
 #include "runtime/unit_connection.h"
 #include "runtime/unit_failures.h"
 
@@ -216,19 +220,31 @@ Found scan_delimited_text(FreeReadState& state, Value& value) {
   const char delimiter = state.record[state.position++];
   saw(state, delimiter);
   state.text_length = 0;
+  // Appends n characters of the record, failing once the text would be
+  // longer than a text value may be.
+  auto append = [&state](const char* from, std::size_t n) {
+    if (n > max_text_value - state.text_length) fail(state, conditions::syntax_error);
+    std::memcpy(state.text + state.text_length, from, n);
+    state.text_length += n;
+  };
   for (;;) {
     while (state.position < state.length) {
-      const char c = state.record[state.position++];
-      if (c == delimiter) {
-        if (state.position < state.length && state.record[state.position] == delimiter) {
-          ++state.position;
-        } else {
-          value.form = ValueForm::delimited_text;
-          return Found::value;
-        }
+      // The characters up to the next delimiter are the text's own.
+      const char* const from = state.record + state.position;
+      const std::size_t left = state.length - state.position;
+      const void* const found = std::memchr(from, delimiter, left);
+      const std::size_t run = found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - from) : left;
+      append(from, run);
+      state.position += run;
+      if (found == nullptr) break;
+      ++state.position;
+      if (state.position < state.length && state.record[state.position] == delimiter) {
+        append(&delimiter, 1);  // a doubled delimiter stands for one
+        ++state.position;
+        continue;
       }
-      if (state.text_length == max_text_value) fail(state, conditions::syntax_error);
-      state.text[state.text_length++] = c;
+      value.form = ValueForm::delimited_text;
+      return Found::value;
     }
     if (!take_record(state)) return Found::end_of_file;
   }
@@ -421,31 +437,45 @@ void saw_last_before(FreeReadState& state, const char* p) {
   if (p > first) saw(state, p[-1]);
 }
 
-// The usual model-output numbers, taken straight from the records for up
-// to count real items. Values are found as runs of non-blank characters
-// (blank_bits), 64 characters at a time; each run must be a token that
-// take_short_real32 reads to the same value as the general way (it ends at
-// a blank or the record's end, so it is the whole run). Blanks and record
-// ends between them are passed over as find_value does. Returns how many
-// items were stored; it stops at the first run it does not take, the
-// position at that run, or at the end of the file, which it reports
-// (`status`).
+// The usual numbers, taken straight from the records for up to count real
+// items. Values are found as runs of characters other than blanks, tabs and
+// commas (separator_bits), 64 characters at a time; each run must be a token
+// that take_short_real32 reads to the same value as the general way (it ends
+// at a blank, tab, comma or the record's end, so it is the whole run).
+// Blanks, record ends and single commas between values are passed over as
+// find_value does. Returns how many items were stored; it stops at the first
+// run it does not take and at a comma that is a null value, the position
+// there, or at the end of the file, which it reports (`status`). Whatever
+// stops it is the general way's to take, from that point on: nothing before
+// it is looked at again.
 std::size_t take_short_reals(FreeReadState& state, float* items, std::size_t count, ReadStatus& status) {
   status = ReadStatus::ok;
   if (state.repeat_left > 0 || state.slash || count == 0) return 0;
+  // Right after an asterisk a comma is a null value: the general way's case.
+  if (state.position > 0 && state.position < state.length && state.record[state.position - 1] == '*') return 0;
   float* out = items;
   float* const out_end = items + count;
+  float* const out_last = out_end - 1;  // out < out_last: two items or more to fill
   const char* p = state.record + state.position;
+  // 1 while no non-blank character but a comma has been read since the last
+  // value, and at the start of the statement: a comma met then is a null
+  // value. It runs on over record ends, as the comma rule does.
+  std::uint64_t after_comma = !state.seen_nonblank || state.last_nonblank == ',';
   for (;;) {
     const char* const end = state.record + state.length;
     const char* const readable = state.readable_end;
+    // Hands over to the general way at `at`.
+    auto stop_at = [&](const char* at) {
+      saw_last_before(state, at);
+      state.position = static_cast<std::size_t>(at - state.record);
+      return static_cast<std::size_t>(out - items);
+    };
     // One value alone: false when the run at `start` is not taken, or when
     // it fills the last item; the position is then set.
-    auto take_one = [&](const char* start) {
+    auto take_one = [&](const char* start) __attribute__((always_inline)) {
       const ShortReal32 value = take_short_real32_at(start, end, readable);
       if (value.end == nullptr) {
-        saw_last_before(state, start);
-        state.position = static_cast<std::size_t>(start - state.record);
+        stop_at(start);
         return false;
       }
       *out = value.value;
@@ -459,21 +489,49 @@ std::size_t take_short_reals(FreeReadState& state, float* items, std::size_t cou
     // Runs are taken two at a time where both are of the fifteen-column
     // form; `waiting` holds the first of two while the second is found.
     const char* waiting = nullptr;
-    std::uint64_t run_before = 0;  // the character before the chunk is not blank
+    std::uint64_t run_before = 0;  // the character before the chunk is part of a run
     for (; p < end; p += 64) {
       const std::size_t n = static_cast<std::size_t>(end - p) < 64 ? static_cast<std::size_t>(end - p) : 64;
+      bool pairs = true;
       const std::uint64_t used = ~std::uint64_t{0} >> (64 - n);  // 1 <= n <= 64
-      const std::uint64_t non_blank = ~blank_bits(p, n, readable) & used;
-      std::uint64_t starts = non_blank & ~((non_blank << 1) | run_before);
-      run_before = non_blank >> 63;
+      const SeparatorBits separators = separator_bits(p, n, readable);
+      // Past the record's end counts as blank, as the record end does.
+      const std::uint64_t blanks = separators.blanks | ~used;
+      const std::uint64_t commas = separators.commas & used;
+      const std::uint64_t runs = ~(blanks | commas);
+      std::uint64_t starts = runs & ~((runs << 1) | run_before);
+      run_before = runs >> 63;
+      // The comma rule: a carry set just after each comma (and at the start
+      // while after_comma holds) runs through the blanks after it and lands
+      // on the next non-blank character; where that is a comma, it is a null
+      // value. A carry out of the chunk goes on in the next one.
+      std::uint64_t nulls = 0;
+      if ((commas | after_comma) != 0) {  // model output has no commas
+        const std::uint64_t carries = (commas << 1) | after_comma;
+        const std::uint64_t landed = blanks + carries;
+        nulls = landed & ~blanks & commas;
+        after_comma = (commas >> 63) | std::uint64_t{landed < blanks};
+      }
+      // Only the runs before the first null value are taken.
+      if (nulls != 0) starts &= (nulls & (0 - nulls)) - 1;
       for (; starts != 0; starts &= starts - 1) {
         const char* const start = p + static_cast<unsigned>(std::countr_zero(starts));
         if (waiting == nullptr) {
-          waiting = start;
-          continue;
+          if (out < out_last) {
+            waiting = start;
+            continue;
+          }
+          take_one(start);  // the last item, taken or not
+          return static_cast<std::size_t>(out - items);
         }
-        const char* const value_end =
-            out_end - out >= 2 ? take_two_fifteen_column(waiting, start, end, readable, out) : nullptr;
+        // Two fifteen-column values lie at least fourteen characters apart.
+        // Once a pair is not taken, the rest of the chunk is read one by
+        // one: in a file of mixed spellings most pairs would fail, each
+        // after a mispredicted test.
+        const char* const value_end = pairs && out < out_last && start - waiting >= 14
+                                          ? take_two_fifteen_column(waiting, start, end, readable, out)
+                                          : nullptr;
+        pairs = value_end != nullptr;
         if (value_end != nullptr) {
           out += 2;
           waiting = nullptr;
@@ -486,6 +544,10 @@ std::size_t take_short_reals(FreeReadState& state, float* items, std::size_t cou
         }
         if (!take_one(waiting)) return static_cast<std::size_t>(out - items);
         waiting = start;
+      }
+      if (nulls != 0) {
+        if (waiting != nullptr && !take_one(waiting)) return static_cast<std::size_t>(out - items);
+        return stop_at(p + static_cast<unsigned>(std::countr_zero(nulls)));
       }
     }
     if (waiting != nullptr && !take_one(waiting)) return static_cast<std::size_t>(out - items);
@@ -534,9 +596,11 @@ ReadStatus read_free_integer(FreeReadState& state, std::int32_t& item) {
   return ReadStatus::ok;
 }
 
-ReadStatus read_free_real(FreeReadState& state, float& item) {
+namespace {
+
+// A real item the general way: what take_short_reals does not take.
+ReadStatus read_general_real(FreeReadState& state, float& item) {
   ReadStatus status;
-  if (take_short_reals(state, &item, 1, status) == 1 || status != ReadStatus::ok) return status;
   Value value;
   if (!value_for_item(state, ItemKind::real, value, status)) return status;
   switch (value.form) {
@@ -553,6 +617,14 @@ ReadStatus read_free_real(FreeReadState& state, float& item) {
   return ReadStatus::ok;
 }
 
+}  // namespace
+
+ReadStatus read_free_real(FreeReadState& state, float& item) {
+  ReadStatus status;
+  if (take_short_reals(state, &item, 1, status) == 1 || status != ReadStatus::ok) return status;
+  return read_general_real(state, item);
+}
+
 ReadStatus read_free_reals(FreeReadState& state, float* items, std::size_t count) {
   std::size_t done = 0;
   while (done < count) {
@@ -560,8 +632,9 @@ ReadStatus read_free_reals(FreeReadState& state, float* items, std::size_t count
     done += take_short_reals(state, items + done, count - done, status);
     if (status != ReadStatus::ok) return status;
     if (done == count) break;
-    // Anything else goes the general way, one item.
-    status = read_free_real(state, items[done]);
+    // Anything else goes the general way, one item, from where the fast way
+    // stopped.
+    status = read_general_real(state, items[done]);
     if (status != ReadStatus::ok) return status;
     ++done;
   }

@@ -2,6 +2,13 @@
 // of "TRANSF.WEL", which tables the sets of "RF.TXT" fill, how RF records may
 // be laid out, null values kept across sets, period mismatches, and the end
 // of "RF.TXT" before the last set is complete.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "harness.h"
@@ -105,6 +112,41 @@ TEST(RfInputE2E, RecordLayoutsReadAlike) {
   c.out = kDoneMessage;
   c.after = run_outputs(exponents, 2);
   check_case(c);
+}
+
+// RF.TXT as a FIFO, written in pieces of odd sizes with pauses between, so
+// that the program's reads return less than they ask for and end anywhere
+// in a record; some records are longer than the unit's buffer. Everything
+// must come out as from the same bytes in a plain file.
+TEST(RfInputE2E, FifoReadsAsAFile) {
+  if (Target::current().windows) GTEST_SKIP() << "a FIFO is a POSIX file";
+  const QuarterRun run = basic_run();
+  const std::string rf = rf_file(2, [&](int s, int p) {
+    const std::vector<std::string> v = run.values(s, p);
+    const std::string gap = p % 50 == 0 ? std::string(70000, ' ') : " ";
+    return "RF,1,1," + std::to_string(p) + "," + v[0] + gap + "," + v[1] + "\t" + v[2] + "\n";
+  });
+  TempDir dir;
+  dir.write("TRANSF.RIV", run.riv());
+  dir.write("TRANSF.WEL", "2\r\n");
+  ASSERT_EQ(mkfifo(dir.file("RF.TXT").c_str(), 0666), 0);
+  RunningProgram program(dir);
+  const int fifo = open(dir.file("RF.TXT").c_str(), O_WRONLY);
+  ASSERT_GE(fifo, 0);
+  const std::size_t pieces[] = {1, 5, 4096, 65539, 777, 12};
+  std::size_t written = 0;
+  for (int i = 0; written < rf.size(); ++i) {
+    const std::size_t size = std::min(pieces[i % 6], rf.size() - written);
+    ASSERT_EQ(write(fifo, rf.data() + written, size), static_cast<ssize_t>(size));
+    written += size;
+    if (i % 7 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  close(fifo);
+  const RunResult result = program.wait();
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, kDoneMessage);
+  EXPECT_EQ(result.err, "");
+  for (const auto& [name, bytes] : run_outputs(run, 2)) EXPECT_EQ(dir.read(name), bytes) << name;
 }
 
 TEST(RfInputE2E, UnquotedLabelOfTwoWordsShiftsTheValues) {

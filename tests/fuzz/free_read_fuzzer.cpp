@@ -7,9 +7,13 @@
 // buffer or an item; every end is end_of_file (only with the branch) or one
 // of the reader's conditions 24 (only without the branch), 59, 64, 22, 39;
 // the values read do not change when LF line ends become CR LF, or when
-// more lines follow the last one a completed run needed; and consecutive real
+// more lines follow the last one a completed run needed; consecutive real
 // items read with one read_free_reals call read what one read_free_real call
-// per item reads.
+// per item reads; and, where a file holds no character that reads otherwise
+// in a text item than in a real one (parentheses, asterisks, quotes, NUL),
+// they read what text items read there, converted by text_to_real32: the
+// general way's values, found by the same rules of blanks, commas, nulls,
+// slashes and record ends without the reals' fast way.
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +24,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "numbers/conversions.h"
 #include "records/free_read.h"
 #include "runtime/unit_connection.h"
 
@@ -62,6 +67,7 @@ struct Trace {
   std::string events;
   bool completed = false;   // every statement ran to its end
   std::uint32_t ended = 0;  // the status the run ended with, 0 if none
+  bool unconverted = false; // a real read as text that is no number
 
   void add(char tag, const void* bytes, std::size_t size) {
     events += tag;
@@ -111,16 +117,43 @@ bool read_item(records::FreeReadState& state, Kind kind, Trace& trace, const Pro
   return true;
 }
 
-// A run of n real items, read with one read_free_reals call (`together`)
-// or one read_free_real call at a time; the trace is the same shape either
-// way. Returns false when the statement met end of file.
-bool read_reals(records::FreeReadState& state, std::size_t n, bool together, Trace& trace, const Program& program) {
+enum class Reals { alone, together, one_by_one, as_text };
+
+// The value a real item takes from the text a text item of `length` took
+// at its place: a logical value's letter, or the number. False when the
+// text is no number a real item could take (or may have been cut).
+bool real_of_text(const char* text, std::size_t length, float& value) {
+  if (text[0] == '\x01') return true;  // a null value: unchanged
+  if (text[length - 1] != ' ') return false;
+  while (text[length - 1] == ' ') --length;
+  const char letter = text[0] == '.' && length > 1 ? text[1] : text[0];
+  if (letter == 'T' || letter == 't' || letter == 'F' || letter == 'f') {
+    value = letter == 'T' || letter == 't' ? -1.0f : 0.0f;
+    return true;
+  }
+  const numbers::ParseResult<float> parsed = numbers::text_to_real32(text, length);
+  if (parsed.status != numbers::ParseStatus::parsed) return false;
+  value = parsed.value;
+  return true;
+}
+
+// A run of n real items, read with one read_free_reals call, one
+// read_free_real call at a time, or as text items converted; the trace is
+// the same shape every way. Returns false when the statement met end of file.
+bool read_reals(records::FreeReadState& state, std::size_t n, Reals reals, Trace& trace, const Program& program) {
   auto items = item_storage<float>(n, 99.0f);
   ReadStatus status = ReadStatus::ok;
-  if (together) {
+  if (reals == Reals::together) {
     status = records::read_free_reals(state, items.get(), n);
-  } else {
+  } else if (reals == Reals::one_by_one) {
     for (std::size_t i = 0; i < n && status == ReadStatus::ok; ++i) status = records::read_free_real(state, items[i]);
+  } else {
+    for (std::size_t i = 0; i < n && status == ReadStatus::ok; ++i) {
+      char text[64];
+      std::memset(text, '\x01', sizeof text);
+      status = records::read_free_text(state, text, sizeof text);
+      if (status == ReadStatus::ok && !real_of_text(text, sizeof text, items[i])) trace.unconverted = true;
+    }
   }
   trace.add('R', items.get(), n * sizeof(float));
   if (status == ReadStatus::end_of_file) {
@@ -131,9 +164,10 @@ bool read_reals(records::FreeReadState& state, std::size_t n, bool together, Tra
   return true;
 }
 
-// reals: 0 every item alone; 1 runs of real items together, one call each;
-// 2 the same runs, one item at a time, traced as runs.
-Trace run(const Program& program, std::string_view file, int reals = 0) {
+// Reals::alone: every item alone; otherwise runs of real items are read
+// together, one call each, or one item at a time, or as text items, and
+// traced as runs.
+Trace run(const Program& program, std::string_view file, Reals reals = Reals::alone) {
   const std::string path = write_scratch_file("reader.txt", file);
   Trace trace;
   const auto ended = run_to_end([&] {
@@ -148,9 +182,9 @@ Trace run(const Program& program, std::string_view file, int reals = 0) {
       }
       for (std::size_t i = 0; i < statement.items.size();) {
         std::size_t n = 1;
-        if (reals != 0 && statement.items[i] == Kind::real) {
+        if (reals != Reals::alone && statement.items[i] == Kind::real) {
           while (i + n < statement.items.size() && statement.items[i + n] == Kind::real) ++n;
-          if (!read_reals(*state, n, reals == 1, trace, program)) return;
+          if (!read_reals(*state, n, reals, trace, program)) return;
         } else if (!read_item(*state, statement.items[i], trace, program)) {
           return;
         }
@@ -203,7 +237,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const Trace trace = run(program, file);
   expect_same(trace, run(program, with_crlf(file)), "CR LF line ends");
-  expect_same(run(program, file, 1), run(program, file, 2), "reading runs of reals together");
+  const Trace together = run(program, file, Reals::together);
+  expect_same(together, run(program, file, Reals::one_by_one), "reading runs of reals together");
+  // The general way: where the reals were read to the end (or to the end of
+  // the file) and every value read as text is a number.
+  if (file.find_first_of(std::string_view("()*'\"\0", 6)) == std::string_view::npos &&
+      (together.ended == 0 || is_severe_condition(together.ended, {24}))) {
+    const Trace as_text = run(program, file, Reals::as_text);
+    // A text item stops at a text of more than 2049 characters, where a
+    // number goes on: such a run ends otherwise and is left out.
+    if (!as_text.unconverted && as_text.ended == together.ended) {
+      expect_same(together, as_text, "reading runs of reals as text");
+    }
+  }
   // A run that completed never looked past its last record. (A CR ending the
   // file belongs to its last record only while no LF follows it.)
   if (trace.completed && !file.ends_with('\r')) expect_same(trace, run(program, std::string(file) + "\n" + std::string(file)), "more lines");

@@ -78,6 +78,8 @@ READER = [
     reader_input("A" * 2049 + " " + "B" * 2050 + "\n", ["tt"]),
     reader_input("1 " * 5000 + "\n2\n", ["ii", "i"]),
     reader_input("3 0 0\n1 1 1 2.5 1\n1,2,3,4.5,,\n1 1 1 2.5\n7\n", ["iii", "iiiri", "iiiri", "iiiri"], True),
+    reader_input("RF1,1,1,1,56.41,103.6,0,-0.04464,1.5D+02\n,7, ,8,,\n9\n", ["tiiirrrrrrrrr"], True),
+    reader_input(" 0.1234568E+02, -0.1234568E-03 ,1e5\t,\t2\n,3 , , 4\n", ["rrrrrrrr"]),
     reader_input("RF 1 1 1 0.25 0.5\r\n'P 2' 1 1 2 ,0.5\r\nRIVER 1 1 1 3 4.0\r\n",
                  ["tiiirr", "tiiirr", "tiiirr"]),
 ]

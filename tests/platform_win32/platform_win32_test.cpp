@@ -227,6 +227,21 @@ void transfer() {
   pf::close_file(cut.file);
   check(read_text("cut.txt") == "HELLO", "cut after the first write: " + read_text("cut.txt"));
 
+  // Files are read in blocks larger than the requests; a write and a cut
+  // after some reads still act where the reads stopped.
+  write_text("ahead.txt", "0123456789abcdefghij");
+  pf::OpenResult ahead = pf::open_file("ahead.txt", pf::Access::read_write, pf::Creation::open_existing);
+  char first[5];
+  char next[3];
+  const pf::IoResult first_read = pf::read_bytes(ahead.file, first, sizeof first);
+  pf::write_bytes(ahead.file, "XY", 2);
+  const pf::IoResult next_read = pf::read_bytes(ahead.file, next, sizeof next);
+  pf::set_end_of_file(ahead.file);
+  pf::close_file(ahead.file);
+  check(first_read.count == 5 && next_read.count == 3 && std::string(next, 3) == "789" &&
+            read_text("ahead.txt") == "01234XY789",
+        "a write and a cut after reads act where the reads stopped: " + read_text("ahead.txt"));
+
   pf::OpenResult read_only = pf::open_file("cut.txt", pf::Access::read_only,
                                            pf::Creation::open_existing);
   check(pf::write_bytes(read_only.file, "x", 1).os_error != 0, "a read-only open refuses writes");

@@ -1,19 +1,23 @@
 // Free-format statements: separators, nulls, repeats, slashes, text values,
 // logical values, end of file and the conditions a value can raise.
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "numbers/conversions.h"
 #include "records/free_read.h"
 #include "support/unit_file_fixture.h"
 
 namespace keldoran::records {
 
+using namespace numbers;
 using namespace runtime;
 namespace {
 
@@ -243,22 +247,46 @@ TEST_F(FreeRead, LongRecordsGrowTheBuffer) {
   EXPECT_EQ(read_statements({"i"}), " 7");
 }
 
-// read_free_reals must read exactly what as many read_free_real calls read:
-// random files of the usual values mixed with every other form a real item
-// can meet, records of every length (values across the 64-character steps
-// of its search included), read as statements of a few dozen reals each.
-std::string read_real_statements(const std::vector<std::size_t>& counts, bool batch) {
+// read_free_reals must read exactly what as many read_free_real calls read,
+// and both what the general way reads: random files of the usual values
+// mixed with every other form a real item can meet, separated by blanks,
+// tabs and commas, records of every length (values across the 64-character
+// steps of its search included), read as statements of a few dozen reals
+// each. The general way is seen through text items, which take each value's
+// characters by the same rules of separators, commas, repeats and slashes
+// and never go the fast way; their text, converted by text_to_real32, is the
+// value a real item must hold.
+enum class RealReading { together, one_by_one, as_text };
+
+float general_value(const char* text, std::size_t length, float unchanged) {
+  if (text[0] == '\x01') return unchanged;
+  while (length > 0 && text[length - 1] == ' ') --length;
+  const char letter = text[0] == '.' ? text[1] : text[0];
+  if (letter == 'T' || letter == 'F') return letter == 'T' ? -1.0f : 0.0f;
+  const ParseResult<float> parsed = text_to_real32(text, length);
+  EXPECT_EQ(parsed.status, ParseStatus::parsed) << std::string(text, length);
+  return parsed.value;
+}
+
+std::string read_real_statements(const std::vector<std::size_t>& counts, RealReading reading) {
   std::string shown;
   for (std::size_t count : counts) {
     FreeReadState state;
     if (begin_free_read(state, unit, true) == ReadStatus::end_of_file) return shown + " EOF";
     std::vector<float> items(count, 99.0f);
     ReadStatus status = ReadStatus::ok;
-    if (batch) {
+    if (reading == RealReading::together) {
       status = read_free_reals(state, items.data(), items.size());
     } else {
       for (float& item : items) {
-        status = read_free_real(state, item);
+        if (reading == RealReading::one_by_one) {
+          status = read_free_real(state, item);
+        } else {
+          char text[40];
+          std::memset(text, '\x01', sizeof text);
+          status = read_free_text(state, text, sizeof text);
+          if (status == ReadStatus::ok) item = general_value(text, sizeof text, item);
+        }
         if (status != ReadStatus::ok) break;
       }
     }
@@ -273,20 +301,34 @@ std::string read_real_statements(const std::vector<std::size_t>& counts, bool ba
 TEST_F(FreeRead, ManyRealsReadAsOneByOne) {
   std::mt19937_64 random(1213);
   auto pick = [&](int n) { return static_cast<int>(random() % static_cast<std::uint64_t>(n)); };
+  // Model output, and what a script writes ("%.4g").
   auto usual = [&] {
     char value[32];
-    std::snprintf(value, sizeof value, "%s0.%07dE%+03d", pick(3) == 0 ? "-" : "", pick(10000000), pick(20) - 10);
+    if (pick(2) == 0) {
+      std::snprintf(value, sizeof value, "%s0.%07dE%+03d", pick(3) == 0 ? "-" : "", pick(10000000), pick(20) - 10);
+    } else {
+      std::snprintf(value, sizeof value, "%.4g", (pick(3) == 0 ? -1 : 1) * std::ldexp(pick(1 << 20), pick(40) - 30));
+    }
     return std::string(value);
   };
-  const char* const others[] = {"12.5", "-3.25E-4", "1.5D+00", "7",  "0.1234568e+01", "0.12345E+02", "2*0.5000000E+00",
-                                "3*",   "2*",       ",",       ",,", "T",             ".F.",         "/",
-                                "1E-45", "0.1234568E+02,", "1.5-3"};
+  auto blanks = [&](int most) {
+    return std::string(static_cast<std::size_t>(pick(most + 1)), pick(6) == 0 ? '\t' : ' ');
+  };
+  const char* const others[] = {"12.5",  "-3.25E-4",       "1.5D+00", "7",    "0.1234568e+01", "0.12345E+02",
+                                "3*",    "2*",             ",",       ",,",   "T",             ".F.",
+                                "/",     "1E-45",          "1.5-3",   "+4q2", "0.1234568E+02,", "123456789",
+                                "2*0.5000000E+00"};
   constexpr int other_count = sizeof others / sizeof others[0];
   for (int round = 0; round < 300; ++round) {
     std::string file;
     const int tokens = 20 + pick(150);
     for (int t = 0; t < tokens; ++t) {
-      file += std::string(static_cast<std::size_t>(1 + pick(pick(4) == 0 ? 40 : 3)), pick(6) == 0 ? '\t' : ' ');
+      // Blanks, or a comma with or without blanks about it.
+      switch (pick(4)) {
+        case 0: file += blanks(2) + "," + blanks(2); break;
+        case 1: file += ","; break;
+        default: file += (pick(6) == 0 ? "\t" : " ") + blanks(pick(4) == 0 ? 40 : 2); break;
+      }
       file += pick(6) == 0 ? std::string(others[pick(other_count)]) : usual();
       if (pick(8) == 0) file += pick(2) == 0 ? "\r\n" : "\n";
     }
@@ -295,9 +337,13 @@ TEST_F(FreeRead, ManyRealsReadAsOneByOne) {
     for (int statement = 0; statement < 4; ++statement) counts.push_back(static_cast<std::size_t>(5 + pick(60)));
     SCOPED_TRACE(file);
     keldoran::testing::connect_unit(unit, "reader.txt", file);
-    const std::string batch = read_real_statements(counts, true);
+    const std::string together = read_real_statements(counts, RealReading::together);
     keldoran::testing::connect_unit(unit, "reader.txt", file);
-    ASSERT_EQ(batch, read_real_statements(counts, false));
+    ASSERT_EQ(together, read_real_statements(counts, RealReading::one_by_one));
+    // A repeated number is no text value.
+    if (file.find("*0") != std::string::npos) continue;
+    keldoran::testing::connect_unit(unit, "reader.txt", file);
+    ASSERT_EQ(together, read_real_statements(counts, RealReading::as_text));
   }
 }
 

@@ -1,7 +1,8 @@
 // take_short_real32 must take a token only when text_to_real32 gives the
-// same value for it, must stop exactly at the token's end, and must never
-// take a character at or past the span's end, whatever lies there. It must
-// also take the usual model-output forms, or the reader loses its speed.
+// same value for it, must stop exactly at the token's end (a blank, tab,
+// comma or the span's end), and must never take a character at or past the
+// span's end, whatever lies there. It must also take the usual model-output
+// and script-written forms, or the reader loses its speed.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -76,6 +77,10 @@ TEST(ShortReal32, TakesTheUsualFormsAndLeavesTheRest) {
       {"-0.0000000E+00", 14, 14},
       {"0.3402823E+39", 13, 13},
       {"0.1234568e+02", 13, 13},
+      {"0.1234568D+02", 13, 13},
+      {"0.1234568q-02", 13, 13},
+      {"-0.1234568E+02,0.5", 18, 14},
+      {"0.12345E+02,", 12, 11},
       // Other numbers of digits, other spellings.
       {"0.12345E+02", 11, 11},
       {"1.5E+00", 7, 7},
@@ -84,16 +89,21 @@ TEST(ShortReal32, TakesTheUsualFormsAndLeavesTheRest) {
       {".5", 2, 2},
       {"7.", 2, 2},
       {"1E5", 3, 3},
+      {"1d5", 3, 3},
+      {"12.5,7", 6, 4},
+      {"7, 8", 4, 1},
       {"0.5E5", 5, 5},
       {"12345678.", 9, 0},
       {"123456789", 9, 0},
       {"1.23456789", 10, 0},
-      // What the general way must see: other letters, commas, overflow,
-      // values outside the normal range, bad endings, no digits.
-      {"0.1234568D+02", 13, 0},
-      {"0.1234568Q+02", 13, 0},
-      {"0.1234568E+02,", 14, 0},
+      // What the general way must see: overflow, values outside the normal
+      // range, bad endings (a slash, an asterisk, a letter), no digits.
       {"0.1234568E+02x", 14, 0},
+      {"0.1234568E+02/", 14, 0},
+      {"0.1234568D+02*", 14, 0},
+      {"12.5/", 5, 0},
+      {"2*7", 3, 0},
+      {"0.1234568F+02", 13, 0},
       {"0.1234568E+0", 12, 12},
       {"0.1234568E+002", 14, 14},
       {"0.1234568E+00002", 16, 0},
@@ -156,13 +166,13 @@ TEST(ShortReal32, AgreesWithTheGeneralConversionOnRandomTokens) {
     std::string token = pick(3) == 0 ? "-" : (pick(8) == 0 ? "+" : "");
     if (pick(2) == 0) {
       // The fifteen-column form, sometimes with an odd character in it.
-      token += digits(1) + "." + digits(7) + (pick(10) == 0 ? "e" : "E") + (pick(2) == 0 ? "+" : "-") + digits(2);
+      token += digits(1) + "." + digits(7) + "EEEEEEeDq"[pick(9)] + (pick(2) == 0 ? "+" : "-") + digits(2);
       if (pick(20) == 0) token[static_cast<std::size_t>(pick(static_cast<int>(token.size())))] = "x.+-E0/"[pick(7)];
     } else {
       token += digits(pick(10));
       if (pick(4) != 0) token += "." + digits(pick(10));
       if (pick(3) != 0) {
-        token += "EeDd"[pick(4)];
+        token += "EeDdQqF"[pick(7)];
         if (pick(3) != 0) token += pick(2) == 0 ? "+" : "-";
         token += digits(pick(6));
       }
@@ -175,8 +185,8 @@ TEST(ShortReal32, AgreesWithTheGeneralConversionOnRandomTokens) {
     const Outcome got = take(text, span);
     if (!got.taken) continue;
     ++taken;
-    // Only a blank or tab, or the span's end, may end a taken token.
-    ASSERT_TRUE(ending.empty() || ending == " " || ending == "\t");
+    // Only a blank, tab or comma, or the span's end, may end a taken token.
+    ASSERT_TRUE(ending.empty() || ending == " " || ending == "\t" || ending == ",");
     ASSERT_EQ(got.length, token.size());
     const ParseResult<float> reference = text_to_real32(token.data(), token.size());
     ASSERT_EQ(reference.status, ParseStatus::parsed);

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/fault_injection.h"
+#include "platform/read_ahead.h"
 
 namespace keldoran::platform {
 namespace {
@@ -76,6 +77,30 @@ int take_sharing_lock(int fd, bool writer) {
   return 0;
 }
 
+// read(2) until it is not interrupted.
+IoResult read_now(int fd, void* buffer, std::size_t size) {
+  IoResult result;
+  for (;;) {
+    ssize_t got = ::read(fd, buffer, size);
+    if (got >= 0) {
+      result.count = static_cast<std::size_t>(got);
+      return result;
+    }
+    if (errno == EINTR) continue;
+    result.os_error = static_cast<std::uint32_t>(errno);
+    return result;
+  }
+}
+
+// Before a write or a cut: bytes read ahead and not taken go back to the
+// file, so that the position is where the program's reads left it.
+void give_back_read_ahead(File file) {
+  if (const std::size_t left = read_ahead_left(file.read_ahead); left > 0) {
+    ::lseek(static_cast<int>(file.native), -static_cast<off_t>(left), SEEK_CUR);
+    forget_read_ahead(file.read_ahead);
+  }
+}
+
 }  // namespace
 
 OpenResult open_file(const char* path, Access access, Creation creation) {
@@ -102,6 +127,7 @@ OpenResult open_file(const char* path, Access access, Creation creation) {
   faults::opened(fd, path);
   OpenResult result;
   result.file.native = fd;
+  result.file.read_ahead = new_read_ahead();
   return result;
 }
 
@@ -132,25 +158,34 @@ OpenResult open_device(Device device) {
 }
 
 IoResult read_bytes(File file, void* buffer, std::size_t size) {
-  IoResult result;
   // An interrupted read is retried below like one the system interrupts.
   if (std::uint32_t error = planned_error(Call::read, file.native); error != 0 && error != EINTR) {
+    IoResult result;
     result.os_error = error;
     return result;
   }
-  for (;;) {
-    ssize_t got = ::read(static_cast<int>(file.native), buffer, size);
-    if (got >= 0) {
-      result.count = static_cast<std::size_t>(got);
+  const int fd = static_cast<int>(file.native);
+  if (reads_ahead(file, size)) {
+    ReadAhead& ahead = *file.read_ahead;
+    if (read_ahead_left(&ahead) == 0) {
+      const IoResult block = read_now(fd, ahead.bytes, read_ahead_block);
+      // A block that fails has read nothing: the request is made below.
+      if (block.os_error == 0) {
+        keep_read_ahead(ahead, block.count);
+        if (block.count == 0) return block;
+      }
+    }
+    if (read_ahead_left(&ahead) > 0) {
+      IoResult result;
+      result.count = take_read_ahead(ahead, buffer, size);
       return result;
     }
-    if (errno == EINTR) continue;
-    result.os_error = static_cast<std::uint32_t>(errno);
-    return result;
   }
+  return read_now(fd, buffer, size);
 }
 
 IoResult write_bytes(File file, const void* buffer, std::size_t size) {
+  give_back_read_ahead(file);
   IoResult result;
   const char* bytes = static_cast<const char*>(buffer);
   if (std::uint32_t error = planned_error(Call::write, file.native); error != 0) {
@@ -179,6 +214,7 @@ IoResult write_bytes(File file, const void* buffer, std::size_t size) {
 }
 
 std::uint32_t set_end_of_file(File file) {
+  give_back_read_ahead(file);
   if (std::uint32_t error = planned_error(Call::set_end_of_file, file.native); error != 0) return error;
   int fd = static_cast<int>(file.native);
   off_t here = ::lseek(fd, 0, SEEK_CUR);
@@ -188,6 +224,7 @@ std::uint32_t set_end_of_file(File file) {
 }
 
 std::uint32_t set_end_of_file_at(File file, std::uint64_t length) {
+  give_back_read_ahead(file);
   if (std::uint32_t error = planned_error(Call::set_end_of_file, file.native); error != 0) return error;
   int fd = static_cast<int>(file.native);
   const off_t at = static_cast<off_t>(length);
@@ -204,6 +241,7 @@ bool is_disk_file(File file) {
 
 std::uint32_t close_file(File file) {
   if (file.standard || file.native < 0) return 0;
+  delete_read_ahead(file.read_ahead);
   // Linux lets the descriptor go even when close reports an error.
   const std::uint32_t planned = planned_error(Call::close, file.native);
   if (::close(static_cast<int>(file.native)) != 0 && errno != EINTR) {

@@ -2,6 +2,7 @@
 #include "platform/win32/native_handle.h"
 
 #include "platform/fault_injection.h"
+#include "platform/read_ahead.h"
 
 namespace keldoran::platform {
 namespace {
@@ -17,20 +18,47 @@ DWORD chunk_of(std::size_t size) {
   return static_cast<DWORD>(size < max_transfer ? size : max_transfer);
 }
 
-}  // namespace
-
-IoResult read_bytes(File file, void* buffer, std::size_t size) {
-  if (DWORD error = planned_error(Call::read, file.native); error != 0) return IoResult{0, error};
+IoResult read_now(File file, void* buffer, std::size_t size) {
   DWORD count = 0;
-  if (ReadFile(to_handle(file), buffer, chunk_of(size), &count, nullptr))
-    return IoResult{count, 0};
+  if (ReadFile(to_handle(file), buffer, chunk_of(size), &count, nullptr)) return IoResult{count, 0};
   DWORD code = GetLastError();
   // A pipe whose writer has gone away has simply ended.
   if (code == ERROR_BROKEN_PIPE || code == ERROR_HANDLE_EOF) return IoResult{0, 0};
   return IoResult{0, code};
 }
 
+// Before a write or a cut: bytes read ahead and not taken go back to the
+// file, so that the position is where the program's reads left it.
+void give_back_read_ahead(File file) {
+  if (const std::size_t left = read_ahead_left(file.read_ahead); left > 0) {
+    LARGE_INTEGER back;
+    back.QuadPart = -static_cast<LONGLONG>(left);
+    SetFilePointerEx(to_handle(file), back, nullptr, FILE_CURRENT);
+    forget_read_ahead(file.read_ahead);
+  }
+}
+
+}  // namespace
+
+IoResult read_bytes(File file, void* buffer, std::size_t size) {
+  if (DWORD error = planned_error(Call::read, file.native); error != 0) return IoResult{0, error};
+  if (reads_ahead(file, size)) {
+    ReadAhead& ahead = *file.read_ahead;
+    if (read_ahead_left(&ahead) == 0) {
+      const IoResult block = read_now(file, ahead.bytes, read_ahead_block);
+      // A block that fails has read nothing: the request is made below.
+      if (block.os_error == 0) {
+        keep_read_ahead(ahead, block.count);
+        if (block.count == 0) return block;
+      }
+    }
+    if (read_ahead_left(&ahead) > 0) return IoResult{take_read_ahead(ahead, buffer, size), 0};
+  }
+  return read_now(file, buffer, size);
+}
+
 IoResult write_bytes(File file, const void* buffer, std::size_t size) {
+  give_back_read_ahead(file);
   const char* next = static_cast<const char*>(buffer);
   std::size_t done = 0;
   if (DWORD error = planned_error(Call::write, file.native); error != 0) {
@@ -54,11 +82,13 @@ IoResult write_bytes(File file, const void* buffer, std::size_t size) {
 }
 
 std::uint32_t set_end_of_file(File file) {
+  give_back_read_ahead(file);
   if (DWORD error = planned_error(Call::set_end_of_file, file.native); error != 0) return error;
   return SetEndOfFile(to_handle(file)) ? 0 : GetLastError();
 }
 
 std::uint32_t set_end_of_file_at(File file, std::uint64_t length) {
+  give_back_read_ahead(file);
   if (DWORD error = planned_error(Call::set_end_of_file, file.native); error != 0) return error;
   LARGE_INTEGER at;
   at.QuadPart = static_cast<LONGLONG>(length);

@@ -2,6 +2,7 @@
 #include "platform/win32/native_handle.h"
 
 #include "platform/fault_injection.h"
+#include "platform/read_ahead.h"
 
 namespace keldoran::platform {
 namespace {
@@ -84,7 +85,10 @@ OpenResult open_file(const char* path, Access access, Creation creation) {
   // Other openers may read the file while we hold it, never write it; a
   // read-only open under someone else's write access fails the same way.
   OpenResult opened = create_file(path, desired, FILE_SHARE_READ, disposition_of(creation), flags);
-  if (opened.failure == OpenFailure::none) faults::opened(opened.file.native, path);
+  if (opened.failure == OpenFailure::none) {
+    faults::opened(opened.file.native, path);
+    opened.file.read_ahead = new_read_ahead();
+  }
   return opened;
 }
 
@@ -116,6 +120,7 @@ std::uint32_t close_file(File file) {
   // (HANDLE)-1 doubles as the current-process pseudo handle, which
   // CloseHandle would accept without closing anything.
   if (to_handle(file) == INVALID_HANDLE_VALUE) return ERROR_INVALID_HANDLE;
+  delete_read_ahead(file.read_ahead);
   const DWORD planned = planned_error(Call::close, file.native);
   if (!CloseHandle(to_handle(file))) return GetLastError();
   return planned;

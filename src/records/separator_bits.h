@@ -1,0 +1,66 @@
+// Which characters of a record separate values (blanks, tabs and commas), 64
+// at a time, as the bits of two words: bit i for the i-th character.
+//
+// The free-format reader finds where its values start from these bits
+// rather than by stepping from one value's end to the next: each value's
+// position is then known without waiting for the value before it to be
+// read, so the processor can work on several values at once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "numbers/char_classes.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define KELDORAN_SEPARATOR_BITS_SSE2 1
+#endif
+
+namespace keldoran::records {
+
+struct SeparatorBits {
+  std::uint64_t blanks = 0;  // spaces and tabs
+  std::uint64_t commas = 0;
+};
+
+// The separators among the n (at most 64) characters from p; `readable`
+// marks how far characters may be looked at, at least p + n. Bits from n up
+// may be anything.
+inline SeparatorBits separator_bits(const char* p, std::size_t n, const char* readable) {
+  SeparatorBits bits;
+#ifdef KELDORAN_SEPARATOR_BITS_SSE2
+  if (readable - p >= 64) {
+    const __m128i space = _mm_set1_epi8(' ');
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i comma = _mm_set1_epi8(',');
+    __m128i comma_blocks[4];
+    __m128i any_comma = _mm_setzero_si128();
+    for (int block = 0; block < 4; ++block) {
+      const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * block));
+      const __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(chars, space), _mm_cmpeq_epi8(chars, tab));
+      bits.blanks |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(blank)))
+                     << static_cast<unsigned>(16 * block);
+      comma_blocks[block] = _mm_cmpeq_epi8(chars, comma);
+      any_comma = _mm_or_si128(any_comma, comma_blocks[block]);
+    }
+    // Model output has no commas: one test of all 64 characters then
+    // spares it the four comma masks.
+    if (_mm_movemask_epi8(any_comma) == 0) return bits;
+    for (int block = 0; block < 4; ++block) {
+      bits.commas |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(comma_blocks[block])))
+                     << static_cast<unsigned>(16 * block);
+    }
+    return bits;
+  }
+#else
+  (void)readable;
+#endif
+  for (std::size_t i = 0; i < n; ++i) {
+    bits.blanks |= std::uint64_t{numbers::is_blank(p[i])} << i;
+    bits.commas |= std::uint64_t{p[i] == ','} << i;
+  }
+  return bits;
+}
+
+}  // namespace keldoran::records
