@@ -1,7 +1,9 @@
 // Files are read from the system in blocks larger than the requests made of
 // read_bytes; nothing else may show it: not the bytes, not the end of the
 // file, not where a write or a cut after some reads lands.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -26,22 +28,31 @@ std::string read_some(File file, std::size_t size) {
 }
 
 // Requests of every size the record layer makes, around the block's size
-// and across its ends: the same bytes in the same order, then end of file.
+// and across its ends, alone and mixed (a record longer than the buffer
+// makes the requests grow past the block while bytes are read ahead): the
+// same bytes in the same order, then end of file.
 TEST(ReadAhead, RequestsOfAnySizeGiveTheFileWhole) {
   std::string contents(300000, '\0');
   for (std::size_t i = 0; i < contents.size(); ++i) contents[i] = static_cast<char>('A' + i * 7 % 26);
   const std::string path = keldoran::testing::temp_file_path("read_ahead.txt");
   keldoran::testing::write_bytes(path, contents);
-  for (const std::size_t size : {1u, 7u, 4096u, 5693u, 8192u, 65535u, 65536u, 100000u}) {
-    SCOPED_TRACE(size);
+  const std::vector<std::vector<std::size_t>> patterns = {
+      {1}, {7}, {4096}, {5693}, {8192}, {65535}, {65536}, {100000}, {5693, 131072, 1, 70000, 65536, 8192}};
+  for (const std::vector<std::size_t>& sizes : patterns) {
+    SCOPED_TRACE(::testing::PrintToString(sizes));
     const File file = open_existing(path);
     std::string read;
-    for (std::string piece; !(piece = read_some(file, size)).empty();) {
+    for (std::size_t i = 0;; ++i) {
+      const std::size_t size = sizes[i % sizes.size()];
+      const std::string piece = read_some(file, size);
+      if (piece.empty()) break;
       ASSERT_LE(piece.size(), size);
       read += piece;
     }
-    EXPECT_EQ(read, contents);
-    EXPECT_EQ(read_some(file, size), "") << "end of file stays end of file";
+    const auto differ = std::mismatch(read.begin(), read.end(), contents.begin(), contents.end());
+    EXPECT_TRUE(read == contents) << "first difference at byte " << (differ.first - read.begin()) << " of "
+                                  << read.size();
+    EXPECT_EQ(read_some(file, sizes[0]), "") << "end of file stays end of file";
     EXPECT_EQ(close_file(file), 0u);
   }
 }
