@@ -111,11 +111,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             static_cast<double>(expected.value));
   }
   // The reader's short way must agree wherever it takes a token: the token
-  // then runs to a blank, a tab or the end of the input.
+  // then runs to a blank, a tab, a comma or the end of the input.
   const keldoran::numbers::ShortReal32 taken = keldoran::numbers::take_short_real32(text, text + size, text + size);
   if (taken.end != nullptr) {
     const std::size_t length = static_cast<std::size_t>(taken.end - text);
-    if (length < size && text[length] != ' ' && text[length] != '\t') finding("take_short_real32 stopped inside a token");
+    if (length < size && text[length] != ' ' && text[length] != '\t' && text[length] != ',') {
+      finding("take_short_real32 stopped inside a token");
+    }
     const Outcome rules = by_the_rules(scan_real_text(std::string_view(text, length)));
     if (rules.status != ParseStatus::parsed ||
         std::bit_cast<std::uint32_t>(rules.value) != std::bit_cast<std::uint32_t>(taken.value)) {
