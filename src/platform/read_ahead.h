@@ -15,8 +15,9 @@
 //   this layer, so a plan names the same call as it always has;
 // - before a write or a cut, bytes read ahead and not yet taken are given
 //   back by moving the file's position back over them.
-// Only requests smaller than a block take this way; standard streams never
-// do (they have no ReadAhead).
+// Only a request smaller than a block reads a new block (any request takes
+// the bytes still read ahead first); standard streams never read ahead
+// (they have no ReadAhead).
 #pragma once
 
 #include <cstddef>
@@ -59,19 +60,31 @@ inline std::size_t take_read_ahead(ReadAhead& ahead, void* buffer, std::size_t s
   return taken;
 }
 
-// Whether a request of `size` bytes is served from a block: the file has a
-// ReadAhead whose block exists or can be made.
-inline bool reads_ahead(File file, std::size_t size) {
-  ReadAhead* const ahead = file.read_ahead;
-  if (ahead == nullptr || size >= read_ahead_block) return false;
+// The block a request of `size` bytes is read ahead into, made on first
+// use; nullptr for a file without a ReadAhead, for a request of a block or
+// more, and when memory is short.
+inline char* block_for(ReadAhead* ahead, std::size_t size) {
+  if (ahead == nullptr || size >= read_ahead_block) return nullptr;
   if (ahead->bytes == nullptr) ahead->bytes = static_cast<char*>(std::malloc(read_ahead_block));
-  return ahead->bytes != nullptr;
+  return ahead->bytes;
 }
 
-// A block just read: `count` bytes at the start of the block.
-inline void keep_read_ahead(ReadAhead& ahead, std::size_t count) {
-  ahead.begin = 0;
-  ahead.end = count;
+// read_bytes on either system, once the fault plan has had its say.
+// `read_now(buffer, size)` is one read of the system's.
+template <class ReadNow>
+IoResult read_through_block(File file, void* buffer, std::size_t size, ReadNow read_now) {
+  ReadAhead* const ahead = file.read_ahead;
+  // Bytes read ahead come first, whatever the size asked for.
+  if (read_ahead_left(ahead) > 0) return IoResult{take_read_ahead(*ahead, buffer, size), 0};
+  char* const block = block_for(ahead, size);
+  if (block == nullptr) return read_now(buffer, size);
+  const IoResult got = read_now(block, read_ahead_block);
+  // A block that fails has read nothing: the request is made at its own size.
+  if (got.os_error != 0) return read_now(buffer, size);
+  ahead->begin = 0;
+  ahead->end = got.count;
+  if (got.count == 0) return got;  // end of file
+  return IoResult{take_read_ahead(*ahead, buffer, size), 0};
 }
 
 inline void forget_read_ahead(ReadAhead* ahead) {

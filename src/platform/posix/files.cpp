@@ -165,25 +165,7 @@ IoResult read_bytes(File file, void* buffer, std::size_t size) {
     return result;
   }
   const int fd = static_cast<int>(file.native);
-  // Bytes read ahead come first, whatever the size asked for.
-  if (read_ahead_left(file.read_ahead) > 0) {
-    IoResult result;
-    result.count = take_read_ahead(*file.read_ahead, buffer, size);
-    return result;
-  }
-  if (reads_ahead(file, size)) {
-    ReadAhead& ahead = *file.read_ahead;
-    const IoResult block = read_now(fd, ahead.bytes, read_ahead_block);
-    // A block that fails has read nothing: the request is made below.
-    if (block.os_error == 0) {
-      keep_read_ahead(ahead, block.count);
-      if (block.count == 0) return block;
-      IoResult result;
-      result.count = take_read_ahead(ahead, buffer, size);
-      return result;
-    }
-  }
-  return read_now(fd, buffer, size);
+  return read_through_block(file, buffer, size, [fd](void* into, std::size_t n) { return read_now(fd, into, n); });
 }
 
 IoResult write_bytes(File file, const void* buffer, std::size_t size) {

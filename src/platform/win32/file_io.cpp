@@ -42,19 +42,7 @@ void give_back_read_ahead(File file) {
 
 IoResult read_bytes(File file, void* buffer, std::size_t size) {
   if (DWORD error = planned_error(Call::read, file.native); error != 0) return IoResult{0, error};
-  // Bytes read ahead come first, whatever the size asked for.
-  if (read_ahead_left(file.read_ahead) > 0) return IoResult{take_read_ahead(*file.read_ahead, buffer, size), 0};
-  if (reads_ahead(file, size)) {
-    ReadAhead& ahead = *file.read_ahead;
-    const IoResult block = read_now(file, ahead.bytes, read_ahead_block);
-    // A block that fails has read nothing: the request is made below.
-    if (block.os_error == 0) {
-      keep_read_ahead(ahead, block.count);
-      if (block.count == 0) return block;
-      return IoResult{take_read_ahead(ahead, buffer, size), 0};
-    }
-  }
-  return read_now(file, buffer, size);
+  return read_through_block(file, buffer, size, [file](void* into, std::size_t n) { return read_now(file, into, n); });
 }
 
 IoResult write_bytes(File file, const void* buffer, std::size_t size) {
