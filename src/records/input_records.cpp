@@ -49,7 +49,10 @@ InputRecord next_input_record(UnitBlock& block) {
       const char* line_feed = static_cast<const char*>(found);
       record.data = start;
       record.length = static_cast<std::size_t>(line_feed - start);
-      if (record.length > 0 && line_feed[-1] == '\r') --record.length;
+      // A carriage return before the line feed is not part of the record.
+      // Files mix CR LF and LF lines: taken off by arithmetic, not by a
+      // branch that would guess wrong at every change.
+      if (record.length > 0) record.length -= static_cast<std::size_t>(line_feed[-1] == '\r');
       block.input_begin += static_cast<std::size_t>(line_feed - start) + 1;
       break;
     }
