@@ -194,6 +194,21 @@ inline ShortReal32 take_general_form(const char* p, const char* end, bool negati
   return scaled_real32(static_cast<std::uint32_t>(w), exponent - fraction.count, negative, p);
 }
 
+// What may stand right after a run of digits of the short form: the end
+// of the token (a blank, a tab or a comma) or an exponent letter. One table
+// look-up tells which, where tests of each character would take a dozen
+// instructions for every value.
+enum class AfterDigits : std::uint8_t { other, token_end, exponent_letter };
+
+inline constexpr std::array<AfterDigits, 256> after_digits = [] {
+  std::array<AfterDigits, 256> kinds{};
+  for (const char c : {' ', '\t', ','}) kinds[static_cast<unsigned char>(c)] = AfterDigits::token_end;
+  for (const char c : {'D', 'E', 'Q', 'd', 'e', 'q'}) kinds[static_cast<unsigned char>(c)] = AfterDigits::exponent_letter;
+  return kinds;
+}();
+
+inline AfterDigits kind_after_digits(char c) { return after_digits[static_cast<unsigned char>(c)]; }
+
 #if defined(__SSE2__)
 // The digits among the sixteen characters from q, as the low 16 bits.
 inline unsigned digit_bits(const char* q) {
@@ -214,53 +229,52 @@ inline ShortReal32 take_short_form(const char* q, const char* end, bool negative
   const unsigned non_digits = ~digit_bits(q);  // bits 16 and up set
   const int integer_count = std::countr_zero(non_digits);
   if (integer_count >= 8) return {};
-  int i = integer_count;
-  int fraction_count = 0;
-  if (q[i] == '.') {
-    ++i;  // at most 8: eight characters from here may be read
-    fraction_count = std::countr_zero(non_digits >> i);
-    if (fraction_count >= 8) return {};
-    i += fraction_count;
-  }
+  // A point after the integer digits, then the fraction digits. Without a
+  // point the count starts at the non-digit after the integer digits and
+  // finds none: the same steps serve both, with no branch on the point.
+  const int fraction_start = integer_count + (q[integer_count] == '.');
+  const int fraction_count = std::countr_zero(non_digits >> fraction_start);
+  if (fraction_count >= 8) return {};
   const int digit_count = integer_count + fraction_count;
   if (digit_count == 0) return {};
-  std::uint64_t w = 0;
-  if (i > integer_count && digit_count <= 8) {
-    // A point and at most eight digits: the point's byte taken out of the
-    // first nine characters, all the digits are combined at once.
-    const std::uint64_t head = load_eight(q);
-    const std::uint64_t before_point = (std::uint64_t{1} << (8 * integer_count)) - 1;  // integer_count <= 7
-    w = leading_digits_value((head & before_point) | ((head >> 8) & ~before_point) | (load_eight(q + 8) << 56),
-                             digit_count);
-  } else {
-    const std::uint32_t integer = integer_count > 0 ? leading_digits_value(load_eight(q), integer_count) : 0;
-    const std::uint32_t fraction =
-        fraction_count > 0 ? leading_digits_value(load_eight(q + integer_count + 1), fraction_count) : 0;
-    // Fewer than 15 digits: W is exact in 64 bits.
-    w = std::uint64_t{integer} * integer_power_of_ten(fraction_count) + fraction;
-    if (w >= 1'000'000'000) return {};
-  }
+  // Nine digits or more are rare outside model output's own form: the
+  // general form reads them, and this reading stays free of calls but for
+  // its tail calls, with no registers to save.
+  if (digit_count > 8) return take_general_form(q, end, negative);
+  // The character at integer_count (the point, or the one after the last
+  // digit) taken out of the first nine: the digits stand in a row.
+  const std::uint64_t head = load_eight(q);
+  const std::uint64_t before_point = (std::uint64_t{1} << (8 * integer_count)) - 1;  // integer_count <= 7
+  const std::uint32_t w =
+      leading_digits_value((head & before_point) | ((head >> 8) & ~before_point) | (load_eight(q + 8) << 56),
+                           digit_count);
 
+  int i = fraction_start + fraction_count;  // at most 15
   int exponent = 0;
-  if (is_exponent_letter(q[i])) {  // i is at most 15
+  if (kind_after_digits(q[i]) == AfterDigits::exponent_letter) {
     int k = i + 1;
-    const bool exponent_negative = k < 16 && q[k] == '-';
-    if (k < 16 && (exponent_negative || q[k] == '+')) ++k;
+    // The exponent's sign taken by arithmetic: a branch on it would guess
+    // wrong for half the values of a file of mixed exponents.
+    const char sign = k < 16 ? q[k] : '\0';
+    const bool exponent_negative = sign == '-';
+    k += static_cast<int>(exponent_negative | (sign == '+'));
     const int count = k < 16 ? std::countr_zero(non_digits >> k) : 0;
     if (k + count >= 16) return take_general_form(q, end, negative);
     if (count == 0 || count > 4) return {};
     for (int d = 0; d < count; ++d) exponent = exponent * 10 + (q[k + d] - '0');
     if (exponent_negative) exponent = -exponent;
     i = k + count;
+    if (exponent < -100 || exponent > 100) {
+      if (w != 0) return {};
+      exponent = 0;  // a zero mantissa is zero whatever its exponent
+    }
   }
   const char* const token_end = q + i;  // at most q + 15
-  if (token_end > end) return take_general_form(q, end, negative);
-  if (!ends_token(token_end, end)) return {};
-  if (exponent < -100 || exponent > 100) {
-    if (w != 0) return {};
-    exponent = 0;  // a zero mantissa is zero whatever its exponent
-  }
-  return scaled_real32(static_cast<std::uint32_t>(w), exponent - fraction_count, negative, token_end);
+  if (token_end > end) [[unlikely]] return take_general_form(q, end, negative);
+  // The record's end or a separator ends the token; which one, is not
+  // branched on: the last value of every line would be guessed wrong.
+  if (!((token_end == end) | (kind_after_digits(*token_end) == AfterDigits::token_end))) return {};
+  return scaled_real32(w, exponent - fraction_count, negative, token_end);
 #else
   return take_general_form(q, end, negative);
 #endif

@@ -119,6 +119,13 @@ struct StackFrame {
 // platform cannot walk the stack.
 int walk_stack(StackFrame* frames, int capacity, int skip);
 
+// A block of `size` bytes, all zero, for the rest of the run (it is never
+// given back), placed so that the system may back it with large pages: a
+// store of a megabyte or two whose every page a run touches then costs one
+// fault rather than hundreds. nullptr when the system gives no such block;
+// the caller then keeps its data where it would have anyway.
+void* claim_run_block(std::size_t size);
+
 // Process-wide settings the program relies on, made once at start: a write to
 // a closed pipe fails like any other write instead of ending the process.
 void prepare_process();

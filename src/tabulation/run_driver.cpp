@@ -1,5 +1,8 @@
 #include "tabulation/run_driver.h"
 
+#include <type_traits>
+
+#include "platform/platform.h"
 #include "records/console.h"
 #include "runtime/run_end.h"
 #include "runtime/unit_connection.h"
@@ -13,7 +16,18 @@
 namespace keldoran::tabulation {
 namespace {
 
-RunState state;
+// The run's state is some 2 MB, the RF store most of it, and a full run
+// touches nearly every page of it. Placed in the platform's run block it
+// may sit on one large page: one page fault instead of about five hundred,
+// a few milliseconds of each run. The block is zero-filled, as static
+// storage is, so the state starts as it would here: every member zero.
+static_assert(std::is_trivially_destructible_v<RunState> && std::is_trivially_copyable_v<RunState>);
+
+RunState& claim_run_state() {
+  static RunState own_state;  // where the platform has no block to give
+  void* block = platform::claim_run_block(sizeof(RunState));
+  return block != nullptr ? *static_cast<RunState*>(block) : own_state;
+}
 
 void connect_files() {
   using runtime::OpenStatus;
@@ -23,7 +37,7 @@ void connect_files() {
   }
 }
 
-void clear_tables() {
+void clear_tables(RunState& state) {
   for (ReachTable* table : {&state.from1_table, &state.from2_table, &state.from3_table, &state.to_table}) {
     for (int period = 1; period <= period_count; ++period) {
       for (int reach = 1; reach <= reach_capacity; ++reach) table->at(reach, period) = 0.0f;
@@ -35,7 +49,8 @@ void clear_tables() {
 
 void run_program() {
   connect_files();
-  clear_tables();
+  RunState& state = claim_run_state();
+  clear_tables(state);
   state.set_count = read_set_count();
   if (read_reach_assignment(state) == ReachInput::cut_short) {
     // No table was written: the run did not do its job.

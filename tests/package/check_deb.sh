@@ -15,9 +15,12 @@ version=$(basename "$deb" | sed -n 's/^keldoran_\(.*\)_amd64\.deb$/\1/p')
 [[ -n $version ]] || fail "$deb is not named keldoran_<version>_amd64.deb"
 [[ $(field Package) == keldoran && $(field Version) == "$version" && $(field Architecture) == amd64 ]] ||
   fail "control fields: $(field Package) $(field Version) $(field Architecture)"
-for needed in libc6 libstdc++6 python3; do
-  field Depends | tr ',' '\n' | awk '{ print $1 }' | grep -qxF "$needed" || fail "Depends lacks $needed: $(field Depends)"
+depends=$(field Depends | tr ',' '\n' | awk '{ print $1 }')
+for needed in libc6 python3; do
+  grep -qxF "$needed" <<<"$depends" || fail "Depends lacks $needed: $(field Depends)"
 done
+# The C++ run-time is linked into the program.
+! grep -qE '^lib(stdc\+\+6|gcc-s1)$' <<<"$depends" || fail "Depends names the C++ run-time: $(field Depends)"
 
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"

@@ -1,0 +1,56 @@
+// A unit's file cut into records: at each line feed, a carriage return just
+// before it dropped (one elsewhere kept), the last line taken without one,
+// and a record of Ctrl-Z alone the end of the file. The line feed is found
+// sixteen characters at a time, so lines of every length around those steps
+// are cut, one after another in one buffer.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "records/input_records.h"
+#include "runtime/unit_connection.h"
+#include "support/unit_file_fixture.h"
+
+namespace keldoran::records {
+namespace {
+
+constexpr std::int32_t unit = 21;
+
+std::vector<std::string> records_of(const std::string& bytes) {
+  keldoran::testing::connect_unit(unit, "records.txt", bytes);
+  UnitBlock& block = runtime::acquire_unit(unit);
+  std::vector<std::string> records;
+  for (;;) {
+    const InputRecord record = next_input_record(block);
+    if (record.end_of_file) break;
+    records.emplace_back(record.data, record.length);
+  }
+  runtime::release_unit(unit);
+  return records;
+}
+
+TEST(InputRecords, CutAtLineFeedsOfEveryLength) {
+  std::string bytes;
+  std::vector<std::string> expected;
+  for (int length = 0; length <= 70; ++length) {
+    std::string line;
+    for (int i = 0; i < length; ++i) line += static_cast<char>('a' + (length + i) % 26);
+    expected.push_back(line);
+    bytes += line + (length % 3 == 0 ? "\r\n" : "\n");
+  }
+  bytes += "a\rb\r\r\n";
+  expected.push_back("a\rb\r");
+  bytes += "last";
+  expected.push_back("last");
+  EXPECT_EQ(records_of(bytes), expected);
+}
+
+TEST(InputRecords, CtrlZAloneEndsTheFile) {
+  EXPECT_EQ(records_of("one\n\x1A\ntwo\n"), std::vector<std::string>{"one"});
+  EXPECT_EQ(records_of("one\r\n\x1A\r\ntwo\n"), std::vector<std::string>{"one"});
+  EXPECT_EQ(records_of("one\n\x1A\x1A\ntwo"), (std::vector<std::string>{"one", "\x1A\x1A", "two"}));
+}
+
+}  // namespace
+}  // namespace keldoran::records
