@@ -209,6 +209,11 @@ inline constexpr std::array<AfterDigits, 256> after_digits = [] {
 
 inline AfterDigits kind_after_digits(char c) { return after_digits[static_cast<unsigned char>(c)]; }
 
+// The number of trailing zero bits of x, which is never zero: the bits of
+// `non_digits` below have bits 16 and up set. std::countr_zero must give 32
+// for zero, which costs a test and a branch on every call.
+inline int trailing_zeros(unsigned x) { return __builtin_ctz(x); }
+
 #if defined(__SSE2__)
 // The digits among the sixteen characters from q, as the low 16 bits.
 inline unsigned digit_bits(const char* q) {
@@ -227,13 +232,13 @@ inline unsigned digit_bits(const char* q) {
 inline ShortReal32 take_short_form(const char* q, const char* end, bool negative) {
 #if defined(__SSE2__)
   const unsigned non_digits = ~digit_bits(q);  // bits 16 and up set
-  const int integer_count = std::countr_zero(non_digits);
+  const int integer_count = trailing_zeros(non_digits);
   if (integer_count >= 8) return {};
   // A point after the integer digits, then the fraction digits. Without a
   // point the count starts at the non-digit after the integer digits and
   // finds none: the same steps serve both, with no branch on the point.
   const int fraction_start = integer_count + (q[integer_count] == '.');
-  const int fraction_count = std::countr_zero(non_digits >> fraction_start);
+  const int fraction_count = trailing_zeros(non_digits >> fraction_start);  // fraction_start <= 8
   if (fraction_count >= 8) return {};
   const int digit_count = integer_count + fraction_count;
   if (digit_count == 0) return {};
@@ -258,7 +263,7 @@ inline ShortReal32 take_short_form(const char* q, const char* end, bool negative
     const char sign = k < 16 ? q[k] : '\0';
     const bool exponent_negative = sign == '-';
     k += static_cast<int>(exponent_negative | (sign == '+'));
-    const int count = k < 16 ? std::countr_zero(non_digits >> k) : 0;
+    const int count = k < 16 ? trailing_zeros(non_digits >> k) : 0;
     if (k + count >= 16) return take_general_form(q, end, negative);
     if (count == 0 || count > 4) return {};
     for (int d = 0; d < count; ++d) exponent = exponent * 10 + (q[k + d] - '0');
@@ -282,10 +287,11 @@ inline ShortReal32 take_short_form(const char* q, const char* end, bool negative
 
 // The forms other than the fifteen-column one, kept out of line: the
 // loops that read model output then hold only the fifteen-column reading.
-[[gnu::noinline]] inline ShortReal32 take_other_forms(const char* q, const char* end, const char* readable,
-                                                      bool negative) {
-  if (readable - q < 16) return take_general_form(q, end, negative);
-  return take_short_form(q, end, negative);
+// They read the token's magnitude; the caller sets the sign, which spares
+// this function a register to keep it in.
+[[gnu::noinline]] inline ShortReal32 take_other_forms(const char* q, const char* end, const char* readable) {
+  if (readable - q < 16) return take_general_form(q, end, false);
+  return take_short_form(q, end, false);
 }
 
 }  // namespace short_real_detail
@@ -304,7 +310,9 @@ inline ShortReal32 take_short_real32_at(const char* p, const char* end, const ch
     const ShortReal32 taken = take_fifteen_column_form(q, end, negative);
     if (taken.end != nullptr) [[likely]] return taken;
   }
-  return take_other_forms(q, end, readable, negative);
+  ShortReal32 taken = take_other_forms(q, end, readable);
+  taken.value = std::bit_cast<float>(std::bit_cast<std::uint32_t>(taken.value) | std::uint32_t{negative} << 31);
+  return taken;
 }
 
 inline ShortReal32 take_short_real32(const char* p, const char* end, const char* readable) {

@@ -268,7 +268,8 @@ float general_value(const char* text, std::size_t length, float unchanged) {
   return parsed.value;
 }
 
-std::string read_real_statements(const std::vector<std::size_t>& counts, RealReading reading) {
+std::string read_real_statements(const std::vector<std::size_t>& counts, RealReading reading,
+                                 std::string* places = nullptr) {
   std::string shown;
   for (std::size_t count : counts) {
     FreeReadState state;
@@ -292,6 +293,10 @@ std::string read_real_statements(const std::vector<std::size_t>& counts, RealRea
     }
     for (float item : items) shown += " " + std::to_string(std::bit_cast<std::uint32_t>(item));
     if (status != ReadStatus::ok) return shown + " EOF";
+    // Where the statement ends: the record (its line) and, apart (text
+    // items need not stop at the same place in it), the place in it.
+    shown += " @" + std::to_string(state.block->record_count);
+    if (places != nullptr) *places += " " + std::to_string(state.position);
     end_free_read(state);
     shown += " |";
   }
@@ -331,15 +336,21 @@ TEST_F(FreeRead, ManyRealsReadAsOneByOne) {
       }
       file += pick(6) == 0 ? std::string(others[pick(other_count)]) : usual();
       if (pick(8) == 0) file += pick(2) == 0 ? "\r\n" : "\n";
+      // Now and then empty and blank lines, and rarely the end-of-file mark.
+      if (pick(40) == 0) file += pick(2) == 0 ? "\n\n" : "\n \t\r\n";
+      if (pick(400) == 0) file += "\n\x1A\n";
     }
     file += "\n";
     std::vector<std::size_t> counts;
     for (int statement = 0; statement < 4; ++statement) counts.push_back(static_cast<std::size_t>(5 + pick(60)));
     SCOPED_TRACE(file);
     keldoran::testing::connect_unit(unit, "reader.txt", file);
-    const std::string together = read_real_statements(counts, RealReading::together);
+    std::string together_places;
+    const std::string together = read_real_statements(counts, RealReading::together, &together_places);
     keldoran::testing::connect_unit(unit, "reader.txt", file);
-    ASSERT_EQ(together, read_real_statements(counts, RealReading::one_by_one));
+    std::string one_by_one_places;
+    ASSERT_EQ(together, read_real_statements(counts, RealReading::one_by_one, &one_by_one_places));
+    ASSERT_EQ(together_places, one_by_one_places);
     // A repeated number is no text value.
     if (file.find("*0") != std::string::npos) continue;
     keldoran::testing::connect_unit(unit, "reader.txt", file);
