@@ -6,16 +6,16 @@
 namespace keldoran::numbers {
 
 // '0' to '9': one unsigned comparison instead of two.
-inline bool is_digit(char c) { return static_cast<unsigned char>(c) - unsigned{'0'} <= 9u; }
-inline unsigned digit_value(char c) { return static_cast<unsigned char>(c) - unsigned{'0'}; }
-inline bool is_sign(char c) { return c == '+' || c == '-'; }
+constexpr bool is_digit(char c) { return static_cast<unsigned char>(c) - unsigned{'0'} <= 9u; }
+constexpr unsigned digit_value(char c) { return static_cast<unsigned char>(c) - unsigned{'0'}; }
+constexpr bool is_sign(char c) { return c == '+' || c == '-'; }
 // D, E, Q, d, e, q: setting bit 5 folds upper to lower case, and no other
 // character folds onto these three.
-inline bool is_exponent_letter(char c) {
+constexpr bool is_exponent_letter(char c) {
   const unsigned lower = static_cast<unsigned char>(c) | 0x20u;
   return lower == 'd' || lower == 'e' || lower == 'q';
 }
 // Blanks separate values in a record: the space and the tab.
-inline bool is_blank(char c) { return c == ' ' || c == '\t'; }
+constexpr bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace keldoran::numbers

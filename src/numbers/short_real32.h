@@ -110,9 +110,27 @@ inline int signed_magnitude(unsigned magnitude, unsigned sign) {
   return static_cast<int>(magnitude) * (0x2C - static_cast<int>(sign));
 }
 
+// What may stand right after a run of digits of a short form: the end of
+// the token (a blank, a tab or a comma) or an exponent letter. One table
+// look-up tells which, where tests of each character would take a dozen
+// instructions for every value.
+enum class AfterDigits : std::uint8_t { other, token_end, exponent_letter };
+
+inline constexpr std::array<AfterDigits, 256> after_digits = [] {
+  std::array<AfterDigits, 256> kinds{};
+  for (unsigned i = 0; i < 256; ++i) {
+    const char c = static_cast<char>(i);
+    if (is_blank(c) || c == ',') kinds[i] = AfterDigits::token_end;
+    if (is_exponent_letter(c)) kinds[i] = AfterDigits::exponent_letter;
+  }
+  return kinds;
+}();
+
+inline AfterDigits kind_after_digits(char c) { return after_digits[static_cast<unsigned char>(c)]; }
+
 // A token may end here: at a blank, a tab, a comma or the end of the span.
 inline bool ends_token(const char* p, const char* end) {
-  return p == end || *p == ' ' || *p == '\t' || *p == ',';
+  return p == end || kind_after_digits(*p) == AfterDigits::token_end;
 }
 
 // Zero when every byte of x passes its test: where `add` holds 0x76 the
@@ -194,21 +212,6 @@ inline ShortReal32 take_general_form(const char* p, const char* end, bool negati
   return scaled_real32(static_cast<std::uint32_t>(w), exponent - fraction.count, negative, p);
 }
 
-// What may stand right after a run of digits of the short form: the end
-// of the token (a blank, a tab or a comma) or an exponent letter. One table
-// look-up tells which, where tests of each character would take a dozen
-// instructions for every value.
-enum class AfterDigits : std::uint8_t { other, token_end, exponent_letter };
-
-inline constexpr std::array<AfterDigits, 256> after_digits = [] {
-  std::array<AfterDigits, 256> kinds{};
-  for (const char c : {' ', '\t', ','}) kinds[static_cast<unsigned char>(c)] = AfterDigits::token_end;
-  for (const char c : {'D', 'E', 'Q', 'd', 'e', 'q'}) kinds[static_cast<unsigned char>(c)] = AfterDigits::exponent_letter;
-  return kinds;
-}();
-
-inline AfterDigits kind_after_digits(char c) { return after_digits[static_cast<unsigned char>(c)]; }
-
 // The number of trailing zero bits of x, which is never zero: the bits of
 // `non_digits` below have bits 16 and up set. std::countr_zero must give 32
 // for zero, which costs a test and a branch on every call.
@@ -276,9 +279,7 @@ inline ShortReal32 take_short_form(const char* q, const char* end, bool negative
   }
   const char* const token_end = q + i;  // at most q + 15
   if (token_end > end) [[unlikely]] return take_general_form(q, end, negative);
-  // The record's end or a separator ends the token; which one, is not
-  // branched on: the last value of every line would be guessed wrong.
-  if (!((token_end == end) | (kind_after_digits(*token_end) == AfterDigits::token_end))) return {};
+  if (!ends_token(token_end, end)) return {};
   return scaled_real32(w, exponent - fraction_count, negative, token_end);
 #else
   return take_general_form(q, end, negative);
