@@ -115,6 +115,41 @@ inline bool ends_token(const char* p, const char* end) {
   return p == end || *p == ' ' || *p == '\t' || *p == ',';
 }
 
+// What may stand right after a run of digits of the short form: the end
+// of the token or an exponent letter. A token ends at a blank, a tab, a
+// comma, a line end (a line feed, or a carriage return just before one: a
+// reader may pass a span of several records, its lines' ends between them)
+// or the span's end. One table look-up tells which, where tests of each
+// character would take a dozen instructions and a branch that the last
+// value of every line would make guess wrong.
+enum class AfterDigits : std::uint8_t { other, token_end, exponent_letter };
+
+// Indexed by the character, plus 256 where a line feed follows it, plus
+// 512 where it stands at the span's end (whatever lies there then ends the
+// token).
+inline constexpr std::array<AfterDigits, 1024> after_digits = [] {
+  std::array<AfterDigits, 1024> kinds{};
+  for (std::size_t feed_after : {std::size_t{0}, std::size_t{256}}) {
+    for (const char c : {' ', '\t', ',', '\n'}) kinds[feed_after + static_cast<unsigned char>(c)] = AfterDigits::token_end;
+    for (const char c : {'D', 'E', 'Q', 'd', 'e', 'q'}) {
+      kinds[feed_after + static_cast<unsigned char>(c)] = AfterDigits::exponent_letter;
+    }
+  }
+  kinds[256 + '\r'] = AfterDigits::token_end;
+  for (std::size_t i = 512; i < 1024; ++i) kinds[i] = AfterDigits::token_end;
+  return kinds;
+}();
+
+// Whether the token ending at token_end (before `end` or at it) is ended
+// there; token_end[1] may be read.
+inline bool token_ends_at(const char* token_end, const char* end) {
+  const std::size_t index = static_cast<unsigned char>(*token_end) | std::size_t{token_end[1] == '\n'} << 8 |
+                            std::size_t{token_end == end} << 9;
+  return after_digits[index] == AfterDigits::token_end;
+}
+
+inline AfterDigits kind_after_digits(char c) { return after_digits[static_cast<unsigned char>(c)]; }
+
 // Zero when every byte of x passes its test: where `add` holds 0x76 the
 // byte must be at most 9 (a digit once '0' is taken off), where it holds
 // 0x7F it must be 0 (the expected character once it is taken off). A byte
@@ -136,14 +171,13 @@ inline ShortReal32 take_fifteen_column_form(const char* q, const char* end, bool
   // The sign is checked on its own; a blank after the token with the rest.
   // One word of flags for both: the second word's move down one bit, clear
   // of the first word's, which are all bit 7 of a byte.
+  // The character after the token is checked on its own, as the other
+  // forms check it: no branch on which of the endings it is (every line's
+  // last value ends at a line end).
   const std::uint64_t failed = failed_bytes(first, 0x7676767676767F76u) |
-                               (failed_bytes(second, 0x00007F7676007F76u) & 0x0000808080008080u) >> 1;
+                               (failed_bytes(second, 0x00007F7676007F76u) & 0x0000008080008080u) >> 1;
   const char* const token_end = q + 13;
-  if (failed != 0) [[unlikely]] {
-    // After the token may also come a tab or the record's end.
-    constexpr std::uint64_t only_after_failed = 0x0000800000000000u >> 1;
-    if (failed != only_after_failed || !(token_end == end || *token_end == '\t')) return {};
-  }
+  if ((failed != 0) | !token_ends_at(token_end, end)) return {};
   if (token_end > end) return {};
   const unsigned sign = static_cast<unsigned>(second >> 16) & 0xFF;
   if (!((sign == '+') | (sign == '-'))) return {};
@@ -194,20 +228,6 @@ inline ShortReal32 take_general_form(const char* p, const char* end, bool negati
   return scaled_real32(static_cast<std::uint32_t>(w), exponent - fraction.count, negative, p);
 }
 
-// What may stand right after a run of digits of the short form: the end
-// of the token (a blank, a tab or a comma) or an exponent letter. One table
-// look-up tells which, where tests of each character would take a dozen
-// instructions for every value.
-enum class AfterDigits : std::uint8_t { other, token_end, exponent_letter };
-
-inline constexpr std::array<AfterDigits, 256> after_digits = [] {
-  std::array<AfterDigits, 256> kinds{};
-  for (const char c : {' ', '\t', ','}) kinds[static_cast<unsigned char>(c)] = AfterDigits::token_end;
-  for (const char c : {'D', 'E', 'Q', 'd', 'e', 'q'}) kinds[static_cast<unsigned char>(c)] = AfterDigits::exponent_letter;
-  return kinds;
-}();
-
-inline AfterDigits kind_after_digits(char c) { return after_digits[static_cast<unsigned char>(c)]; }
 
 // The number of trailing zero bits of x, which is never zero: the bits of
 // `non_digits` below have bits 16 and up set. std::countr_zero must give 32
@@ -276,9 +296,7 @@ inline ShortReal32 take_short_form(const char* q, const char* end, bool negative
   }
   const char* const token_end = q + i;  // at most q + 15
   if (token_end > end) [[unlikely]] return take_general_form(q, end, negative);
-  // The record's end or a separator ends the token; which one, is not
-  // branched on: the last value of every line would be guessed wrong.
-  if (!((token_end == end) | (kind_after_digits(*token_end) == AfterDigits::token_end))) return {};
+  if (!token_ends_at(token_end, end)) return {};
   return scaled_real32(w, exponent - fraction_count, negative, token_end);
 #else
   return take_general_form(q, end, negative);
@@ -290,7 +308,7 @@ inline ShortReal32 take_short_form(const char* q, const char* end, bool negative
 // They read the token's magnitude; the caller sets the sign, which spares
 // this function a register to keep it in.
 [[gnu::noinline]] inline ShortReal32 take_other_forms(const char* q, const char* end, const char* readable) {
-  if (readable - q < 16) return take_general_form(q, end, false);
+  if (readable - q < 17) return take_general_form(q, end, false);
   return take_short_form(q, end, false);
 }
 
