@@ -456,11 +456,25 @@ class ScannedLines {
 
   // The scan has passed the 64 characters from `chunk`, with these line
   // feeds among them.
+  // No branch on whether there are any: model output has a line end in
+  // about every other chunk.
   void passed(const char* chunk, std::uint64_t feeds) {
-    if (feeds == 0) return;
-    feeds_before_ += std::popcount(feeds);
-    last_feed_ = chunk + (63 - std::countl_zero(feeds));
+    feeds_before_ += bit_count(feeds);
+    const char* const last = chunk + (63 - __builtin_clzll(feeds | 1));
+    last_feed_ = feeds != 0 ? last : last_feed_;
   }
+
+ private:
+  // The set bits of x, without a call: the baseline x86-64 processor has no
+  // instruction for it, and std::popcount then calls the run-time library.
+  static std::int32_t bit_count(std::uint64_t x) {
+    x = x - ((x >> 1) & 0x5555555555555555u);
+    x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return static_cast<std::int32_t>((x * 0x0101010101010101u) >> 56);
+  }
+
+ public:
 
   // Makes the line that holds `at` the statement's record and sees the last
   // non-blank character before `at`. `feeds` are the line feeds of the 64
@@ -474,7 +488,7 @@ class ScannedLines {
     if (at >= chunk) {
       const std::size_t offset = static_cast<std::size_t>(at - chunk);
       const std::uint64_t before = offset >= 64 ? feeds : feeds & ((std::uint64_t{1} << offset) - 1);
-      count += std::popcount(before);
+      count += bit_count(before);
       if (before != 0) line_feed = chunk + (63 - std::countl_zero(before));
     } else {
       // A value left waiting in an earlier chunk, or the scan at its end:
