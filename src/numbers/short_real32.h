@@ -110,27 +110,45 @@ inline int signed_magnitude(unsigned magnitude, unsigned sign) {
   return static_cast<int>(magnitude) * (0x2C - static_cast<int>(sign));
 }
 
-// What may stand right after a run of digits of a short form: the end of
-// the token (a blank, a tab or a comma) or an exponent letter. One table
-// look-up tells which, where tests of each character would take a dozen
-// instructions for every value.
+// What may stand right after a run of digits of the short form: the end
+// of the token or an exponent letter. A token ends at a blank, a tab, a
+// comma, a line end (a line feed, or a carriage return just before one: a
+// reader may pass a span of several records, its lines' ends between them)
+// or the span's end. One table look-up tells which, where tests of each
+// character would take a dozen instructions and a branch that the last
+// value of every line would make guess wrong.
 enum class AfterDigits : std::uint8_t { other, token_end, exponent_letter };
 
-inline constexpr std::array<AfterDigits, 256> after_digits = [] {
-  std::array<AfterDigits, 256> kinds{};
-  for (unsigned i = 0; i < 256; ++i) {
-    const char c = static_cast<char>(i);
-    if (is_blank(c) || c == ',') kinds[i] = AfterDigits::token_end;
+// Indexed by the character, plus 256 where a line feed follows it, plus
+// 512 where it stands at the span's end (whatever lies there then ends the
+// token).
+inline constexpr std::array<AfterDigits, 1024> after_digits = [] {
+  std::array<AfterDigits, 1024> kinds{};
+  for (unsigned i = 0; i < 512; ++i) {
+    const char c = static_cast<char>(i & 255);
+    const bool feed_after = i >= 256;
+    if (is_blank(c) || c == ',' || c == '\n' || (feed_after && c == '\r')) kinds[i] = AfterDigits::token_end;
     if (is_exponent_letter(c)) kinds[i] = AfterDigits::exponent_letter;
   }
+  for (std::size_t i = 512; i < 1024; ++i) kinds[i] = AfterDigits::token_end;
   return kinds;
 }();
 
 inline AfterDigits kind_after_digits(char c) { return after_digits[static_cast<unsigned char>(c)]; }
 
-// A token may end here: at a blank, a tab, a comma or the end of the span.
+// A token may end here: at a blank, a tab, a comma, a line feed or the end
+// of the span.
 inline bool ends_token(const char* p, const char* end) {
   return p == end || kind_after_digits(*p) == AfterDigits::token_end;
+}
+
+// Whether the token ending at token_end (before `end` or at it) is ended
+// there, a carriage return before a line feed included; token_end[1] may
+// be read.
+inline bool token_ends_at(const char* token_end, const char* end) {
+  const std::size_t index = static_cast<unsigned char>(*token_end) | std::size_t{token_end[1] == '\n'} << 8 |
+                            std::size_t{token_end == end} << 9;
+  return after_digits[index] == AfterDigits::token_end;
 }
 
 // Zero when every byte of x passes its test: where `add` holds 0x76 the
@@ -154,14 +172,13 @@ inline ShortReal32 take_fifteen_column_form(const char* q, const char* end, bool
   // The sign is checked on its own; a blank after the token with the rest.
   // One word of flags for both: the second word's move down one bit, clear
   // of the first word's, which are all bit 7 of a byte.
+  // The character after the token is checked on its own, as the other
+  // forms check it: no branch on which of the endings it is (every line's
+  // last value ends at a line end).
   const std::uint64_t failed = failed_bytes(first, 0x7676767676767F76u) |
-                               (failed_bytes(second, 0x00007F7676007F76u) & 0x0000808080008080u) >> 1;
+                               (failed_bytes(second, 0x00007F7676007F76u) & 0x0000008080008080u) >> 1;
   const char* const token_end = q + 13;
-  if (failed != 0) [[unlikely]] {
-    // After the token may also come a tab or the record's end.
-    constexpr std::uint64_t only_after_failed = 0x0000800000000000u >> 1;
-    if (failed != only_after_failed || !(token_end == end || *token_end == '\t')) return {};
-  }
+  if ((failed != 0) | !token_ends_at(token_end, end)) return {};
   if (token_end > end) return {};
   const unsigned sign = static_cast<unsigned>(second >> 16) & 0xFF;
   if (!((sign == '+') | (sign == '-'))) return {};
@@ -279,7 +296,7 @@ inline ShortReal32 take_short_form(const char* q, const char* end, bool negative
   }
   const char* const token_end = q + i;  // at most q + 15
   if (token_end > end) [[unlikely]] return take_general_form(q, end, negative);
-  if (!ends_token(token_end, end)) return {};
+  if (!token_ends_at(token_end, end)) return {};
   return scaled_real32(w, exponent - fraction_count, negative, token_end);
 #else
   return take_general_form(q, end, negative);
@@ -291,7 +308,7 @@ inline ShortReal32 take_short_form(const char* q, const char* end, bool negative
 // They read the token's magnitude; the caller sets the sign, which spares
 // this function a register to keep it in.
 [[gnu::noinline]] inline ShortReal32 take_other_forms(const char* q, const char* end, const char* readable) {
-  if (readable - q < 16) return take_general_form(q, end, false);
+  if (readable - q < 17) return take_general_form(q, end, false);
   return take_short_form(q, end, false);
 }
 

@@ -81,7 +81,7 @@ inline const char* take_two_fifteen_column(const char* p1, const char* p2, const
   // Sign bytes are byte 2 of each half (bits 2 and 10), the characters after
   // the tokens byte 5 (bits 5 and 13).
   const bool signs = ((zeros | sixes) & 0x0404) == 0x0404;
-  const bool after = (zeros & 0x0020) != 0 && ((zeros & 0x2000) != 0 || second_end == end);
+  const bool after = ((zeros & 0x0020) != 0) & (((zeros & 0x2000) != 0) | short_real_detail::token_ends_at(second_end, end));
   if (!(signs && after)) return nullptr;
 
   // The eight mantissa digits of each token in one half, the most

@@ -429,25 +429,152 @@ bool value_for_item(FreeReadState& state, ItemKind kind, Value& value, ReadStatu
   return true;
 }
 
-// The last non-blank character before p, when the record holds one from
-// the position on, for the comma rule.
-void saw_last_before(FreeReadState& state, const char* p) {
-  const char* const first = state.record + state.position;
-  while (p > first && is_blank(p[-1])) --p;
-  if (p > first) saw(state, p[-1]);
-}
+// The part of the unit's buffer that take_short_reals reads through in one
+// scan: the rest of the statement's record and the whole lines after it that
+// were read already. A line end separates values there as a record's end
+// does, so the scan need not stop at each record. Where it stops, settle()
+// makes the statement stand just where reading the records one at a time
+// would have left it: its record the line that holds the stopping point
+// (each line passed taken as next_input_record takes a record: the unit's
+// position and record count moved on), and the last non-blank character
+// before that point seen, for the comma rule. A record of Ctrl-Z alone ends
+// the file: the statement is not moved past it; it is next_input_record's
+// to take.
+class ScannedLines {
+ public:
+  explicit ScannedLines(FreeReadState& state)
+      : state_(state), origin_(state.record + state.position), readable_(state.readable_end) {
+    const UnitBlock& block = *state.block;
+    next_start_ = block.buffer + block.input_begin;
+    const char* const last = last_line_feed(next_start_, block.buffer + block.input_end);
+    end_ = last != nullptr ? last + 1 : state.record + state.length;
+  }
+
+  // Where the scan ends: after the last whole line, or at the record's end
+  // when no whole line follows it.
+  const char* end() const { return end_; }
+
+  // The scan has passed the 64 characters from `chunk`, with these line
+  // feeds among them.
+  // No branch on whether there are any: model output has a line end in
+  // about every other chunk.
+  void passed(const char* chunk, std::uint64_t feeds) {
+    feeds_before_ += bit_count(feeds);
+    const char* const last = chunk + (63 - __builtin_clzll(feeds | 1));
+    last_feed_ = feeds != 0 ? last : last_feed_;
+  }
+
+ private:
+  // The set bits of x, without a call: the baseline x86-64 processor has no
+  // instruction for it, and std::popcount then calls the run-time library.
+  static std::int32_t bit_count(std::uint64_t x) {
+    x = x - ((x >> 1) & 0x5555555555555555u);
+    x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return static_cast<std::int32_t>((x * 0x0101010101010101u) >> 56);
+  }
+
+ public:
+
+  // Makes the line that holds `at` the statement's record and sees the last
+  // non-blank character before `at`. `feeds` are the line feeds of the 64
+  // characters from `chunk`, the chunk the scan is in; `at` lies after the
+  // scan's start, in the chunk, before it or in a run that crosses its end.
+  // false when a record of Ctrl-Z alone comes first: the statement then
+  // stands at the end of the record before it.
+  bool settle(const char* at, const char* chunk, std::uint64_t feeds) {
+    std::int32_t count = feeds_before_;  // line feeds before `at`
+    const char* line_feed = last_feed_;  // the last of them
+    if (at >= chunk) {
+      const std::size_t offset = static_cast<std::size_t>(at - chunk);
+      const std::uint64_t before = offset >= 64 ? feeds : feeds & ((std::uint64_t{1} << offset) - 1);
+      count += bit_count(before);
+      if (before != 0) line_feed = chunk + (63 - std::countl_zero(before));
+    } else {
+      // A value left waiting in an earlier chunk, or the scan at its end:
+      // the line feeds counted are those before the chunk and the scan's end.
+      const char* const counted_end = chunk < end_ ? chunk : end_;
+      for (const char* q = at; (q = find_line_feed(q, counted_end)) != nullptr; ++q) --count;
+      if (count > 0) line_feed = last_line_feed(origin_, at);
+    }
+    return settle_after(count, line_feed, at);
+  }
+
+  // The scan has passed every whole line: the last becomes the statement's
+  // record, the statement at its end.
+  void settle_at_end() {
+    if (feeds_before_ == 0) {  // no whole line after the statement's record
+      see_last_before(end_);
+      state_.position = state_.length;
+      return;
+    }
+    // The statement's record's own line feed is the first of those passed,
+    // the last line's the last, at end_ - 1.
+    const char* const line_feed = feeds_before_ > 1 ? last_line_feed(next_start_ - 1, end_ - 1) : nullptr;
+    if (settle_after(feeds_before_ - 1, line_feed, end_ - 1)) state_.position = state_.length;
+  }
+
+ private:
+  // `count` line feeds lie between the scan's start and `at`, the last at
+  // `line_feed`.
+  bool settle_after(std::int32_t count, const char* line_feed, const char* at) {
+    if (count == 0) {
+      see_last_before(at);
+      return true;
+    }
+    const char* const line_start = line_feed + 1;
+    const char* const own_feed = find_line_feed(line_start, end_);  // lines before end_ are whole
+    if (is_end_of_file_mark(line_start, record_length(line_start, own_feed))) {
+      if (count > 1) {
+        const char* const previous = last_line_feed(next_start_, line_feed);
+        take(previous != nullptr ? previous + 1 : next_start_, line_feed, count - 1);
+      }
+      see_last_before(line_start);
+      state_.position = state_.length;
+      return false;
+    }
+    take(line_start, own_feed, count);
+    see_last_before(at);
+    return true;
+  }
+
+  void take(const char* line_start, const char* line_feed, std::int32_t count) {
+    UnitBlock& block = *state_.block;
+    block.input_begin = static_cast<std::size_t>(line_feed + 1 - block.buffer);
+    block.record_count += count;
+    state_.record = line_start;
+    state_.length = record_length(line_start, line_feed);
+    state_.position = 0;
+  }
+
+  // The comma rule's memory: the last character before p, since the scan's
+  // start, that is not a blank or a line end.
+  void see_last_before(const char* p) {
+    while (p > origin_ && (is_blank(p[-1]) || p[-1] == '\n' || (p[-1] == '\r' && p < readable_ && *p == '\n'))) --p;
+    if (p > origin_) saw(state_, p[-1]);
+  }
+
+  FreeReadState& state_;
+  const char* const origin_;
+  const char* const readable_;
+  const char* next_start_;
+  const char* end_;
+  std::int32_t feeds_before_ = 0;    // line feeds in the chunks passed
+  const char* last_feed_ = nullptr;  // the last of them
+};
 
 // The usual numbers, taken straight from the records for up to count real
-// items. Values are found as runs of characters other than blanks, tabs and
-// commas (separator_bits), 64 characters at a time; each run must be a token
-// that take_short_real32 reads to the same value as the general way (it ends
-// at a blank, tab, comma or the record's end, so it is the whole run).
-// Blanks, record ends and single commas between values are passed over as
-// find_value does. Returns how many items were stored; it stops at the first
-// run it does not take and at a comma that is a null value, the position
-// there, or at the end of the file, which it reports (`status`). Whatever
-// stops it is the general way's to take, from that point on: nothing before
-// it is looked at again.
+// items. Values are found as runs of characters other than blanks, tabs,
+// line ends and commas (separator_bits), 64 characters at a time, through
+// the statement's record and the whole lines after it in the buffer
+// (ScannedLines); each run must be a token that take_short_real32 reads to
+// the same value as the general way, ending where the run ends. Blanks,
+// record ends and single commas between values are passed over as
+// find_value does. Returns how many items were stored; it stops at the
+// first run it does not take and at a comma that is a null value, the
+// position there, or at the end of the file, which it reports (`status`).
+// Whatever stops it is the general way's to take, from that point on:
+// nothing before it is looked at again.
 std::size_t take_short_reals(FreeReadState& state, float* items, std::size_t count, ReadStatus& status) {
   status = ReadStatus::ok;
   if (state.repeat_left > 0 || state.slash || count == 0) return 0;
@@ -462,16 +589,29 @@ std::size_t take_short_reals(FreeReadState& state, float* items, std::size_t cou
   // value. It runs on over record ends, as the comma rule does.
   std::uint64_t after_comma = !state.seen_nonblank || state.last_nonblank == ',';
   for (;;) {
-    const char* const end = state.record + state.length;
+    ScannedLines lines(state);
+    // The scan's end also ends the tokens: within it, a token ends at a
+    // separator or a line end, as the short forms see.
+    const char* const end = lines.end();
     const char* const readable = state.readable_end;
-    // Hands over to the general way at `at`.
+    std::uint64_t feeds = 0;  // the line feeds of the chunk at p
+    // The statement ends its fast reading here; at the end-of-file mark,
+    // the file's end is reported as the record-by-record reading would.
     auto stop_at = [&](const char* at) {
-      saw_last_before(state, at);
-      state.position = static_cast<std::size_t>(at - state.record);
+      if (lines.settle(at, p, feeds)) {
+        state.position = static_cast<std::size_t>(at - state.record);
+      } else if (!take_record(state)) {
+        status = reached_end_of_file(state);
+      }
       return static_cast<std::size_t>(out - items);
     };
+    // The last item was stored, its token ending at value_end.
+    auto filled = [&](const char* value_end) {
+      stop_at(value_end);
+      saw(state, value_end[-1]);
+    };
     // One value alone: false when the run at `start` is not taken, or when
-    // it fills the last item; the position is then set.
+    // it fills the last item; the statement then stops.
     auto take_one = [&](const char* start) __attribute__((always_inline)) {
       const ShortReal32 value = take_short_real32_at(start, end, readable);
       if (value.end == nullptr) {
@@ -480,8 +620,7 @@ std::size_t take_short_reals(FreeReadState& state, float* items, std::size_t cou
       }
       *out = value.value;
       if (++out == out_end) {
-        saw(state, value.end[-1]);
-        state.position = static_cast<std::size_t>(value.end - state.record);
+        filled(value.end);
         return false;
       }
       return true;
@@ -495,9 +634,10 @@ std::size_t take_short_reals(FreeReadState& state, float* items, std::size_t cou
       bool pairs = true;
       const std::uint64_t used = ~std::uint64_t{0} >> (64 - n);  // 1 <= n <= 64
       const SeparatorBits separators = separator_bits(p, n, readable);
-      // Past the record's end counts as blank, as the record end does.
+      // Past the scan's end counts as blank, as a record's end does.
       const std::uint64_t blanks = separators.blanks | ~used;
       const std::uint64_t commas = separators.commas & used;
+      feeds = separators.feeds & used;
       const std::uint64_t runs = ~(blanks | commas);
       std::uint64_t starts = runs & ~((runs << 1) | run_before);
       run_before = runs >> 63;
@@ -536,8 +676,7 @@ std::size_t take_short_reals(FreeReadState& state, float* items, std::size_t cou
           out += 2;
           waiting = nullptr;
           if (out == out_end) {
-            saw(state, value_end[-1]);
-            state.position = static_cast<std::size_t>(value_end - state.record);
+            filled(value_end);
             return count;
           }
           continue;
@@ -549,10 +688,11 @@ std::size_t take_short_reals(FreeReadState& state, float* items, std::size_t cou
         if (waiting != nullptr && !take_one(waiting)) return static_cast<std::size_t>(out - items);
         return stop_at(p + static_cast<unsigned>(std::countr_zero(nulls)));
       }
+      lines.passed(p, feeds);
     }
     if (waiting != nullptr && !take_one(waiting)) return static_cast<std::size_t>(out - items);
-    saw_last_before(state, end);
-    state.position = state.length;
+    // Every whole line read is passed: the next record is next_input_record's.
+    lines.settle_at_end();
     if (!take_record(state)) {
       status = reached_end_of_file(state);
       return static_cast<std::size_t>(out - items);
