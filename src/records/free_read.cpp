@@ -442,6 +442,9 @@ bool value_for_item(FreeReadState& state, ItemKind kind, Value& value, ReadStatu
 // to take.
 class ScannedLines {
  public:
+  static constexpr bool over_lines = true;
+  static constexpr SpanOf short_forms = SpanOf::whole_lines;
+
   explicit ScannedLines(FreeReadState& state)
       : state_(state), origin_(state.record + state.position), readable_(state.readable_end) {
     const UnitBlock& block = *state.block;
@@ -563,141 +566,218 @@ class ScannedLines {
   const char* last_feed_ = nullptr;  // the last of them
 };
 
+// The rest of the statement's record alone, as take_short_reals reads
+// through it: where the scan stops, the statement stands there in the same
+// record, the last non-blank character before that point seen.
+class RecordSpan {
+ public:
+  static constexpr bool over_lines = false;
+  static constexpr SpanOf short_forms = SpanOf::one_record;
+
+  explicit RecordSpan(FreeReadState& state) : state_(state) {}
+
+  const char* end() const { return state_.record + state_.length; }
+  void passed(const char*, std::uint64_t) {}
+  bool settle(const char* at, const char*, std::uint64_t) {
+    see_last_before(at);
+    return true;
+  }
+  void settle_at_end() {
+    see_last_before(end());
+    state_.position = state_.length;
+  }
+
+ private:
+  void see_last_before(const char* p) {
+    const char* const first = state_.record + state_.position;
+    while (p > first && is_blank(p[-1])) --p;
+    if (p > first) saw(state_, p[-1]);
+  }
+
+  FreeReadState& state_;
+};
+
+// A record shorter than one chunk of the scan reads faster as part of a
+// scan through the lines after it (ScannedLines): taken one at a time, each
+// such record would cost a chunk of its own and the steps to take it. A
+// longer one, model output's lines among them, reads as well alone, and
+// then the scan needs no line ends.
+constexpr std::size_t short_record = 64;
+
+// take_short_reals' progress through a statement's items.
+struct ShortRuns {
+  FreeReadState& state;
+  float* const items;
+  float* out;
+  float* const out_end;
+  float* const out_last;  // out < out_last: two items or more to fill
+  // 1 while no non-blank character but a comma has been read since the last
+  // value, and at the start of the statement: a comma met then is a null
+  // value. It runs on over record ends, as the comma rule does.
+  std::uint64_t after_comma;
+  ReadStatus status = ReadStatus::ok;
+
+  std::size_t stored() const { return static_cast<std::size_t>(out - items); }
+};
+
+// Reads the runs of a span (RecordSpan or ScannedLines) from p. true when
+// take_short_reals is done (the items filled, or a run or null value
+// stopped it); false when the whole span was passed and the statement
+// stands at the end of its record.
+template <class Span>
+bool take_runs_of_span(ShortRuns& runs, const char* p) {
+  FreeReadState& state = runs.state;
+  Span span(state);
+  // Kept in locals for the loop; handed back at every way out.
+  float* out = runs.out;
+  float* const out_end = runs.out_end;
+  float* const out_last = runs.out_last;
+  std::uint64_t after_comma = runs.after_comma;
+  auto leave = [&](bool done) {
+    runs.out = out;
+    runs.after_comma = after_comma;
+    return done;
+  };
+  // The span's end also ends the tokens: within it, a token ends at a
+  // separator or a line end, as the short forms see.
+  const char* const end = span.end();
+  const char* const readable = state.readable_end;
+  std::uint64_t feeds = 0;  // the line feeds of the chunk at p
+  // The statement ends its fast reading here; at the end-of-file mark,
+  // the file's end is reported as the record-by-record reading would.
+  auto stop_at = [&](const char* at) {
+    if (span.settle(at, p, feeds)) {
+      state.position = static_cast<std::size_t>(at - state.record);
+    } else if (!take_record(state)) {
+      runs.status = reached_end_of_file(state);
+    }
+    return true;
+  };
+  // The last item was stored, its token ending at value_end.
+  auto filled = [&](const char* value_end) {
+    stop_at(value_end);
+    saw(state, value_end[-1]);
+  };
+  // One value alone: false when the run at `start` is not taken, or when
+  // it fills the last item; the statement then stops.
+  auto take_one = [&](const char* start) __attribute__((always_inline)) {
+    const ShortReal32 value = take_short_real32_at<Span::short_forms>(start, end, readable);
+    if (value.end == nullptr) {
+      stop_at(start);
+      return false;
+    }
+    *out = value.value;
+    if (++out == out_end) {
+      filled(value.end);
+      return false;
+    }
+    return true;
+  };
+  // Runs are taken two at a time where both are of the fifteen-column
+  // form; `waiting` holds the first of two while the second is found.
+  const char* waiting = nullptr;
+  std::uint64_t run_before = 0;  // the character before the chunk is part of a run
+  for (; p < end; p += 64) {
+    const std::size_t n = static_cast<std::size_t>(end - p) < 64 ? static_cast<std::size_t>(end - p) : 64;
+    bool pairs = true;
+    const std::uint64_t used = ~std::uint64_t{0} >> (64 - n);  // 1 <= n <= 64
+    const SeparatorBits separators = separator_bits<Span::over_lines>(p, n, readable);
+    // Past the span's end counts as blank, as a record's end does.
+    const std::uint64_t blanks = separators.blanks | ~used;
+    const std::uint64_t commas = separators.commas & used;
+    feeds = separators.feeds & used;
+    const std::uint64_t run_bits = ~(blanks | commas);
+    std::uint64_t starts = run_bits & ~((run_bits << 1) | run_before);
+    run_before = run_bits >> 63;
+    // The comma rule: a carry set just after each comma (and at the start
+    // while after_comma holds) runs through the blanks after it and lands
+    // on the next non-blank character; where that is a comma, it is a null
+    // value. A carry out of the chunk goes on in the next one.
+    std::uint64_t nulls = 0;
+    if ((commas | after_comma) != 0) {  // model output has no commas
+      const std::uint64_t carries = (commas << 1) | after_comma;
+      const std::uint64_t landed = blanks + carries;
+      nulls = landed & ~blanks & commas;
+      after_comma = (commas >> 63) | std::uint64_t{landed < blanks};
+    }
+    // Only the runs before the first null value are taken.
+    if (nulls != 0) starts &= (nulls & (0 - nulls)) - 1;
+    for (; starts != 0; starts &= starts - 1) {
+      const char* const start = p + static_cast<unsigned>(std::countr_zero(starts));
+      if (waiting == nullptr) {
+        if (out < out_last) {
+          waiting = start;
+          continue;
+        }
+        take_one(start);  // the last item, taken or not
+        return leave(true);
+      }
+      // Two fifteen-column values lie at least fourteen characters apart.
+      // Once a pair is not taken, the rest of the chunk is read one by
+      // one: in a file of mixed spellings most pairs would fail, each
+      // after a mispredicted test.
+      const char* const value_end = pairs && out < out_last && start - waiting >= 14
+                                        ? take_two_fifteen_column<Span::short_forms>(waiting, start, end, readable, out)
+                                        : nullptr;
+      pairs = value_end != nullptr;
+      if (value_end != nullptr) {
+        out += 2;
+        waiting = nullptr;
+        if (out == out_end) {
+          filled(value_end);
+          return leave(true);
+        }
+        continue;
+      }
+      if (!take_one(waiting)) return leave(true);
+      waiting = start;
+    }
+    if (nulls != 0) {
+      if (waiting != nullptr && !take_one(waiting)) return leave(true);
+      return leave(stop_at(p + static_cast<unsigned>(std::countr_zero(nulls))));
+    }
+    span.passed(p, feeds);
+  }
+  if (waiting != nullptr && !take_one(waiting)) return leave(true);
+  span.settle_at_end();
+  return leave(false);
+}
+
 // The usual numbers, taken straight from the records for up to count real
 // items. Values are found as runs of characters other than blanks, tabs,
 // line ends and commas (separator_bits), 64 characters at a time, through
-// the statement's record and the whole lines after it in the buffer
-// (ScannedLines); each run must be a token that take_short_real32 reads to
-// the same value as the general way, ending where the run ends. Blanks,
-// record ends and single commas between values are passed over as
-// find_value does. Returns how many items were stored; it stops at the
-// first run it does not take and at a comma that is a null value, the
-// position there, or at the end of the file, which it reports (`status`).
-// Whatever stops it is the general way's to take, from that point on:
-// nothing before it is looked at again.
+// the statement's record, or, from a short record, through it and the
+// whole lines after it in the buffer (ScannedLines); each run must be a
+// token that take_short_real32 reads to the same value as the general way,
+// ending where the run ends. Blanks, record ends and single commas between
+// values are passed over as find_value does. Returns how many items were
+// stored; it stops at the first run it does not take and at a comma that is
+// a null value, the position there, or at the end of the file, which it
+// reports (`status`). Whatever stops it is the general way's to take, from
+// that point on: nothing before it is looked at again.
 std::size_t take_short_reals(FreeReadState& state, float* items, std::size_t count, ReadStatus& status) {
   status = ReadStatus::ok;
   if (state.repeat_left > 0 || state.slash || count == 0) return 0;
   // Right after an asterisk a comma is a null value: the general way's case.
   if (state.position > 0 && state.position < state.length && state.record[state.position - 1] == '*') return 0;
-  float* out = items;
-  float* const out_end = items + count;
-  float* const out_last = out_end - 1;  // out < out_last: two items or more to fill
-  const char* p = state.record + state.position;
-  // 1 while no non-blank character but a comma has been read since the last
-  // value, and at the start of the statement: a comma met then is a null
-  // value. It runs on over record ends, as the comma rule does.
-  std::uint64_t after_comma = !state.seen_nonblank || state.last_nonblank == ',';
+  ShortRuns runs{state, items, items, items + count, items + count - 1,
+                 std::uint64_t{!state.seen_nonblank || state.last_nonblank == ','}};
   for (;;) {
-    ScannedLines lines(state);
-    // The scan's end also ends the tokens: within it, a token ends at a
-    // separator or a line end, as the short forms see.
-    const char* const end = lines.end();
-    const char* const readable = state.readable_end;
-    std::uint64_t feeds = 0;  // the line feeds of the chunk at p
-    // The statement ends its fast reading here; at the end-of-file mark,
-    // the file's end is reported as the record-by-record reading would.
-    auto stop_at = [&](const char* at) {
-      if (lines.settle(at, p, feeds)) {
-        state.position = static_cast<std::size_t>(at - state.record);
-      } else if (!take_record(state)) {
-        status = reached_end_of_file(state);
+    // A record read to its end needs no span: the next one is taken, and
+    // its length chooses how the scan goes on.
+    if (state.position < state.length) {
+      const char* const p = state.record + state.position;
+      const bool done = state.length < short_record ? take_runs_of_span<ScannedLines>(runs, p)
+                                                    : take_runs_of_span<RecordSpan>(runs, p);
+      if (done) {
+        status = runs.status;
+        return runs.stored();
       }
-      return static_cast<std::size_t>(out - items);
-    };
-    // The last item was stored, its token ending at value_end.
-    auto filled = [&](const char* value_end) {
-      stop_at(value_end);
-      saw(state, value_end[-1]);
-    };
-    // One value alone: false when the run at `start` is not taken, or when
-    // it fills the last item; the statement then stops.
-    auto take_one = [&](const char* start) __attribute__((always_inline)) {
-      const ShortReal32 value = take_short_real32_at(start, end, readable);
-      if (value.end == nullptr) {
-        stop_at(start);
-        return false;
-      }
-      *out = value.value;
-      if (++out == out_end) {
-        filled(value.end);
-        return false;
-      }
-      return true;
-    };
-    // Runs are taken two at a time where both are of the fifteen-column
-    // form; `waiting` holds the first of two while the second is found.
-    const char* waiting = nullptr;
-    std::uint64_t run_before = 0;  // the character before the chunk is part of a run
-    for (; p < end; p += 64) {
-      const std::size_t n = static_cast<std::size_t>(end - p) < 64 ? static_cast<std::size_t>(end - p) : 64;
-      bool pairs = true;
-      const std::uint64_t used = ~std::uint64_t{0} >> (64 - n);  // 1 <= n <= 64
-      const SeparatorBits separators = separator_bits(p, n, readable);
-      // Past the scan's end counts as blank, as a record's end does.
-      const std::uint64_t blanks = separators.blanks | ~used;
-      const std::uint64_t commas = separators.commas & used;
-      feeds = separators.feeds & used;
-      const std::uint64_t runs = ~(blanks | commas);
-      std::uint64_t starts = runs & ~((runs << 1) | run_before);
-      run_before = runs >> 63;
-      // The comma rule: a carry set just after each comma (and at the start
-      // while after_comma holds) runs through the blanks after it and lands
-      // on the next non-blank character; where that is a comma, it is a null
-      // value. A carry out of the chunk goes on in the next one.
-      std::uint64_t nulls = 0;
-      if ((commas | after_comma) != 0) {  // model output has no commas
-        const std::uint64_t carries = (commas << 1) | after_comma;
-        const std::uint64_t landed = blanks + carries;
-        nulls = landed & ~blanks & commas;
-        after_comma = (commas >> 63) | std::uint64_t{landed < blanks};
-      }
-      // Only the runs before the first null value are taken.
-      if (nulls != 0) starts &= (nulls & (0 - nulls)) - 1;
-      for (; starts != 0; starts &= starts - 1) {
-        const char* const start = p + static_cast<unsigned>(std::countr_zero(starts));
-        if (waiting == nullptr) {
-          if (out < out_last) {
-            waiting = start;
-            continue;
-          }
-          take_one(start);  // the last item, taken or not
-          return static_cast<std::size_t>(out - items);
-        }
-        // Two fifteen-column values lie at least fourteen characters apart.
-        // Once a pair is not taken, the rest of the chunk is read one by
-        // one: in a file of mixed spellings most pairs would fail, each
-        // after a mispredicted test.
-        const char* const value_end = pairs && out < out_last && start - waiting >= 14
-                                          ? take_two_fifteen_column(waiting, start, end, readable, out)
-                                          : nullptr;
-        pairs = value_end != nullptr;
-        if (value_end != nullptr) {
-          out += 2;
-          waiting = nullptr;
-          if (out == out_end) {
-            filled(value_end);
-            return count;
-          }
-          continue;
-        }
-        if (!take_one(waiting)) return static_cast<std::size_t>(out - items);
-        waiting = start;
-      }
-      if (nulls != 0) {
-        if (waiting != nullptr && !take_one(waiting)) return static_cast<std::size_t>(out - items);
-        return stop_at(p + static_cast<unsigned>(std::countr_zero(nulls)));
-      }
-      lines.passed(p, feeds);
     }
-    if (waiting != nullptr && !take_one(waiting)) return static_cast<std::size_t>(out - items);
-    // Every whole line read is passed: the next record is next_input_record's.
-    lines.settle_at_end();
     if (!take_record(state)) {
       status = reached_end_of_file(state);
-      return static_cast<std::size_t>(out - items);
+      return runs.stored();
     }
-    p = state.record;
   }
 }
 

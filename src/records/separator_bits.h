@@ -30,8 +30,11 @@ struct SeparatorBits {
 
 // The separators among the n (at most 64) characters from p; `readable`
 // marks how far characters may be looked at, at least p + n. Bits from n up
-// may be anything. A carriage return is a line end only where a line feed
-// follows it; one elsewhere is a record's own character.
+// may be anything. With line_ends, a line feed, and a carriage return just
+// before one, separate values too (and the line feeds are marked); a
+// carriage return elsewhere is a record's own character. Without, the
+// characters are those of one record, which holds neither.
+template <bool line_ends>
 inline SeparatorBits separator_bits(const char* p, std::size_t n, const char* readable) {
   SeparatorBits bits;
 #ifdef KELDORAN_SEPARATOR_BITS_SSE2
@@ -47,26 +50,30 @@ inline SeparatorBits separator_bits(const char* p, std::size_t n, const char* re
     __m128i any_comma = _mm_setzero_si128();
     for (int block = 0; block < 4; ++block) {
       const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * block));
-      feed_blocks[block] = _mm_cmpeq_epi8(chars, line_feed);
-      const __m128i blank =
-          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chars, space), _mm_cmpeq_epi8(chars, tab)), feed_blocks[block]);
+      __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(chars, space), _mm_cmpeq_epi8(chars, tab));
+      if constexpr (line_ends) {
+        feed_blocks[block] = _mm_cmpeq_epi8(chars, line_feed);
+        return_blocks[block] = _mm_cmpeq_epi8(chars, carriage_return);
+        blank = _mm_or_si128(blank, feed_blocks[block]);
+      }
       bits.blanks |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(blank)))
                      << static_cast<unsigned>(16 * block);
-      return_blocks[block] = _mm_cmpeq_epi8(chars, carriage_return);
       comma_blocks[block] = _mm_cmpeq_epi8(chars, comma);
       any_comma = _mm_or_si128(any_comma, comma_blocks[block]);
     }
-    // Carriage returns are looked at in every chunk, with no test for
-    // them: files mix CR LF and LF lines.
-    std::uint64_t returns = 0;
-    for (int block = 0; block < 4; ++block) {
-      bits.feeds |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(feed_blocks[block])))
-                    << static_cast<unsigned>(16 * block);
-      returns |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(return_blocks[block])))
-                 << static_cast<unsigned>(16 * block);
+    if constexpr (line_ends) {
+      // Carriage returns are looked at in every chunk, with no test for
+      // them: files mix CR LF and LF lines.
+      std::uint64_t returns = 0;
+      for (int block = 0; block < 4; ++block) {
+        bits.feeds |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(feed_blocks[block])))
+                      << static_cast<unsigned>(16 * block);
+        returns |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(return_blocks[block])))
+                   << static_cast<unsigned>(16 * block);
+      }
+      const std::uint64_t feed_after = (bits.feeds >> 1) | (std::uint64_t{readable - p > 64 && p[64] == '\n'} << 63);
+      bits.blanks |= returns & feed_after;
     }
-    const std::uint64_t feed_after = (bits.feeds >> 1) | (std::uint64_t{readable - p > 64 && p[64] == '\n'} << 63);
-    bits.blanks |= returns & feed_after;
     // Model output has no commas: one test of all 64 characters then
     // spares it the four comma masks.
     if (_mm_movemask_epi8(any_comma) == 0) return bits;
@@ -80,9 +87,9 @@ inline SeparatorBits separator_bits(const char* p, std::size_t n, const char* re
   (void)readable;
 #endif
   for (std::size_t i = 0; i < n; ++i) {
-    const bool line_end = p[i] == '\n' || (p[i] == '\r' && p + i + 1 < readable && p[i + 1] == '\n');
+    const bool line_end = line_ends && (p[i] == '\n' || (p[i] == '\r' && p + i + 1 < readable && p[i + 1] == '\n'));
     bits.blanks |= std::uint64_t{numbers::is_blank(p[i]) || line_end} << i;
-    bits.feeds |= std::uint64_t{p[i] == '\n'} << i;
+    bits.feeds |= std::uint64_t{line_ends && p[i] == '\n'} << i;
     bits.commas |= std::uint64_t{p[i] == ','} << i;
   }
   return bits;
