@@ -183,7 +183,7 @@ inline std::uint64_t failed_bytes(std::uint64_t x, std::uint64_t add) { return (
 // seven digits writes every value. Checked and read as two words: every
 // character is exclusive-or'ed with what it should be ('0' for a digit),
 // which leaves digits as their values and the fixed characters as zero.
-// Sixteen characters from q may be read, seventeen over whole lines.
+// Sixteen characters from q may be read.
 template <SpanOf span>
 inline ShortReal32 take_fifteen_column_form(const char* q, const char* end, bool negative) {
   const std::uint64_t first = load_eight(q) ^ 0x3030303030302E30u;       // d . d d d d d d

@@ -49,7 +49,8 @@ inline constexpr std::array<double, 512> fifteen_column_scale = [] {
 
 // The tokens at p1 and p2 (p1 < p2 < end), both of the fifteen-column form
 // with an optional '-', the first ended by a blank, the second by a blank or
-// the end of the span; both values normal. Returns the end of the second
+// the end of the span (or, over whole lines, a line end); both values
+// normal. Returns the end of the second
 // token with values[0] and values[1] set, or nullptr with nothing set. The
 // characters up to `readable` may be looked at, as for take_short_real32.
 template <SpanOf span = SpanOf::one_record>

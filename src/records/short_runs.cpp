@@ -46,7 +46,9 @@ template <class Span>
 bool take_runs_of_span(ShortRuns& runs, const char* p) {
   FreeReadState& state = runs.state;
   Span span(state);
-  // Kept in locals for the loop; handed back at every way out.
+  // Kept in locals for the loop and handed back at every way out: as
+  // members of `runs` they were stored and loaded again around each call,
+  // and the loop's branches guessed wrong twice as often.
   float* out = runs.out;
   float* const out_end = runs.out_end;
   float* const out_last = runs.out_last;
