@@ -51,6 +51,12 @@ struct ShortReal32 {
   float value = 0.0f;
 };
 
+// What the span handed to the short forms holds: the characters of one
+// record, or whole lines of a file, whose line ends (a line feed, or a
+// carriage return just before one) then end tokens as a blank does. A
+// carriage return elsewhere is a character of its record.
+enum class SpanOf : bool { one_record, whole_lines };
+
 namespace short_real_detail {
 
 using namespace eight_byte_scan;
@@ -110,27 +116,57 @@ inline int signed_magnitude(unsigned magnitude, unsigned sign) {
   return static_cast<int>(magnitude) * (0x2C - static_cast<int>(sign));
 }
 
-// What may stand right after a run of digits of a short form: the end of
-// the token (a blank, a tab or a comma) or an exponent letter. One table
-// look-up tells which, where tests of each character would take a dozen
-// instructions for every value.
+// What may stand right after a run of digits of the short form: the end
+// of the token or an exponent letter. A token ends at a blank, a tab, a
+// comma, a line end (a line feed, or a carriage return just before one: a
+// reader may pass a span of several records, its lines' ends between them)
+// or the span's end. One table look-up tells which, where tests of each
+// character would take a dozen instructions and a branch that the last
+// value of every line would make guess wrong.
 enum class AfterDigits : std::uint8_t { other, token_end, exponent_letter };
 
-inline constexpr std::array<AfterDigits, 256> after_digits = [] {
-  std::array<AfterDigits, 256> kinds{};
-  for (unsigned i = 0; i < 256; ++i) {
-    const char c = static_cast<char>(i);
-    if (is_blank(c) || c == ',') kinds[i] = AfterDigits::token_end;
+// Indexed by the character, plus 256 where it or the character after it is
+// a line feed, plus 512 where it stands at the span's end (whatever lies
+// there then ends the token). Below 256 are a record's own rules, which
+// know no line ends.
+inline constexpr std::array<AfterDigits, 1024> after_digits = [] {
+  std::array<AfterDigits, 1024> kinds{};
+  for (unsigned i = 0; i < 512; ++i) {
+    const char c = static_cast<char>(i & 255);
+    const bool line_end = i >= 256 && (c == '\n' || c == '\r');
+    if (is_blank(c) || c == ',' || line_end) kinds[i] = AfterDigits::token_end;
     if (is_exponent_letter(c)) kinds[i] = AfterDigits::exponent_letter;
   }
+  for (std::size_t i = 512; i < 1024; ++i) kinds[i] = AfterDigits::token_end;
   return kinds;
 }();
 
 inline AfterDigits kind_after_digits(char c) { return after_digits[static_cast<unsigned char>(c)]; }
 
-// A token may end here: at a blank, a tab, a comma or the end of the span.
+// A token of a record may end here: at a blank, a tab, a comma or the end
+// of the span.
 inline bool ends_token(const char* p, const char* end) {
   return p == end || kind_after_digits(*p) == AfterDigits::token_end;
+}
+
+// Whether the token ending at token_end (before `end` or at it) is ended
+// there in a span of whole lines: also at a line feed, or at a carriage
+// return just before one. token_end[1] may be read.
+inline bool token_ends_at(const char* token_end, const char* end) {
+  const std::size_t feed = std::size_t{*token_end == '\n'} | std::size_t{token_end[1] == '\n'};
+  const std::size_t index = static_cast<unsigned char>(*token_end) | feed << 8 | std::size_t{token_end == end} << 9;
+  return after_digits[index] == AfterDigits::token_end;
+}
+
+// Whether a token may end at p in a span of `span`: within one record the
+// line ends need not be looked for.
+template <SpanOf span>
+inline bool token_ended(const char* p, const char* end) {
+  if constexpr (span == SpanOf::one_record) {
+    return ends_token(p, end);
+  } else {
+    return token_ends_at(p, end);
+  }
 }
 
 // Zero when every byte of x passes its test: where `add` holds 0x76 the
@@ -148,19 +184,29 @@ inline std::uint64_t failed_bytes(std::uint64_t x, std::uint64_t add) { return (
 // character is exclusive-or'ed with what it should be ('0' for a digit),
 // which leaves digits as their values and the fixed characters as zero.
 // Sixteen characters from q may be read.
+template <SpanOf span>
 inline ShortReal32 take_fifteen_column_form(const char* q, const char* end, bool negative) {
   const std::uint64_t first = load_eight(q) ^ 0x3030303030302E30u;       // d . d d d d d d
   const std::uint64_t second = load_eight(q + 8) ^ 0x0000203030004530u;  // d E s d d ' '
-  // The sign is checked on its own; a blank after the token with the rest.
-  // One word of flags for both: the second word's move down one bit, clear
-  // of the first word's, which are all bit 7 of a byte.
-  const std::uint64_t failed = failed_bytes(first, 0x7676767676767F76u) |
-                               (failed_bytes(second, 0x00007F7676007F76u) & 0x0000808080008080u) >> 1;
   const char* const token_end = q + 13;
-  if (failed != 0) [[unlikely]] {
-    // After the token may also come a tab or the record's end.
-    constexpr std::uint64_t only_after_failed = 0x0000800000000000u >> 1;
-    if (failed != only_after_failed || !(token_end == end || *token_end == '\t')) return {};
+  if constexpr (span == SpanOf::one_record) {
+    // The sign is checked on its own; a blank after the token with the
+    // rest. One word of flags for both: the second word's move down one
+    // bit, clear of the first word's, which are all bit 7 of a byte.
+    const std::uint64_t failed = failed_bytes(first, 0x7676767676767F76u) |
+                                 (failed_bytes(second, 0x00007F7676007F76u) & 0x0000808080008080u) >> 1;
+    if (failed != 0) [[unlikely]] {
+      // After the token may also come a tab or the record's end.
+      constexpr std::uint64_t only_after_failed = 0x0000800000000000u >> 1;
+      if (failed != only_after_failed || !(token_end == end || *token_end == '\t')) return {};
+    }
+  } else {
+    // Over lines the character after the token is checked on its own, with
+    // no branch on which of the endings it is: every line's last value ends
+    // at a line end.
+    const std::uint64_t failed = failed_bytes(first, 0x7676767676767F76u) |
+                                 (failed_bytes(second, 0x00007F7676007F76u) & 0x0000008080008080u) >> 1;
+    if ((failed != 0) | !token_ends_at(token_end, end)) return {};
   }
   if (token_end > end) return {};
   const unsigned sign = static_cast<unsigned>(second >> 16) & 0xFF;
@@ -232,6 +278,7 @@ inline unsigned digit_bits(const char* q) {
 // rather than one character after another. A token that does not end
 // within them, or that runs past `end` (which must cut it), goes to
 // take_general_form.
+template <SpanOf span>
 inline ShortReal32 take_short_form(const char* q, const char* end, bool negative) {
 #if defined(__SSE2__)
   const unsigned non_digits = ~digit_bits(q);  // bits 16 and up set
@@ -279,7 +326,7 @@ inline ShortReal32 take_short_form(const char* q, const char* end, bool negative
   }
   const char* const token_end = q + i;  // at most q + 15
   if (token_end > end) [[unlikely]] return take_general_form(q, end, negative);
-  if (!ends_token(token_end, end)) return {};
+  if (!token_ended<span>(token_end, end)) return {};
   return scaled_real32(w, exponent - fraction_count, negative, token_end);
 #else
   return take_general_form(q, end, negative);
@@ -290,17 +337,23 @@ inline ShortReal32 take_short_form(const char* q, const char* end, bool negative
 // loops that read model output then hold only the fifteen-column reading.
 // They read the token's magnitude; the caller sets the sign, which spares
 // this function a register to keep it in.
+template <SpanOf span>
 [[gnu::noinline]] inline ShortReal32 take_other_forms(const char* q, const char* end, const char* readable) {
-  if (readable - q < 16) return take_general_form(q, end, false);
-  return take_short_form(q, end, false);
+  // The end test looks one character past a token of up to fifteen over
+  // lines.
+  constexpr std::ptrdiff_t needed = span == SpanOf::one_record ? 16 : 17;
+  if (readable - q < needed) return take_general_form(q, end, false);
+  return take_short_form<span>(q, end, false);
 }
 
 }  // namespace short_real_detail
 
-// The token at p, up to a blank, tab, comma or end; take_short_real32_at
-// needs p before end, take_short_real32 does not. The characters from
-// end up to `readable` (end itself at the least) may be looked at, never
-// taken: a record's line end and what follows it in the buffer.
+// The token at p, up to a blank, tab, comma or end (or a line end, over
+// whole lines); take_short_real32_at needs p before end, take_short_real32
+// does not. The characters from end up to `readable` (end itself at the
+// least) may be looked at, never taken: a record's line end and what
+// follows it in the buffer.
+template <SpanOf span = SpanOf::one_record>
 inline ShortReal32 take_short_real32_at(const char* p, const char* end, const char* readable) {
   using namespace short_real_detail;
   const bool negative = *p == '-';
@@ -308,17 +361,18 @@ inline ShortReal32 take_short_real32_at(const char* p, const char* end, const ch
   // Model output's own form first, where it fits and its letter is in
   // place: one compare spares the other spellings the whole check.
   if (readable - q >= 16 && q[9] == 'E') {
-    const ShortReal32 taken = take_fifteen_column_form(q, end, negative);
+    const ShortReal32 taken = take_fifteen_column_form<span>(q, end, negative);
     if (taken.end != nullptr) [[likely]] return taken;
   }
-  ShortReal32 taken = take_other_forms(q, end, readable);
+  ShortReal32 taken = take_other_forms<span>(q, end, readable);
   taken.value = std::bit_cast<float>(std::bit_cast<std::uint32_t>(taken.value) | std::uint32_t{negative} << 31);
   return taken;
 }
 
+template <SpanOf span = SpanOf::one_record>
 inline ShortReal32 take_short_real32(const char* p, const char* end, const char* readable) {
   if (p == end) return {};
-  return take_short_real32_at(p, end, readable);
+  return take_short_real32_at<span>(p, end, readable);
 }
 
 }  // namespace keldoran::numbers

@@ -49,9 +49,11 @@ inline constexpr std::array<double, 512> fifteen_column_scale = [] {
 
 // The tokens at p1 and p2 (p1 < p2 < end), both of the fifteen-column form
 // with an optional '-', the first ended by a blank, the second by a blank or
-// the end of the span; both values normal. Returns the end of the second
+// the end of the span (or, over whole lines, a line end); both values
+// normal. Returns the end of the second
 // token with values[0] and values[1] set, or nullptr with nothing set. The
 // characters up to `readable` may be looked at, as for take_short_real32.
+template <SpanOf span = SpanOf::one_record>
 inline const char* take_two_fifteen_column(const char* p1, const char* p2, const char* end, const char* readable,
                                            float* values) {
 #if defined(__SSE2__)
@@ -81,7 +83,12 @@ inline const char* take_two_fifteen_column(const char* p1, const char* p2, const
   // Sign bytes are byte 2 of each half (bits 2 and 10), the characters after
   // the tokens byte 5 (bits 5 and 13).
   const bool signs = ((zeros | sixes) & 0x0404) == 0x0404;
-  const bool after = (zeros & 0x0020) != 0 && ((zeros & 0x2000) != 0 || second_end == end);
+  bool after = false;
+  if constexpr (span == SpanOf::one_record) {
+    after = (zeros & 0x0020) != 0 && ((zeros & 0x2000) != 0 || second_end == end);
+  } else {
+    after = ((zeros & 0x0020) != 0) & (((zeros & 0x2000) != 0) | short_real_detail::token_ends_at(second_end, end));
+  }
   if (!(signs && after)) return nullptr;
 
   // The eight mantissa digits of each token in one half, the most

@@ -12,13 +12,14 @@
 //   conversion's own scan (scan_real_prefix), and only a token that the
 //   general way would take just so: a digit in the mantissa, an exponent
 //   letter with digits, a blank, tab, comma or record end after it.
-// - take_short_reals takes runs of tokens separated by blanks, tabs, record
-//   ends and single commas, of the short forms (numbers/short_real32.h and,
-//   two at a time, short_real32_pair.h), each taken only where its value is
-//   bit for bit what text_to_real32 gives. It finds the comma rule's null
-//   values from the separator bits and stops before the first of them. Where
-//   it stops, the general way (read_general_real) takes that one item and the
-//   fast way resumes after it, never looking again at what it passed.
+// - take_short_reals (short_runs.cpp) takes runs of tokens separated by
+//   blanks, tabs, record ends and single commas, of the short forms
+//   (numbers/short_real32.h and, two at a time, short_real32_pair.h), each
+//   taken only where its value is bit for bit what text_to_real32 gives. It
+//   finds the comma rule's null values from the separator bits and stops
+//   before the first of them. Where it stops, the general way
+//   (read_general_real) takes that one item and the fast way resumes after
+//   it, never looking again at what it passed.
 //
 // Whatever a fast way does not take goes the general way, so the fast ways
 // may refuse anything; they must never take something differently. The
@@ -26,23 +27,22 @@
 #include "records/free_read.h"
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstring>
 
+#include "numbers/char_classes.h"
 #include "numbers/conversions.h"
 #include "numbers/real32_from_scan.h"
-#include "numbers/short_real32.h"
-#include "numbers/short_real32_pair.h"
-#include "records/input_records.h"
-#include "records/separator_bits.h"
+#include "numbers/real_text_scan.h"
+#include "records/free_read_steps.h"
+#include "records/short_runs.h"
 #include "runtime/unit_connection.h"
-#include "runtime/unit_failures.h"
 
 namespace keldoran::records {
 
 using namespace numbers;
 using namespace runtime;
+using namespace free_read_steps;
 namespace {
 
 enum class ItemKind { integer, real, text };
@@ -91,34 +91,6 @@ inline const char* skip_blanks(const char* p, const char* end) {
 inline const char* skip_digits(const char* p, const char* end) {
   while (p < end && is_digit(*p)) ++p;
   return p;
-}
-
-[[noreturn]] void fail(FreeReadState& state, Condition condition) {
-  report_unit_failure(UnitAction::release, condition, *state.block);
-}
-
-// End of file: handed back in a statement with the branch, the end-of-file
-// condition otherwise.
-ReadStatus reached_end_of_file(FreeReadState& state) {
-  if (!state.end_of_file_branch) fail(state, conditions::end_of_file);
-  release_unit(state.block->unit);
-  state.block = nullptr;
-  return ReadStatus::end_of_file;
-}
-
-bool take_record(FreeReadState& state) {
-  InputRecord record = next_input_record(*state.block);
-  if (record.end_of_file) return false;
-  state.record = record.data;
-  state.length = record.length;
-  state.readable_end = record.readable_end;
-  state.position = 0;
-  return true;
-}
-
-inline void saw(FreeReadState& state, char c) {
-  state.seen_nonblank = true;
-  state.last_nonblank = c;
 }
 
 // Skips blanks, tabs and record ends up to the item's value; handles the
@@ -427,138 +399,6 @@ bool value_for_item(FreeReadState& state, ItemKind kind, Value& value, ReadStatu
       break;
   }
   return true;
-}
-
-// The last non-blank character before p, when the record holds one from
-// the position on, for the comma rule.
-void saw_last_before(FreeReadState& state, const char* p) {
-  const char* const first = state.record + state.position;
-  while (p > first && is_blank(p[-1])) --p;
-  if (p > first) saw(state, p[-1]);
-}
-
-// The usual numbers, taken straight from the records for up to count real
-// items. Values are found as runs of characters other than blanks, tabs and
-// commas (separator_bits), 64 characters at a time; each run must be a token
-// that take_short_real32 reads to the same value as the general way (it ends
-// at a blank, tab, comma or the record's end, so it is the whole run).
-// Blanks, record ends and single commas between values are passed over as
-// find_value does. Returns how many items were stored; it stops at the first
-// run it does not take and at a comma that is a null value, the position
-// there, or at the end of the file, which it reports (`status`). Whatever
-// stops it is the general way's to take, from that point on: nothing before
-// it is looked at again.
-std::size_t take_short_reals(FreeReadState& state, float* items, std::size_t count, ReadStatus& status) {
-  status = ReadStatus::ok;
-  if (state.repeat_left > 0 || state.slash || count == 0) return 0;
-  // Right after an asterisk a comma is a null value: the general way's case.
-  if (state.position > 0 && state.position < state.length && state.record[state.position - 1] == '*') return 0;
-  float* out = items;
-  float* const out_end = items + count;
-  float* const out_last = out_end - 1;  // out < out_last: two items or more to fill
-  const char* p = state.record + state.position;
-  // 1 while no non-blank character but a comma has been read since the last
-  // value, and at the start of the statement: a comma met then is a null
-  // value. It runs on over record ends, as the comma rule does.
-  std::uint64_t after_comma = !state.seen_nonblank || state.last_nonblank == ',';
-  for (;;) {
-    const char* const end = state.record + state.length;
-    const char* const readable = state.readable_end;
-    // Hands over to the general way at `at`.
-    auto stop_at = [&](const char* at) {
-      saw_last_before(state, at);
-      state.position = static_cast<std::size_t>(at - state.record);
-      return static_cast<std::size_t>(out - items);
-    };
-    // One value alone: false when the run at `start` is not taken, or when
-    // it fills the last item; the position is then set.
-    auto take_one = [&](const char* start) __attribute__((always_inline)) {
-      const ShortReal32 value = take_short_real32_at(start, end, readable);
-      if (value.end == nullptr) {
-        stop_at(start);
-        return false;
-      }
-      *out = value.value;
-      if (++out == out_end) {
-        saw(state, value.end[-1]);
-        state.position = static_cast<std::size_t>(value.end - state.record);
-        return false;
-      }
-      return true;
-    };
-    // Runs are taken two at a time where both are of the fifteen-column
-    // form; `waiting` holds the first of two while the second is found.
-    const char* waiting = nullptr;
-    std::uint64_t run_before = 0;  // the character before the chunk is part of a run
-    for (; p < end; p += 64) {
-      const std::size_t n = static_cast<std::size_t>(end - p) < 64 ? static_cast<std::size_t>(end - p) : 64;
-      bool pairs = true;
-      const std::uint64_t used = ~std::uint64_t{0} >> (64 - n);  // 1 <= n <= 64
-      const SeparatorBits separators = separator_bits(p, n, readable);
-      // Past the record's end counts as blank, as the record end does.
-      const std::uint64_t blanks = separators.blanks | ~used;
-      const std::uint64_t commas = separators.commas & used;
-      const std::uint64_t runs = ~(blanks | commas);
-      std::uint64_t starts = runs & ~((runs << 1) | run_before);
-      run_before = runs >> 63;
-      // The comma rule: a carry set just after each comma (and at the start
-      // while after_comma holds) runs through the blanks after it and lands
-      // on the next non-blank character; where that is a comma, it is a null
-      // value. A carry out of the chunk goes on in the next one.
-      std::uint64_t nulls = 0;
-      if ((commas | after_comma) != 0) {  // model output has no commas
-        const std::uint64_t carries = (commas << 1) | after_comma;
-        const std::uint64_t landed = blanks + carries;
-        nulls = landed & ~blanks & commas;
-        after_comma = (commas >> 63) | std::uint64_t{landed < blanks};
-      }
-      // Only the runs before the first null value are taken.
-      if (nulls != 0) starts &= (nulls & (0 - nulls)) - 1;
-      for (; starts != 0; starts &= starts - 1) {
-        const char* const start = p + static_cast<unsigned>(std::countr_zero(starts));
-        if (waiting == nullptr) {
-          if (out < out_last) {
-            waiting = start;
-            continue;
-          }
-          take_one(start);  // the last item, taken or not
-          return static_cast<std::size_t>(out - items);
-        }
-        // Two fifteen-column values lie at least fourteen characters apart.
-        // Once a pair is not taken, the rest of the chunk is read one by
-        // one: in a file of mixed spellings most pairs would fail, each
-        // after a mispredicted test.
-        const char* const value_end = pairs && out < out_last && start - waiting >= 14
-                                          ? take_two_fifteen_column(waiting, start, end, readable, out)
-                                          : nullptr;
-        pairs = value_end != nullptr;
-        if (value_end != nullptr) {
-          out += 2;
-          waiting = nullptr;
-          if (out == out_end) {
-            saw(state, value_end[-1]);
-            state.position = static_cast<std::size_t>(value_end - state.record);
-            return count;
-          }
-          continue;
-        }
-        if (!take_one(waiting)) return static_cast<std::size_t>(out - items);
-        waiting = start;
-      }
-      if (nulls != 0) {
-        if (waiting != nullptr && !take_one(waiting)) return static_cast<std::size_t>(out - items);
-        return stop_at(p + static_cast<unsigned>(std::countr_zero(nulls)));
-      }
-    }
-    if (waiting != nullptr && !take_one(waiting)) return static_cast<std::size_t>(out - items);
-    saw_last_before(state, end);
-    state.position = state.length;
-    if (!take_record(state)) {
-      status = reached_end_of_file(state);
-      return static_cast<std::size_t>(out - items);
-    }
-    p = state.record;
-  }
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
-// Which characters of a record separate values (blanks, tabs and commas), 64
-// at a time, as the bits of two words: bit i for the i-th character.
+// Which characters of a unit's buffer separate values (blanks, tabs, line
+// ends and commas), 64 at a time, as the bits of two words: bit i for the
+// i-th character.
 //
 // The free-format reader finds where its values start from these bits
 // rather than by stepping from one value's end to the next: each value's
 // position is then known without waiting for the value before it to be
-// read, so the processor can work on several values at once.
+// read, so the processor can work on several values at once. A line end
+// (a line feed, and a carriage return just before one) separates values as
+// a record's end does, so the bits may span several records.
 #pragma once
 
 #include <cstddef>
@@ -20,29 +23,56 @@
 namespace keldoran::records {
 
 struct SeparatorBits {
-  std::uint64_t blanks = 0;  // spaces and tabs
+  std::uint64_t blanks = 0;  // spaces, tabs and line ends
   std::uint64_t commas = 0;
+  std::uint64_t feeds = 0;   // line feeds alone: where records end
 };
 
 // The separators among the n (at most 64) characters from p; `readable`
 // marks how far characters may be looked at, at least p + n. Bits from n up
-// may be anything.
+// may be anything. With line_ends, a line feed, and a carriage return just
+// before one, separate values too (and the line feeds are marked); a
+// carriage return elsewhere is a record's own character. Without, the
+// characters are those of one record, which holds neither.
+template <bool line_ends>
 inline SeparatorBits separator_bits(const char* p, std::size_t n, const char* readable) {
   SeparatorBits bits;
 #ifdef KELDORAN_SEPARATOR_BITS_SSE2
   if (readable - p >= 64) {
     const __m128i space = _mm_set1_epi8(' ');
     const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i line_feed = _mm_set1_epi8('\n');
+    const __m128i carriage_return = _mm_set1_epi8('\r');
     const __m128i comma = _mm_set1_epi8(',');
     __m128i comma_blocks[4];
+    __m128i feed_blocks[4];
+    __m128i return_blocks[4];
     __m128i any_comma = _mm_setzero_si128();
     for (int block = 0; block < 4; ++block) {
       const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * block));
-      const __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(chars, space), _mm_cmpeq_epi8(chars, tab));
+      __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(chars, space), _mm_cmpeq_epi8(chars, tab));
+      if constexpr (line_ends) {
+        feed_blocks[block] = _mm_cmpeq_epi8(chars, line_feed);
+        return_blocks[block] = _mm_cmpeq_epi8(chars, carriage_return);
+        blank = _mm_or_si128(blank, feed_blocks[block]);
+      }
       bits.blanks |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(blank)))
                      << static_cast<unsigned>(16 * block);
       comma_blocks[block] = _mm_cmpeq_epi8(chars, comma);
       any_comma = _mm_or_si128(any_comma, comma_blocks[block]);
+    }
+    if constexpr (line_ends) {
+      // Carriage returns are looked at in every chunk, with no test for
+      // them: files mix CR LF and LF lines.
+      std::uint64_t returns = 0;
+      for (int block = 0; block < 4; ++block) {
+        bits.feeds |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(feed_blocks[block])))
+                      << static_cast<unsigned>(16 * block);
+        returns |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(return_blocks[block])))
+                   << static_cast<unsigned>(16 * block);
+      }
+      const std::uint64_t feed_after = (bits.feeds >> 1) | (std::uint64_t{readable - p > 64 && p[64] == '\n'} << 63);
+      bits.blanks |= returns & feed_after;
     }
     // Model output has no commas: one test of all 64 characters then
     // spares it the four comma masks.
@@ -57,7 +87,9 @@ inline SeparatorBits separator_bits(const char* p, std::size_t n, const char* re
   (void)readable;
 #endif
   for (std::size_t i = 0; i < n; ++i) {
-    bits.blanks |= std::uint64_t{numbers::is_blank(p[i])} << i;
+    const bool line_end = line_ends && (p[i] == '\n' || (p[i] == '\r' && p + i + 1 < readable && p[i + 1] == '\n'));
+    bits.blanks |= std::uint64_t{numbers::is_blank(p[i]) || line_end} << i;
+    bits.feeds |= std::uint64_t{line_ends && p[i] == '\n'} << i;
     bits.commas |= std::uint64_t{p[i] == ','} << i;
   }
   return bits;

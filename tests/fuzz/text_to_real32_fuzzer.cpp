@@ -93,6 +93,26 @@ Outcome by_the_rules(const RealText& t) {
   return {ParseStatus::parsed, t.negative ? -magnitude : magnitude};
 }
 
+template <keldoran::numbers::SpanOf span>
+void check_short_way(const char* text, std::size_t size) {
+  const keldoran::numbers::ShortReal32 taken = keldoran::numbers::take_short_real32<span>(text, text + size, text + size);
+  if (taken.end == nullptr) return;
+  const std::size_t length = static_cast<std::size_t>(taken.end - text);
+  if (length < size) {
+    const char c = text[length];
+    const bool line_end = c == '\n' || (c == '\r' && length + 1 < size && text[length + 1] == '\n');
+    if (!(c == ' ' || c == '\t' || c == ',' || (span == keldoran::numbers::SpanOf::whole_lines && line_end))) {
+      finding("take_short_real32 stopped inside a token");
+    }
+  }
+  const Outcome rules = by_the_rules(scan_real_text(std::string_view(text, length)));
+  if (rules.status != ParseStatus::parsed ||
+      std::bit_cast<std::uint32_t>(rules.value) != std::bit_cast<std::uint32_t>(taken.value)) {
+    finding("take_short_real32: %a, the rules give %a", static_cast<double>(taken.value),
+            static_cast<double>(rules.value));
+  }
+}
+
 }  // namespace
 }  // namespace keldoran::fuzz
 
@@ -111,19 +131,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             static_cast<double>(expected.value));
   }
   // The reader's short way must agree wherever it takes a token: the token
-  // then runs to a blank, a tab, a comma or the end of the input.
-  const keldoran::numbers::ShortReal32 taken = keldoran::numbers::take_short_real32(text, text + size, text + size);
-  if (taken.end != nullptr) {
-    const std::size_t length = static_cast<std::size_t>(taken.end - text);
-    if (length < size && text[length] != ' ' && text[length] != '\t' && text[length] != ',') {
-      finding("take_short_real32 stopped inside a token");
-    }
-    const Outcome rules = by_the_rules(scan_real_text(std::string_view(text, length)));
-    if (rules.status != ParseStatus::parsed ||
-        std::bit_cast<std::uint32_t>(rules.value) != std::bit_cast<std::uint32_t>(taken.value)) {
-      finding("take_short_real32: %a, the rules give %a", static_cast<double>(taken.value),
-              static_cast<double>(rules.value));
-    }
-  }
+  // then runs to a blank, a tab, a comma or the end of the input, and over
+  // whole lines also to a line feed or a carriage return before one.
+  check_short_way<keldoran::numbers::SpanOf::one_record>(text, size);
+  check_short_way<keldoran::numbers::SpanOf::whole_lines>(text, size);
   return 0;
 }

@@ -2,7 +2,8 @@
 // before it dropped (one elsewhere kept), the last line taken without one,
 // and a record of Ctrl-Z alone the end of the file. The line feed is found
 // sixteen characters at a time, so lines of every length around those steps
-// are cut, one after another in one buffer.
+// are cut, one after another in one buffer; the last line feed of a buffer
+// is found the same way from its end.
 #include <string>
 #include <vector>
 
@@ -50,6 +51,23 @@ TEST(InputRecords, CtrlZAloneEndsTheFile) {
   EXPECT_EQ(records_of("one\n\x1A\ntwo\n"), std::vector<std::string>{"one"});
   EXPECT_EQ(records_of("one\r\n\x1A\r\ntwo\n"), std::vector<std::string>{"one"});
   EXPECT_EQ(records_of("one\n\x1A\x1A\ntwo"), (std::vector<std::string>{"one", "\x1A\x1A", "two"}));
+}
+
+// The fast reader finds where the whole lines in the buffer end by
+// searching back from the end, sixteen characters at a time: every place of
+// the last line feed, in spans of every length around those steps, and none.
+TEST(InputRecords, LastLineFeedSearchedFromTheEnd) {
+  for (std::size_t length = 0; length <= 70; ++length) {
+    std::string bytes(length, 'x');
+    EXPECT_EQ(last_line_feed(bytes.data(), bytes.data() + length), nullptr) << length;
+    for (std::size_t at = 0; at < length; ++at) {
+      std::string with_feeds = bytes;
+      with_feeds[at] = '\n';
+      if (at > 20) with_feeds[at - 20] = '\n';  // an earlier one must not be found instead
+      EXPECT_EQ(last_line_feed(with_feeds.data(), with_feeds.data() + length), with_feeds.data() + at)
+          << length << " " << at;
+    }
+  }
 }
 
 }  // namespace

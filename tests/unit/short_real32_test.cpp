@@ -1,7 +1,7 @@
 // take_short_real32 must take a token only when text_to_real32 gives the
 // same value for it, must stop exactly at the token's end (a blank, tab,
-// comma or the span's end), and must never take a character at or past the
-// span's end, whatever lies there. It must also take the usual model-output
+// comma or the span's end, and over whole lines a line end), and must never
+// take a character at or past the span's end, whatever lies there. It must also take the usual model-output
 // and script-written forms, or the reader loses its speed.
 #include <gtest/gtest.h>
 
@@ -45,9 +45,10 @@ struct Outcome {
 };
 
 // The span is text[0, span_length); the rest of `text` lies past its end.
+template <SpanOf span = SpanOf::one_record>
 Outcome take(const std::string& text, std::size_t span_length) {
   const ExactText exact(text);
-  const ShortReal32 got = take_short_real32(exact.begin(), exact.at(span_length), exact.readable());
+  const ShortReal32 got = take_short_real32<span>(exact.begin(), exact.at(span_length), exact.readable());
   if (got.end == nullptr) return {};
   return {true, static_cast<std::size_t>(got.end - exact.begin()), std::bit_cast<std::uint32_t>(got.value)};
 }
@@ -125,12 +126,40 @@ TEST(ShortReal32, TakesTheUsualFormsAndLeavesTheRest) {
       {"E5", 2, 0},
       {"", 0, 0},
   };
+  // A span of whole lines reads the same.
   for (const FormCase& c : cases) {
     const std::string text = c.text;
     for (const std::string& after : {std::string(), std::string("\r\n 0.1234567E+01 9")}) {
       SCOPED_TRACE("[" + text + "] then [" + after + "]");
-      const Outcome got = take(text + after, c.span);
-      EXPECT_EQ(got.taken, c.taken > 0);
+      for (const Outcome got : {take(text + after, c.span), take<SpanOf::whole_lines>(text + after, c.span)}) {
+        EXPECT_EQ(got.taken, c.taken > 0);
+        if (!got.taken || c.taken == 0) continue;
+        EXPECT_EQ(got.length, c.taken);
+        EXPECT_EQ(got.bits, reference_bits(text.substr(0, c.taken)));
+      }
+    }
+  }
+}
+
+// Over whole lines a token also ends at a line feed, or at a carriage
+// return just before one; a carriage return elsewhere is the record's own
+// character, which no number may end at.
+TEST(ShortReal32, EndsAtLineEndsOverWholeLines) {
+  const FormCase cases[] = {
+      {"0.1234568E+02\n1", 15, 13},   {"-0.1234568E+02\r\n1", 17, 14}, {"0.1234568E+02\r1", 15, 0},
+      {"0.1234568E+02\r\r\n", 16, 0}, {"12.5\n7", 6, 4},                 {"-3.25E-4\r\n", 10, 8},
+      {"7\r\n", 3, 1},                {"1.5D+00\r", 8, 0},               {"1.5\r,", 5, 0},
+      {"0.12345E+02\r\n", 13, 11},    {"1.5\r", 4, 0},
+  };
+  // Near the end of what may be read, the character-by-character reading
+  // leaves a line end with a carriage return to the general way: a token is
+  // then only never taken wrongly.
+  for (const FormCase& c : cases) {
+    for (const std::string& after : {std::string(), std::string(" 0.1234567E+01 9 0.1234567E+01")}) {
+      const std::string text = std::string(c.text) + after;
+      SCOPED_TRACE("[" + text + "]");
+      const Outcome got = take<SpanOf::whole_lines>(text, c.span);
+      if (!after.empty() || c.taken == 0) EXPECT_EQ(got.taken, c.taken > 0);
       if (!got.taken || c.taken == 0) continue;
       EXPECT_EQ(got.length, c.taken);
       EXPECT_EQ(got.bits, reference_bits(text.substr(0, c.taken)));
@@ -158,7 +187,8 @@ TEST(ShortReal32, NeverTakesPastTheSpanEnd) {
 // Random tokens in the shapes the reader meets, followed by random
 // endings and random characters past the span: whatever is taken must be
 // the whole token with text_to_real32's value.
-TEST(ShortReal32, AgreesWithTheGeneralConversionOnRandomTokens) {
+template <SpanOf span>
+void check_random_tokens() {
   std::mt19937_64 random(20261213);
   auto pick = [&](int n) { return static_cast<int>(random() % static_cast<std::uint64_t>(n)); };
   auto digits = [&](int n) {
@@ -167,7 +197,10 @@ TEST(ShortReal32, AgreesWithTheGeneralConversionOnRandomTokens) {
     return s;
   };
   // None of these could continue the token.
-  const char* const endings[] = {"", " ", "\t", ",", "x", "/", "*", "(", "'", "\r"};
+  const char* const endings[] = {"", " ", "\t", ",", "x", "/", "*", "(", "'", "\r", "\n", "\r\n"};
+  // Line ends come only in spans of whole lines; within one record there
+  // are none.
+  const int ending_count = span == SpanOf::whole_lines ? 12 : 10;
   int taken = 0;
   for (int round = 0; round < 200000; ++round) {
     std::string token = pick(3) == 0 ? "-" : (pick(8) == 0 ? "+" : "");
@@ -184,16 +217,17 @@ TEST(ShortReal32, AgreesWithTheGeneralConversionOnRandomTokens) {
         token += digits(pick(6));
       }
     }
-    const std::string ending = endings[pick(10)];
+    const std::string ending = endings[pick(ending_count)];
     const std::string past = pick(2) == 0 ? "" : digits(pick(20));
     const std::string text = token + ending + past;
-    const std::size_t span = token.size() + ending.size();
     SCOPED_TRACE("[" + token + "][" + ending + "][" + past + "]");
-    const Outcome got = take(text, span);
+    const Outcome got = take<span>(text, token.size() + ending.size());
     if (!got.taken) continue;
     ++taken;
-    // Only a blank, tab or comma, or the span's end, may end a taken token.
-    ASSERT_TRUE(ending.empty() || ending == " " || ending == "\t" || ending == ",");
+    // Only a blank, tab or comma, a line end or the span's end may end a
+    // taken token.
+    ASSERT_TRUE(ending.empty() || ending == " " || ending == "\t" || ending == "," || ending == "\n" ||
+                ending == "\r\n");
     ASSERT_EQ(got.length, token.size());
     const ParseResult<float> reference = text_to_real32(token.data(), token.size());
     ASSERT_EQ(reference.status, ParseStatus::parsed);
@@ -201,6 +235,9 @@ TEST(ShortReal32, AgreesWithTheGeneralConversionOnRandomTokens) {
   }
   EXPECT_GT(taken, 10000);  // the check above ran often enough to mean something
 }
+
+TEST(ShortReal32, AgreesWithTheGeneralConversionOnRandomTokens) { check_random_tokens<SpanOf::one_record>(); }
+TEST(ShortReal32, AgreesWithTheGeneralConversionOnRandomTokensOverLines) { check_random_tokens<SpanOf::whole_lines>(); }
 
 // Every fifteen-column value that is zero or normal is taken, with or
 // without characters after it.
@@ -226,7 +263,8 @@ TEST(ShortReal32, TakesEveryFifteenColumnValueInRange) {
 
 // Two tokens read at once: taken only when both are fifteen-column values
 // that the one-at-a-time reading takes, and then with the same values.
-TEST(ShortReal32, TwoAtOnceAgreeWithOneAtATime) {
+template <SpanOf span>
+void check_pairs() {
   std::mt19937_64 random(99);
   auto pick = [&](int n) { return static_cast<int>(random() % static_cast<std::uint64_t>(n)); };
   auto token = [&] {
@@ -254,16 +292,20 @@ TEST(ShortReal32, TwoAtOnceAgreeWithOneAtATime) {
     SCOPED_TRACE("[" + text + "]");
     const ExactText exact(text);
     const char* const p2 = exact.at(first.size() + gap.size());
-    const char* const end = exact.at(first.size() + gap.size() + second.size() + (after == "\r\n" ? 0 : after.size()));
+    // A record ends before its line end; whole lines run on to the end of
+    // the text, the line end between them.
+    const std::size_t second_end = first.size() + gap.size() + second.size();
+    const char* const end = span == SpanOf::whole_lines ? exact.readable()
+                                                        : exact.at(second_end + (after == "\r\n" ? 0 : after.size()));
     float values[2] = {99.0f, 99.0f};
-    const char* const pair_end = take_two_fifteen_column(exact.begin(), p2, end, exact.readable(), values);
+    const char* const pair_end = take_two_fifteen_column<span>(exact.begin(), p2, end, exact.readable(), values);
     if (pair_end == nullptr) {
       EXPECT_EQ(values[0], 99.0f);
       continue;
     }
     ++taken;
-    const ShortReal32 one = take_short_real32_at(exact.begin(), end, exact.readable());
-    const ShortReal32 two = take_short_real32_at(p2, end, exact.readable());
+    const ShortReal32 one = take_short_real32_at<span>(exact.begin(), end, exact.readable());
+    const ShortReal32 two = take_short_real32_at<span>(p2, end, exact.readable());
     ASSERT_EQ(one.end, exact.at(first.size()));
     ASSERT_EQ(two.end, exact.at(first.size() + gap.size() + second.size()));
     ASSERT_EQ(pair_end, two.end);
@@ -274,6 +316,9 @@ TEST(ShortReal32, TwoAtOnceAgreeWithOneAtATime) {
   EXPECT_GT(taken, 2000);  // the check above ran often enough to mean something
 #endif
 }
+
+TEST(ShortReal32, TwoAtOnceAgreeWithOneAtATime) { check_pairs<SpanOf::one_record>(); }
+TEST(ShortReal32, TwoAtOnceAgreeWithOneAtATimeOverLines) { check_pairs<SpanOf::whole_lines>(); }
 
 }  // namespace
 }  // namespace keldoran::numbers

@@ -1,0 +1,194 @@
+#include "records/short_runs.h"
+
+#include <bit>
+#include <cstdint>
+
+#include "numbers/short_real32.h"
+#include "numbers/short_real32_pair.h"
+#include "records/free_read_steps.h"
+#include "records/read_spans.h"
+#include "records/separator_bits.h"
+
+namespace keldoran::records {
+
+using namespace numbers;
+using namespace free_read_steps;
+namespace {
+
+// A record shorter than one chunk of the scan reads faster as part of a
+// scan through the lines after it (ScannedLines): taken one at a time, each
+// such record would cost a chunk of its own and the steps to take it. A
+// longer one, model output's lines among them, reads as well alone, and
+// then the scan needs no line ends.
+constexpr std::size_t short_record = 64;
+
+// take_short_reals' progress through a statement's items.
+struct ShortRuns {
+  FreeReadState& state;
+  float* const items;
+  float* out;
+  float* const out_end;
+  float* const out_last;  // out < out_last: two items or more to fill
+  // 1 while no non-blank character but a comma has been read since the last
+  // value, and at the start of the statement: a comma met then is a null
+  // value. It runs on over record ends, as the comma rule does.
+  std::uint64_t after_comma;
+  ReadStatus status = ReadStatus::ok;
+
+  std::size_t stored() const { return static_cast<std::size_t>(out - items); }
+};
+
+// Reads the runs of a span (RecordSpan or ScannedLines) from p. true when
+// take_short_reals is done (the items filled, or a run or null value
+// stopped it); false when the whole span was passed and the statement
+// stands at the end of its record.
+template <class Span>
+bool take_runs_of_span(ShortRuns& runs, const char* p) {
+  FreeReadState& state = runs.state;
+  Span span(state);
+  // Kept in locals for the loop and handed back at every way out: as
+  // members of `runs` they were stored and loaded again around each call,
+  // and the loop's branches guessed wrong twice as often.
+  float* out = runs.out;
+  float* const out_end = runs.out_end;
+  float* const out_last = runs.out_last;
+  std::uint64_t after_comma = runs.after_comma;
+  auto leave = [&](bool done) {
+    runs.out = out;
+    runs.after_comma = after_comma;
+    return done;
+  };
+  // The span's end also ends the tokens: within it, a token ends at a
+  // separator or a line end, as the short forms see.
+  const char* const end = span.end();
+  const char* const readable = state.readable_end;
+  std::uint64_t feeds = 0;  // the line feeds of the chunk at p
+  // The statement ends its fast reading here; at the end-of-file mark,
+  // the file's end is reported as the record-by-record reading would.
+  auto stop_at = [&](const char* at) {
+    if (span.settle(at, p, feeds)) {
+      state.position = static_cast<std::size_t>(at - state.record);
+    } else if (!take_record(state)) {
+      runs.status = reached_end_of_file(state);
+    }
+    return true;
+  };
+  // The last item was stored, its token ending at value_end.
+  auto filled = [&](const char* value_end) {
+    stop_at(value_end);
+    saw(state, value_end[-1]);
+  };
+  // One value alone: false when the run at `start` is not taken, or when
+  // it fills the last item; the statement then stops.
+  auto take_one = [&](const char* start) __attribute__((always_inline)) {
+    const ShortReal32 value = take_short_real32_at<Span::short_forms>(start, end, readable);
+    if (value.end == nullptr) {
+      stop_at(start);
+      return false;
+    }
+    *out = value.value;
+    if (++out == out_end) {
+      filled(value.end);
+      return false;
+    }
+    return true;
+  };
+  // Runs are taken two at a time where both are of the fifteen-column
+  // form; `waiting` holds the first of two while the second is found.
+  const char* waiting = nullptr;
+  std::uint64_t run_before = 0;  // the character before the chunk is part of a run
+  for (; p < end; p += 64) {
+    const std::size_t n = static_cast<std::size_t>(end - p) < 64 ? static_cast<std::size_t>(end - p) : 64;
+    bool pairs = true;
+    const std::uint64_t used = ~std::uint64_t{0} >> (64 - n);  // 1 <= n <= 64
+    const SeparatorBits separators = separator_bits<Span::over_lines>(p, n, readable);
+    // Past the span's end counts as blank, as a record's end does.
+    const std::uint64_t blanks = separators.blanks | ~used;
+    const std::uint64_t commas = separators.commas & used;
+    feeds = separators.feeds & used;
+    const std::uint64_t run_bits = ~(blanks | commas);
+    std::uint64_t starts = run_bits & ~((run_bits << 1) | run_before);
+    run_before = run_bits >> 63;
+    // The comma rule: a carry set just after each comma (and at the start
+    // while after_comma holds) runs through the blanks after it and lands
+    // on the next non-blank character; where that is a comma, it is a null
+    // value. A carry out of the chunk goes on in the next one.
+    std::uint64_t nulls = 0;
+    if ((commas | after_comma) != 0) {  // model output has no commas
+      const std::uint64_t carries = (commas << 1) | after_comma;
+      const std::uint64_t landed = blanks + carries;
+      nulls = landed & ~blanks & commas;
+      after_comma = (commas >> 63) | std::uint64_t{landed < blanks};
+    }
+    // Only the runs before the first null value are taken.
+    if (nulls != 0) starts &= (nulls & (0 - nulls)) - 1;
+    for (; starts != 0; starts &= starts - 1) {
+      const char* const start = p + static_cast<unsigned>(std::countr_zero(starts));
+      if (waiting == nullptr) {
+        if (out < out_last) {
+          waiting = start;
+          continue;
+        }
+        take_one(start);  // the last item, taken or not
+        return leave(true);
+      }
+      // Two fifteen-column values lie at least fourteen characters apart.
+      // Once a pair is not taken, the rest of the chunk is read one by
+      // one: in a file of mixed spellings most pairs would fail, each
+      // after a mispredicted test.
+      const char* const value_end = pairs && out < out_last && start - waiting >= 14
+                                        ? take_two_fifteen_column<Span::short_forms>(waiting, start, end, readable, out)
+                                        : nullptr;
+      pairs = value_end != nullptr;
+      if (value_end != nullptr) {
+        out += 2;
+        waiting = nullptr;
+        if (out == out_end) {
+          filled(value_end);
+          return leave(true);
+        }
+        continue;
+      }
+      if (!take_one(waiting)) return leave(true);
+      waiting = start;
+    }
+    if (nulls != 0) {
+      if (waiting != nullptr && !take_one(waiting)) return leave(true);
+      return leave(stop_at(p + static_cast<unsigned>(std::countr_zero(nulls))));
+    }
+    span.passed(p, feeds);
+  }
+  if (waiting != nullptr && !take_one(waiting)) return leave(true);
+  span.settle_at_end();
+  return leave(false);
+}
+
+}  // namespace
+
+std::size_t take_short_reals(FreeReadState& state, float* items, std::size_t count, ReadStatus& status) {
+  status = ReadStatus::ok;
+  if (state.repeat_left > 0 || state.slash || count == 0) return 0;
+  // Right after an asterisk a comma is a null value: the general way's case.
+  if (state.position > 0 && state.position < state.length && state.record[state.position - 1] == '*') return 0;
+  ShortRuns runs{state, items, items, items + count, items + count - 1,
+                 std::uint64_t{!state.seen_nonblank || state.last_nonblank == ','}};
+  for (;;) {
+    // A record read to its end needs no span: the next one is taken, and
+    // its length chooses how the scan goes on.
+    if (state.position < state.length) {
+      const char* const p = state.record + state.position;
+      const bool done = state.length < short_record ? take_runs_of_span<ScannedLines>(runs, p)
+                                                    : take_runs_of_span<RecordSpan>(runs, p);
+      if (done) {
+        status = runs.status;
+        return runs.stored();
+      }
+    }
+    if (!take_record(state)) {
+      status = reached_end_of_file(state);
+      return runs.stored();
+    }
+  }
+}
+
+}  // namespace keldoran::records
