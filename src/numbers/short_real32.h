@@ -54,7 +54,10 @@ struct ShortReal32 {
 // What the span handed to the short forms holds: the characters of one
 // record, or whole lines of a file, whose line ends (a line feed, or a
 // carriage return just before one) then end tokens as a blank does. A
-// carriage return elsewhere is a character of its record.
+// carriage return elsewhere is a character of its record. Either way the
+// span never ends between a carriage return and the line feed after it: a
+// record leaves that carriage return out, and whole lines end after their
+// line feed.
 enum class SpanOf : bool { one_record, whole_lines };
 
 namespace short_real_detail {
@@ -151,7 +154,9 @@ inline bool ends_token(const char* p, const char* end) {
 
 // Whether the token ending at token_end (before `end` or at it) is ended
 // there in a span of whole lines: also at a line feed, or at a carriage
-// return just before one. token_end[1] may be read.
+// return just before one. token_end[1] may be read, and is read even at
+// the span's last character, which is never a carriage return before a
+// line feed (see SpanOf).
 inline bool token_ends_at(const char* token_end, const char* end) {
   const std::size_t feed = std::size_t{*token_end == '\n'} | std::size_t{token_end[1] == '\n'};
   const std::size_t index = static_cast<unsigned char>(*token_end) | feed << 8 | std::size_t{token_end == end} << 9;
@@ -220,12 +225,11 @@ inline ShortReal32 take_fifteen_column_form(const char* q, const char* end, bool
 }
 
 // Whether a token may end at p, for the reading one character after
-// another: over whole lines a line end ends it too. p[1] is read only
-// before `end`, where it may be.
+// another: over whole lines a line end in the span ends it too.
 template <SpanOf span>
 inline bool ends_token_at(const char* p, const char* end) {
   if (ends_token(p, end)) return true;
-  return span == SpanOf::whole_lines && (*p == '\n' || (*p == '\r' && p[1] == '\n'));
+  return span == SpanOf::whole_lines && (*p == '\n' || (*p == '\r' && p + 1 < end && p[1] == '\n'));
 }
 
 // The form at the top of this file read one character after another; digit
