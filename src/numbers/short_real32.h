@@ -54,7 +54,10 @@ struct ShortReal32 {
 // What the span handed to the short forms holds: the characters of one
 // record, or whole lines of a file, whose line ends (a line feed, or a
 // carriage return just before one) then end tokens as a blank does. A
-// carriage return elsewhere is a character of its record.
+// carriage return elsewhere is a character of its record. Either way the
+// span never ends between a carriage return and the line feed after it: a
+// record leaves that carriage return out, and whole lines end after their
+// line feed.
 enum class SpanOf : bool { one_record, whole_lines };
 
 namespace short_real_detail {
@@ -151,7 +154,9 @@ inline bool ends_token(const char* p, const char* end) {
 
 // Whether the token ending at token_end (before `end` or at it) is ended
 // there in a span of whole lines: also at a line feed, or at a carriage
-// return just before one. token_end[1] may be read.
+// return just before one. token_end[1] may be read, and is read even at
+// the span's last character, which is never a carriage return before a
+// line feed (see SpanOf).
 inline bool token_ends_at(const char* token_end, const char* end) {
   const std::size_t feed = std::size_t{*token_end == '\n'} | std::size_t{token_end[1] == '\n'};
   const std::size_t index = static_cast<unsigned char>(*token_end) | feed << 8 | std::size_t{token_end == end} << 9;
@@ -219,8 +224,17 @@ inline ShortReal32 take_fifteen_column_form(const char* q, const char* end, bool
   return scaled_real32(w, e - 7, negative, token_end);
 }
 
+// Whether a token may end at p, for the reading one character after
+// another: over whole lines a line end in the span ends it too.
+template <SpanOf span>
+inline bool ends_token_at(const char* p, const char* end) {
+  if (ends_token(p, end)) return true;
+  return span == SpanOf::whole_lines && (*p == '\n' || (*p == '\r' && p + 1 < end && p[1] == '\n'));
+}
+
 // The form at the top of this file read one character after another; digit
 // runs of eight or more and exponents of five or more digits are not taken.
+template <SpanOf span>
 inline ShortReal32 take_general_form(const char* p, const char* end, bool negative) {
   const DigitRun integer = digit_run(p, end);
   if (integer.count == 8) return {};
@@ -250,7 +264,7 @@ inline ShortReal32 take_general_form(const char* p, const char* end, bool negati
     if (p == first) return {};
     if (exponent_negative) exponent = -exponent;
   }
-  if (!ends_token(p, end)) return {};
+  if (!ends_token_at<span>(p, end)) return {};
   if (exponent < -100 || exponent > 100) {
     if (w != 0) return {};
     exponent = 0;  // a zero mantissa is zero whatever its exponent
@@ -295,7 +309,7 @@ inline ShortReal32 take_short_form(const char* q, const char* end, bool negative
   // Nine digits or more are rare outside model output's own form: the
   // general form reads them, and this reading stays free of calls but for
   // its tail calls, with no registers to save.
-  if (digit_count > 8) return take_general_form(q, end, negative);
+  if (digit_count > 8) return take_general_form<span>(q, end, negative);
   // The character at integer_count (the point, or the one after the last
   // digit) taken out of the first nine: the digits stand in a row.
   const std::uint64_t head = load_eight(q);
@@ -314,7 +328,7 @@ inline ShortReal32 take_short_form(const char* q, const char* end, bool negative
     const bool exponent_negative = sign == '-';
     k += static_cast<int>(exponent_negative | (sign == '+'));
     const int count = k < 16 ? trailing_zeros(non_digits >> k) : 0;
-    if (k + count >= 16) return take_general_form(q, end, negative);
+    if (k + count >= 16) return take_general_form<span>(q, end, negative);
     if (count == 0 || count > 4) return {};
     for (int d = 0; d < count; ++d) exponent = exponent * 10 + (q[k + d] - '0');
     if (exponent_negative) exponent = -exponent;
@@ -325,11 +339,11 @@ inline ShortReal32 take_short_form(const char* q, const char* end, bool negative
     }
   }
   const char* const token_end = q + i;  // at most q + 15
-  if (token_end > end) [[unlikely]] return take_general_form(q, end, negative);
+  if (token_end > end) [[unlikely]] return take_general_form<span>(q, end, negative);
   if (!token_ended<span>(token_end, end)) return {};
   return scaled_real32(w, exponent - fraction_count, negative, token_end);
 #else
-  return take_general_form(q, end, negative);
+  return take_general_form<span>(q, end, negative);
 #endif
 }
 
@@ -342,7 +356,7 @@ template <SpanOf span>
   // The end test looks one character past a token of up to fifteen over
   // lines.
   constexpr std::ptrdiff_t needed = span == SpanOf::one_record ? 16 : 17;
-  if (readable - q < needed) return take_general_form(q, end, false);
+  if (readable - q < needed) return take_general_form<span>(q, end, false);
   return take_short_form<span>(q, end, false);
 }
 

@@ -50,9 +50,9 @@ inline constexpr std::array<double, 512> fifteen_column_scale = [] {
 // The tokens at p1 and p2 (p1 < p2 < end), both of the fifteen-column form
 // with an optional '-', the first ended by a blank, the second by a blank or
 // the end of the span (or, over whole lines, a line end); both values
-// normal. Returns the end of the second
-// token with values[0] and values[1] set, or nullptr with nothing set. The
-// characters up to `readable` may be looked at, as for take_short_real32.
+// normal or zero. Returns the end of the second token with values[0] and
+// values[1] set, or nullptr with nothing set. The characters up to
+// `readable` may be looked at, as for take_short_real32.
 template <SpanOf span = SpanOf::one_record>
 inline const char* take_two_fifteen_column(const char* p1, const char* p2, const char* end, const char* readable,
                                            float* values) {
@@ -119,11 +119,15 @@ inline const char* take_two_fifteen_column(const char* p1, const char* p2, const
   const __m128d scales = _mm_loadh_pd(_mm_load_sd(scale + index1), scale + index2);
   const __m128d m = _mm_mul_pd(w, scales);
 
-  // Both normal: a NaN scale (exponent out of reach) or a zero W fails.
+  // Both normal or zero: a NaN scale (exponent out of reach) fails. A zero
+  // W with a scale in reach gives the zero of the mantissa's sign, as the
+  // one-at-a-time reading does (the scale carries the sign): zeros are
+  // common in RF files, and each would otherwise cost the pair.
   const __m128d size = _mm_andnot_pd(_mm_set1_pd(-0.0), m);
   const __m128d normal = _mm_and_pd(_mm_cmpge_pd(size, _mm_set1_pd(real32_normal_bound)),
                                     _mm_cmplt_pd(size, _mm_set1_pd(real32_overflow_bound)));
-  if (_mm_movemask_pd(normal) != 3) return nullptr;
+  const __m128d taken = _mm_or_pd(normal, _mm_cmpeq_pd(size, _mm_setzero_pd()));
+  if (_mm_movemask_pd(taken) != 3) return nullptr;
   _mm_storel_epi64(reinterpret_cast<__m128i*>(values), _mm_castps_si128(_mm_cvtpd_ps(m)));
   return second_end;
 #else

@@ -70,7 +70,7 @@ class ScannedLines {
   static constexpr numbers::SpanOf short_forms = numbers::SpanOf::whole_lines;
 
   explicit ScannedLines(FreeReadState& state)
-      : state_(state), origin_(state.record + state.position), readable_(state.readable_end) {
+      : state_(state), origin_(state.record + state.position) {
     const UnitBlock& block = *state.block;
     next_start_ = block.buffer + block.input_begin;
     const char* const last = last_line_feed(next_start_, block.buffer + block.input_end);
@@ -165,7 +165,7 @@ class ScannedLines {
   // start, that is not a blank or a line end.
   void see_last_before(const char* p) {
     while (p > origin_ &&
-           (numbers::is_blank(p[-1]) || p[-1] == '\n' || (p[-1] == '\r' && p < readable_ && *p == '\n'))) {
+           (numbers::is_blank(p[-1]) || p[-1] == '\n' || (p[-1] == '\r' && p < end_ && *p == '\n'))) {
       --p;
     }
     if (p > origin_) free_read_steps::saw(state_, p[-1]);
@@ -182,7 +182,6 @@ class ScannedLines {
 
   FreeReadState& state_;
   const char* const origin_;
-  const char* const readable_;
   const char* next_start_;
   const char* end_;
   std::int32_t feeds_before_ = 0;    // line feeds in the chunks passed

@@ -151,15 +151,14 @@ TEST(ShortReal32, EndsAtLineEndsOverWholeLines) {
       {"7\r\n", 3, 1},                {"1.5D+00\r", 8, 0},               {"1.5\r,", 5, 0},
       {"0.12345E+02\r\n", 13, 11},    {"1.5\r", 4, 0},
   };
-  // Near the end of what may be read, the character-by-character reading
-  // leaves a line end with a carriage return to the general way: a token is
-  // then only never taken wrongly.
+  // Without characters after the span, the character-by-character reading
+  // is the one tried.
   for (const FormCase& c : cases) {
     for (const std::string& after : {std::string(), std::string(" 0.1234567E+01 9 0.1234567E+01")}) {
       const std::string text = std::string(c.text) + after;
       SCOPED_TRACE("[" + text + "]");
       const Outcome got = take<SpanOf::whole_lines>(text, c.span);
-      if (!after.empty() || c.taken == 0) EXPECT_EQ(got.taken, c.taken > 0);
+      EXPECT_EQ(got.taken, c.taken > 0);
       if (!got.taken || c.taken == 0) continue;
       EXPECT_EQ(got.length, c.taken);
       EXPECT_EQ(got.bits, reference_bits(text.substr(0, c.taken)));
@@ -262,15 +261,19 @@ TEST(ShortReal32, TakesEveryFifteenColumnValueInRange) {
 }
 
 // Two tokens read at once: taken only when both are fifteen-column values
-// that the one-at-a-time reading takes, and then with the same values.
+// that the one-at-a-time reading takes, and then with the same values (a
+// zero's sign included).
 template <SpanOf span>
 void check_pairs() {
   std::mt19937_64 random(99);
   auto pick = [&](int n) { return static_cast<int>(random() % static_cast<std::uint64_t>(n)); };
   auto token = [&] {
     char text[32];
-    std::snprintf(text, sizeof text, "%s%d.%07dE%c%02d", pick(3) == 0 ? "-" : "", pick(10), pick(10000000),
-                  pick(2) == 0 ? '+' : '-', pick(100));
+    // Zeros now and then, which the pair takes where the exponent is in
+    // reach of the table.
+    const bool zero = pick(8) == 0;
+    std::snprintf(text, sizeof text, "%s%d.%07dE%c%02d", pick(3) == 0 ? "-" : "", zero ? 0 : pick(10),
+                  zero ? 0 : pick(10000000), pick(2) == 0 ? '+' : '-', pick(zero ? 60 : 100));
     std::string s = text;
     // Now and then a character out of place, a sign or letter of another
     // kind, or a shorter field.
