@@ -15,12 +15,16 @@ using namespace numbers;
 using namespace free_read_steps;
 namespace {
 
-// A record shorter than one chunk of the scan reads faster as part of a
-// scan through the lines after it (ScannedLines): taken one at a time, each
-// such record would cost a chunk of its own and the steps to take it. A
-// longer one, model output's lines among them, reads as well alone, and
-// then the scan needs no line ends.
-constexpr std::size_t short_record = 64;
+// Records well short of a chunk of the scan read faster as part of a scan
+// through the lines after them (ScannedLines): taken one at a time, each
+// such record costs a chunk of its own, the steps to take it and, where the
+// number of values changes from line to line, a wrong guess where its loop
+// ends. Records of about a chunk or longer read as fast alone, and then the
+// scan needs no line ends: model output's lines, and ten short values with
+// commas to a line (most 64 to 80 characters, read 3% slower when a scan
+// over lines started at their shorter ones, from 48 characters). Once
+// started, a scan over lines runs to the last whole line in the buffer.
+constexpr std::size_t short_record = 48;
 
 // take_short_reals' progress through a statement's items.
 struct ShortRuns {
