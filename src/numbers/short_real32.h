@@ -157,21 +157,29 @@ inline bool ends_token(const char* p, const char* end) {
 // return just before one. token_end[1] may be read, and is read even at
 // the span's last character, which is never a carriage return before a
 // line feed (see SpanOf).
-inline bool token_ends_at(const char* token_end, const char* end) {
+inline bool ends_token_over_lines(const char* token_end, const char* end) {
   const std::size_t feed = std::size_t{*token_end == '\n'} | std::size_t{token_end[1] == '\n'};
   const std::size_t index = static_cast<unsigned char>(*token_end) | feed << 8 | std::size_t{token_end == end} << 9;
   return after_digits[index] == AfterDigits::token_end;
 }
 
-// Whether a token may end at p in a span of `span`: within one record the
-// line ends need not be looked for.
+// Whether a token may end at p in a span of `span`, p[1] readable: within
+// one record the line ends need not be looked for.
 template <SpanOf span>
-inline bool token_ended(const char* p, const char* end) {
+inline bool ends_token_in(const char* p, const char* end) {
   if constexpr (span == SpanOf::one_record) {
     return ends_token(p, end);
   } else {
-    return token_ends_at(p, end);
+    return ends_token_over_lines(p, end);
   }
+}
+
+// The same, looking at nothing past the span: for the reading one character
+// after another, which may reach the last readable character.
+template <SpanOf span>
+inline bool ends_token_within(const char* p, const char* end) {
+  if (ends_token(p, end)) return true;
+  return span == SpanOf::whole_lines && (*p == '\n' || (*p == '\r' && p + 1 < end && p[1] == '\n'));
 }
 
 // Zero when every byte of x passes its test: where `add` holds 0x76 the
@@ -211,7 +219,7 @@ inline ShortReal32 take_fifteen_column_form(const char* q, const char* end, bool
     // at a line end.
     const std::uint64_t failed = failed_bytes(first, 0x7676767676767F76u) |
                                  (failed_bytes(second, 0x00007F7676007F76u) & 0x0000008080008080u) >> 1;
-    if ((failed != 0) | !token_ends_at(token_end, end)) return {};
+    if ((failed != 0) | !ends_token_over_lines(token_end, end)) return {};
   }
   if (token_end > end) return {};
   const unsigned sign = static_cast<unsigned>(second >> 16) & 0xFF;
@@ -222,14 +230,6 @@ inline ShortReal32 take_fifteen_column_form(const char* q, const char* end, bool
   const unsigned magnitude = (static_cast<unsigned>(second >> 24) & 0xFF) * 10 + (static_cast<unsigned>(second >> 32) & 0xFF);
   const int e = signed_magnitude(magnitude, sign);
   return scaled_real32(w, e - 7, negative, token_end);
-}
-
-// Whether a token may end at p, for the reading one character after
-// another: over whole lines a line end in the span ends it too.
-template <SpanOf span>
-inline bool ends_token_at(const char* p, const char* end) {
-  if (ends_token(p, end)) return true;
-  return span == SpanOf::whole_lines && (*p == '\n' || (*p == '\r' && p + 1 < end && p[1] == '\n'));
 }
 
 // The form at the top of this file read one character after another; digit
@@ -264,7 +264,7 @@ inline ShortReal32 take_general_form(const char* p, const char* end, bool negati
     if (p == first) return {};
     if (exponent_negative) exponent = -exponent;
   }
-  if (!ends_token_at<span>(p, end)) return {};
+  if (!ends_token_within<span>(p, end)) return {};
   if (exponent < -100 || exponent > 100) {
     if (w != 0) return {};
     exponent = 0;  // a zero mantissa is zero whatever its exponent
@@ -340,7 +340,7 @@ inline ShortReal32 take_short_form(const char* q, const char* end, bool negative
   }
   const char* const token_end = q + i;  // at most q + 15
   if (token_end > end) [[unlikely]] return take_general_form<span>(q, end, negative);
-  if (!token_ended<span>(token_end, end)) return {};
+  if (!ends_token_in<span>(token_end, end)) return {};
   return scaled_real32(w, exponent - fraction_count, negative, token_end);
 #else
   return take_general_form<span>(q, end, negative);

@@ -87,7 +87,7 @@ inline const char* take_two_fifteen_column(const char* p1, const char* p2, const
   if constexpr (span == SpanOf::one_record) {
     after = (zeros & 0x0020) != 0 && ((zeros & 0x2000) != 0 || second_end == end);
   } else {
-    after = ((zeros & 0x0020) != 0) & (((zeros & 0x2000) != 0) | short_real_detail::token_ends_at(second_end, end));
+    after = ((zeros & 0x0020) != 0) & (((zeros & 0x2000) != 0) | short_real_detail::ends_token_over_lines(second_end, end));
   }
   if (!(signs && after)) return nullptr;
 

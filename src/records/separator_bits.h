@@ -28,6 +28,14 @@ struct SeparatorBits {
   std::uint64_t feeds = 0;   // line feeds alone: where records end
 };
 
+#ifdef KELDORAN_SEPARATOR_BITS_SSE2
+// The 16 bits of a compare's matches, placed as block `block` of 64.
+inline std::uint64_t block_bits(__m128i matches, int block) {
+  return static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(matches)))
+         << static_cast<unsigned>(16 * block);
+}
+#endif
+
 // The separators among the n (at most 64) characters from p; `readable`
 // marks how far characters may be looked at, at least p + n. Bits from n up
 // may be anything. With line_ends, a line feed, and a carriage return just
@@ -56,8 +64,7 @@ inline SeparatorBits separator_bits(const char* p, std::size_t n, const char* re
         return_blocks[block] = _mm_cmpeq_epi8(chars, carriage_return);
         blank = _mm_or_si128(blank, feed_blocks[block]);
       }
-      bits.blanks |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(blank)))
-                     << static_cast<unsigned>(16 * block);
+      bits.blanks |= block_bits(blank, block);
       comma_blocks[block] = _mm_cmpeq_epi8(chars, comma);
       any_comma = _mm_or_si128(any_comma, comma_blocks[block]);
     }
@@ -66,10 +73,8 @@ inline SeparatorBits separator_bits(const char* p, std::size_t n, const char* re
       // them: files mix CR LF and LF lines.
       std::uint64_t returns = 0;
       for (int block = 0; block < 4; ++block) {
-        bits.feeds |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(feed_blocks[block])))
-                      << static_cast<unsigned>(16 * block);
-        returns |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(return_blocks[block])))
-                   << static_cast<unsigned>(16 * block);
+        bits.feeds |= block_bits(feed_blocks[block], block);
+        returns |= block_bits(return_blocks[block], block);
       }
       const std::uint64_t feed_after = (bits.feeds >> 1) | (std::uint64_t{readable - p > 64 && p[64] == '\n'} << 63);
       bits.blanks |= returns & feed_after;
@@ -77,10 +82,7 @@ inline SeparatorBits separator_bits(const char* p, std::size_t n, const char* re
     // Model output has no commas: one test of all 64 characters then
     // spares it the four comma masks.
     if (_mm_movemask_epi8(any_comma) == 0) return bits;
-    for (int block = 0; block < 4; ++block) {
-      bits.commas |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(comma_blocks[block])))
-                     << static_cast<unsigned>(16 * block);
-    }
+    for (int block = 0; block < 4; ++block) bits.commas |= block_bits(comma_blocks[block], block);
     return bits;
   }
 #else
