@@ -47,7 +47,7 @@ void clear_tables(RunState& state) {
 
 }  // namespace
 
-void run_program() {
+void run_program(const RunOptions& /*options*/) {
   connect_files();
   RunState& state = claim_run_state();
   clear_tables(state);

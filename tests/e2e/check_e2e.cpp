@@ -238,22 +238,24 @@ TEST(CheckE2E, BundledExampleChecksClean) {
   EXPECT_EQ(snapshot(dir), before);
 }
 
-TEST(CheckE2E, OtherArgumentsLeaveTheRunAsItIs) {
-  // A run ignores its arguments: anything but "--check" alone runs.
-  for (const std::vector<std::string>& args : {std::vector<std::string>{"--check", "x"},
-                                               std::vector<std::string>{"check"}}) {
-    TempDir dir;
-    const QuarterRun run = clean_run();
-    dir.write("TRANSF.RIV", run.riv());
-    dir.write("RF.TXT", run.rf_text(2));
-    dir.write("TRANSF.WEL", "2\r\n");
-    RunOptions options;
-    options.arguments = args;
-    const RunResult result = run_in(dir, options);
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, kDoneMessage);
-    EXPECT_EQ(dir.read("TO.TXT"), run.table(1));
-  }
+TEST(CheckE2E, WordsBesideTheOptionAreIgnored) {
+  // "--check" with a word that is no option checks; the word alone runs.
+  TempDir dir;
+  const QuarterRun run = clean_run();
+  dir.write("TRANSF.RIV", run.riv());
+  dir.write("RF.TXT", run.rf_text(2));
+  dir.write("TRANSF.WEL", "2\r\n");
+  RunOptions options;
+  options.arguments = {"--check", "x"};
+  RunResult result = run_in(dir, options);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out.rfind("KELDORAN input check of ", 0), 0u) << result.out;
+  EXPECT_FALSE(dir.read("TO.TXT").has_value());
+  options.arguments = {"check"};
+  result = run_in(dir, options);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, kDoneMessage);
+  EXPECT_EQ(dir.read("TO.TXT"), run.table(1));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // exit status 0, in a model's folder that is left exactly as it was (no table
 // cut or created, no TRANSF.WEL created).
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,50 @@ TEST(CommandLineE2E, HelpNamesTheFilesAndTheManualAndTouchesNothing) {
   }
   EXPECT_EQ(dir.names(), std::vector<std::string>{"TRANSF.RIV"});
   EXPECT_EQ(dir.read("TRANSF.RIV"), "2 0 0\r\n");
+}
+
+// An argument that begins with '-' and is no option of the program ends it
+// with exit status 2, the error and the usage on standard error, before any
+// file is opened or created: the model's folder stays exactly as it was.
+TEST(CommandLineE2E, MistypedOptionsTouchNothing) {
+  struct Mistake {
+    std::vector<std::string> arguments;
+    std::string error;
+  };
+  const Mistake mistakes[] = {
+      {{"--chek"}, "keldoran: unknown option '--chek'"},
+      {{"-check"}, "keldoran: unknown option '-check'"},
+      {{"--check", "--verbose"}, "keldoran: unknown option '--verbose'"},
+      {{"--Version"}, "keldoran: unknown option '--Version'"},
+      {{"-h"}, "keldoran: unknown option '-h'"},
+      {{"-"}, "keldoran: unknown option '-'"},
+      {{"model", "--help", "--chek"}, "keldoran: unknown option '--chek'"},
+      {{"--check", "--check"}, "keldoran: option '--check' given twice"},
+  };
+  for (const Mistake& mistake : mistakes) {
+    TempDir dir;
+    dir.write("TRANSF.RIV", "2 0 0\r\n");
+    dir.write("RF.TXT", "junk\r\n");
+    dir.write("TO.TXT", "an old table\r\n");
+    RunOptions options;
+    options.arguments = mistake.arguments;
+    const RunResult result = run_in(dir, options);
+    EXPECT_EQ(result.status, 2) << mistake.error;
+    EXPECT_EQ(result.out, "") << mistake.error;
+    EXPECT_EQ(result.err.rfind(mistake.error + line_end() + "Usage: keldoran" + line_end(), 0), 0u) << result.err;
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"RF.TXT", "TO.TXT", "TRANSF.RIV"})) << mistake.error;
+    EXPECT_EQ(dir.read("TO.TXT"), "an old table\r\n");
+  }
+}
+
+TEST(CommandLineE2E, HelpAndVersionAnswerBesideOtherWords) {
+  TempDir dir;
+  RunOptions options;
+  options.arguments = {"--help", "model"};
+  EXPECT_EQ(run_in(dir, options).out.rfind("Usage: keldoran", 0), 0u);
+  options.arguments = {"--version", "--help"};
+  EXPECT_EQ(run_in(dir, options).out.rfind("Usage: keldoran", 0), 0u);
+  EXPECT_TRUE(dir.names().empty());
 }
 
 }  // namespace

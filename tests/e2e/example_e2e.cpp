@@ -27,11 +27,11 @@ Case example_case() {
 
 TEST(ExampleE2E, BundledExampleGivesTheExpectedTables) { check_case(example_case()); }
 
-// A run ignores its arguments: only `--version` or `--help` alone is answered
-// instead, so anything else, near misses included, runs the job as before.
-TEST(ExampleE2E, AnyOtherArgumentsRunTheJobAsWithout) {
+// Arguments that do not begin with '-' are ignored, as they always were: the
+// run is the plain run.
+TEST(ExampleE2E, ArgumentsThatAreNoOptionsRunTheJobAsWithout) {
   const std::vector<std::vector<std::string>> argument_lists = {
-      {"anything-else"}, {"--Version"}, {"-h"}, {"--version", "--help"}, {"--help", "model"}, {""},
+      {"anything-else"}, {"model", "check"}, {""},
   };
   for (const auto& arguments : argument_lists) {
     Case c = example_case();

@@ -70,7 +70,7 @@ void empty_run_dir() {
                            "FOR_DISABLE_STACK_TRACE"}) {
     unsetenv(name);
   }
-  tabulation::run_program();
+  tabulation::run_program(tabulation::RunOptions{});
 }
 
 std::vector<std::optional<std::string>> split_inputs(std::string_view input) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace keldoran::tabulation {
+namespace keldoran::check {
 
 // A warning leaves a run to complete (perhaps with a message); a stop is
 // something a run would end with, a report or the end-of-file message.
@@ -57,4 +57,4 @@ class CheckReport {
   CheckSummary summary_;
 };
 
-}  // namespace keldoran::tabulation
+}  // namespace keldoran::check

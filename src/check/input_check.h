@@ -3,10 +3,10 @@
 // where the inputs go wrong.
 #pragma once
 
-namespace keldoran::tabulation {
+namespace keldoran::check {
 
 // Returns the exit status: 0 when a run would complete with no message and
 // nothing was found, 1 for warnings only, 2 when a run would stop.
 int check_inputs();
 
-}  // namespace keldoran::tabulation
+}  // namespace keldoran::check

@@ -1,11 +1,11 @@
-#include "tabulation/check_text_scans.h"
+#include "check/check_text_scans.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "platform/platform.h"
 
-namespace keldoran::tabulation {
+namespace keldoran::check {
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -90,4 +90,4 @@ DecimalCommas find_decimal_commas(std::string_view bytes) {
   return found;
 }
 
-}  // namespace keldoran::tabulation
+}  // namespace keldoran::check

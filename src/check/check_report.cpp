@@ -1,11 +1,11 @@
-#include "tabulation/check_report.h"
+#include "check/check_report.h"
 
 #include <algorithm>
 #include <map>
 
 #include "tabulation/run_state.h"
 
-namespace keldoran::tabulation {
+namespace keldoran::check {
 namespace {
 
 constexpr const char* line_end = "\r\n";
@@ -59,14 +59,14 @@ void write_summary(std::string& out, const CheckSummary& s) {
     const std::int32_t lines = columns > 0 ? (columns + 19) / 20 : 1;
     add_line(out, "              max_reach " + std::to_string(s.max_reach) + ": every table gets " +
                       plural(columns, "column", "columns") + " and " + plural(lines, "line", "lines") +
-                      " per period (" + std::to_string(lines * period_count) + " lines)");
+                      " per period (" + std::to_string(lines * tabulation::period_count) + " lines)");
   }
   if (!s.records_read.empty()) {
     std::string line = "  RF.TXT      RF records read per set:";
     for (std::size_t i = 0; i < s.records_read.size(); ++i) {
       line += (i == 0 ? " " : ", ") + std::to_string(s.records_read[i]);
     }
-    line += " (a run reads " + std::to_string(period_count) + " per set)";
+    line += " (a run reads " + std::to_string(tabulation::period_count) + " per set)";
     add_line(out, line);
     const std::vector<const char*> tables = tables_for_sets(s.sets_to_read);
     std::string sets = "              ";
@@ -133,4 +133,4 @@ std::string CheckReport::text(const std::string& directory) const {
   return out;
 }
 
-}  // namespace keldoran::tabulation
+}  // namespace keldoran::check

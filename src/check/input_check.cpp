@@ -1,4 +1,4 @@
-#include "tabulation/input_check.h"
+#include "check/input_check.h"
 
 #include <exception>
 #include <optional>
@@ -15,14 +15,17 @@
 #include "runtime/unit_connection.h"
 #include "runtime/unit_failures.h"
 #include "runtime/units.h"
-#include "tabulation/check_report.h"
-#include "tabulation/check_text_scans.h"
+#include "check/check_report.h"
+#include "check/check_text_scans.h"
 #include "tabulation/files.h"
 #include "tabulation/messages.h"
 #include "tabulation/run_state.h"
 #include "tabulation/table_layout.h"
 
-namespace keldoran::tabulation {
+namespace keldoran::check {
+
+using namespace keldoran::tabulation;
+
 namespace {
 
 using records::FreeReadState;
@@ -755,4 +758,4 @@ int check_inputs() {
   return status;
 }
 
-}  // namespace keldoran::tabulation
+}  // namespace keldoran::check

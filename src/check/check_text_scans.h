@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace keldoran::tabulation {
+namespace keldoran::check {
 
 // The whole file, read without changing it; nullopt when it cannot be read.
 std::optional<std::string> load_file(const std::string& name);
@@ -27,4 +27,4 @@ struct DecimalCommas {
 };
 DecimalCommas find_decimal_commas(std::string_view bytes);
 
-}  // namespace keldoran::tabulation
+}  // namespace keldoran::check
