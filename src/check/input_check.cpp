@@ -742,7 +742,7 @@ void print(const std::string& text) { platform::write_bytes(platform::standard_o
 
 }  // namespace
 
-int check_inputs() {
+int check_inputs(const tabulation::RunOptions& /*options*/) {
   runtime::set_unit_failure_hook(stop_statement);
   CheckReport report;
   int status = 2;
