@@ -4,8 +4,7 @@
 // the input conversion error.
 //
 // This is the conversions' whole contract, kept whole where the program uses
-// only part of it: both blank modes, and up to 40 digits from
-// real32_to_digits (the tables use 4).
+// only part of it: up to 40 digits from real32_to_digits (the tables use 4).
 #pragma once
 
 #include <cstddef>
@@ -15,18 +14,15 @@ namespace keldoran::numbers {
 
 enum class ParseStatus { parsed, bad_character, out_of_range };
 
-// How text_to_int32 treats a blank after the first significant character.
-enum class BlankMode { blanks_ignored, blanks_zero };
-
 template <typename T>
 struct ParseResult {
   ParseStatus status = ParseStatus::bad_character;
   T value{};
 };
 
-// Blanks before the number are skipped; an empty, all-blank or sign-only text
-// reads as 0. A tab anywhere, a second sign, '.', a letter is bad_character.
-ParseResult<std::int32_t> text_to_int32(const char* text, std::size_t length, BlankMode mode);
+// Blanks anywhere are skipped; an empty, all-blank or sign-only text reads
+// as 0. A tab anywhere, a second sign, '.', a letter is bad_character.
+ParseResult<std::int32_t> text_to_int32(const char* text, std::size_t length);
 
 // The program's own single-precision algorithm (digit groups of 9, double
 // precision scaling by the nearest double to a power of ten, one conversion to

@@ -3,8 +3,9 @@
 //
 // A file of RF values is more than a million of these, so the reader tries
 // this before its general scan. It takes a token, ended by a blank, a tab, a
-// comma or the end of the span, only when the general way would give the
-// same value by the same steps:
+// comma or the end of the span (or where the caller's rule also ends one:
+// TokenEnds below), only when the general way would give the same value by
+// the same steps:
 //
 //   [sign] digits [. digits] [letter [sign] digits]
 //
@@ -50,15 +51,6 @@ struct ShortReal32 {
   const char* end = nullptr;  // past the token; nullptr: not taken
   float value = 0.0f;
 };
-
-// What the span handed to the short forms holds: the characters of one
-// record, or whole lines of a file, whose line ends (a line feed, or a
-// carriage return just before one) then end tokens as a blank does. A
-// carriage return elsewhere is a character of its record. Either way the
-// span never ends between a carriage return and the line feed after it: a
-// record leaves that carriage return out, and whole lines end after their
-// line feed.
-enum class SpanOf : bool { one_record, whole_lines };
 
 namespace short_real_detail {
 
@@ -120,67 +112,49 @@ inline int signed_magnitude(unsigned magnitude, unsigned sign) {
 }
 
 // What may stand right after a run of digits of the short form: the end
-// of the token or an exponent letter. A token ends at a blank, a tab, a
-// comma, a line end (a line feed, or a carriage return just before one: a
-// reader may pass a span of several records, its lines' ends between them)
-// or the span's end. One table look-up tells which, where tests of each
-// character would take a dozen instructions and a branch that the last
-// value of every line would make guess wrong.
+// of the token or an exponent letter. One table look-up tells which, where
+// tests of each character would take a dozen instructions and a branch
+// that the last value of every line would make guess wrong.
 enum class AfterDigits : std::uint8_t { other, token_end, exponent_letter };
 
-// Indexed by the character, plus 256 where it or the character after it is
-// a line feed, plus 512 where it stands at the span's end (whatever lies
-// there then ends the token). Below 256 are a record's own rules, which
-// know no line ends.
-inline constexpr std::array<AfterDigits, 1024> after_digits = [] {
-  std::array<AfterDigits, 1024> kinds{};
-  for (unsigned i = 0; i < 512; ++i) {
-    const char c = static_cast<char>(i & 255);
-    const bool line_end = i >= 256 && (c == '\n' || c == '\r');
-    if (is_blank(c) || c == ',' || line_end) kinds[i] = AfterDigits::token_end;
+inline constexpr std::array<AfterDigits, 256> after_digits = [] {
+  std::array<AfterDigits, 256> kinds{};
+  for (unsigned i = 0; i < 256; ++i) {
+    const char c = static_cast<char>(i);
+    if (is_blank(c) || c == ',') kinds[i] = AfterDigits::token_end;
     if (is_exponent_letter(c)) kinds[i] = AfterDigits::exponent_letter;
   }
-  for (std::size_t i = 512; i < 1024; ++i) kinds[i] = AfterDigits::token_end;
   return kinds;
 }();
 
 inline AfterDigits kind_after_digits(char c) { return after_digits[static_cast<unsigned char>(c)]; }
 
-// A token of a record may end here: at a blank, a tab, a comma or the end
-// of the span.
-inline bool ends_token(const char* p, const char* end) {
-  return p == end || kind_after_digits(*p) == AfterDigits::token_end;
-}
+}  // namespace short_real_detail
 
-// Whether the token ending at token_end (before `end` or at it) is ended
-// there in a span of whole lines: also at a line feed, or at a carriage
-// return just before one. token_end[1] may be read, and is read even at
-// the span's last character, which is never a carriage return before a
-// line feed (see SpanOf).
-inline bool ends_token_over_lines(const char* token_end, const char* end) {
-  const std::size_t feed = std::size_t{*token_end == '\n'} | std::size_t{token_end[1] == '\n'};
-  const std::size_t index = static_cast<unsigned char>(*token_end) | feed << 8 | std::size_t{token_end == end} << 9;
-  return after_digits[index] == AfterDigits::token_end;
-}
+// Where a token may end. The short forms take a type of this shape:
+//
+//   separators_only  true when a token ends only at a blank, a tab, a comma
+//                    or the span's end, which lets the fifteen-column
+//                    reading test the character after a token with its
+//                    digits; false when the caller's spans end tokens at
+//                    other characters as well.
+//   at(p, end)       whether a token may end at p, p <= end; unless
+//                    separators_only, p[1] is read, even at end.
+//   within(p, end)   the same, reading nothing at or past end: for the
+//                    reading one character after another, which may reach
+//                    the last readable character.
+//
+// SeparatorEnds is the first kind.
+struct SeparatorEnds {
+  static constexpr bool separators_only = true;
 
-// Whether a token may end at p in a span of `span`, p[1] readable: within
-// one record the line ends need not be looked for.
-template <SpanOf span>
-inline bool ends_token_in(const char* p, const char* end) {
-  if constexpr (span == SpanOf::one_record) {
-    return ends_token(p, end);
-  } else {
-    return ends_token_over_lines(p, end);
+  static bool at(const char* p, const char* end) {
+    return p == end || short_real_detail::kind_after_digits(*p) == short_real_detail::AfterDigits::token_end;
   }
-}
+  static bool within(const char* p, const char* end) { return at(p, end); }
+};
 
-// The same, looking at nothing past the span: for the reading one character
-// after another, which may reach the last readable character.
-template <SpanOf span>
-inline bool ends_token_within(const char* p, const char* end) {
-  if (ends_token(p, end)) return true;
-  return span == SpanOf::whole_lines && (*p == '\n' || (*p == '\r' && p + 1 < end && p[1] == '\n'));
-}
+namespace short_real_detail {
 
 // Zero when every byte of x passes its test: where `add` holds 0x76 the
 // byte must be at most 9 (a digit once '0' is taken off), where it holds
@@ -197,12 +171,12 @@ inline std::uint64_t failed_bytes(std::uint64_t x, std::uint64_t add) { return (
 // character is exclusive-or'ed with what it should be ('0' for a digit),
 // which leaves digits as their values and the fixed characters as zero.
 // Sixteen characters from q may be read.
-template <SpanOf span>
+template <class Ends>
 inline ShortReal32 take_fifteen_column_form(const char* q, const char* end, bool negative) {
   const std::uint64_t first = load_eight(q) ^ 0x3030303030302E30u;       // d . d d d d d d
   const std::uint64_t second = load_eight(q + 8) ^ 0x0000203030004530u;  // d E s d d ' '
   const char* const token_end = q + 13;
-  if constexpr (span == SpanOf::one_record) {
+  if constexpr (Ends::separators_only) {
     // The sign is checked on its own; a blank after the token with the
     // rest. One word of flags for both: the second word's move down one
     // bit, clear of the first word's, which are all bit 7 of a byte.
@@ -214,12 +188,12 @@ inline ShortReal32 take_fifteen_column_form(const char* q, const char* end, bool
       if (failed != only_after_failed || !(token_end == end || *token_end == '\t')) return {};
     }
   } else {
-    // Over lines the character after the token is checked on its own, with
-    // no branch on which of the endings it is: every line's last value ends
-    // at a line end.
+    // Where more than separators end a token, the character after it is
+    // checked by the caller's rule, with no branch on which of the endings
+    // it is: over lines, every line's last value ends at a line end.
     const std::uint64_t failed = failed_bytes(first, 0x7676767676767F76u) |
                                  (failed_bytes(second, 0x00007F7676007F76u) & 0x0000008080008080u) >> 1;
-    if ((failed != 0) | !ends_token_over_lines(token_end, end)) return {};
+    if ((failed != 0) | !Ends::at(token_end, end)) return {};
   }
   if (token_end > end) return {};
   const unsigned sign = static_cast<unsigned>(second >> 16) & 0xFF;
@@ -234,7 +208,7 @@ inline ShortReal32 take_fifteen_column_form(const char* q, const char* end, bool
 
 // The form at the top of this file read one character after another; digit
 // runs of eight or more and exponents of five or more digits are not taken.
-template <SpanOf span>
+template <class Ends>
 inline ShortReal32 take_general_form(const char* p, const char* end, bool negative) {
   const DigitRun integer = digit_run(p, end);
   if (integer.count == 8) return {};
@@ -264,7 +238,7 @@ inline ShortReal32 take_general_form(const char* p, const char* end, bool negati
     if (p == first) return {};
     if (exponent_negative) exponent = -exponent;
   }
-  if (!ends_token_within<span>(p, end)) return {};
+  if (!Ends::within(p, end)) return {};
   if (exponent < -100 || exponent > 100) {
     if (w != 0) return {};
     exponent = 0;  // a zero mantissa is zero whatever its exponent
@@ -292,7 +266,7 @@ inline unsigned digit_bits(const char* q) {
 // rather than one character after another. A token that does not end
 // within them, or that runs past `end` (which must cut it), goes to
 // take_general_form.
-template <SpanOf span>
+template <class Ends>
 inline ShortReal32 take_short_form(const char* q, const char* end, bool negative) {
 #if defined(__SSE2__)
   const unsigned non_digits = ~digit_bits(q);  // bits 16 and up set
@@ -309,7 +283,7 @@ inline ShortReal32 take_short_form(const char* q, const char* end, bool negative
   // Nine digits or more are rare outside model output's own form: the
   // general form reads them, and this reading stays free of calls but for
   // its tail calls, with no registers to save.
-  if (digit_count > 8) return take_general_form<span>(q, end, negative);
+  if (digit_count > 8) return take_general_form<Ends>(q, end, negative);
   // The character at integer_count (the point, or the one after the last
   // digit) taken out of the first nine: the digits stand in a row.
   const std::uint64_t head = load_eight(q);
@@ -328,7 +302,7 @@ inline ShortReal32 take_short_form(const char* q, const char* end, bool negative
     const bool exponent_negative = sign == '-';
     k += static_cast<int>(exponent_negative | (sign == '+'));
     const int count = k < 16 ? trailing_zeros(non_digits >> k) : 0;
-    if (k + count >= 16) return take_general_form<span>(q, end, negative);
+    if (k + count >= 16) return take_general_form<Ends>(q, end, negative);
     if (count == 0 || count > 4) return {};
     for (int d = 0; d < count; ++d) exponent = exponent * 10 + (q[k + d] - '0');
     if (exponent_negative) exponent = -exponent;
@@ -339,11 +313,11 @@ inline ShortReal32 take_short_form(const char* q, const char* end, bool negative
     }
   }
   const char* const token_end = q + i;  // at most q + 15
-  if (token_end > end) [[unlikely]] return take_general_form<span>(q, end, negative);
-  if (!ends_token_in<span>(token_end, end)) return {};
+  if (token_end > end) [[unlikely]] return take_general_form<Ends>(q, end, negative);
+  if (!Ends::at(token_end, end)) return {};
   return scaled_real32(w, exponent - fraction_count, negative, token_end);
 #else
-  return take_general_form<span>(q, end, negative);
+  return take_general_form<Ends>(q, end, negative);
 #endif
 }
 
@@ -351,23 +325,22 @@ inline ShortReal32 take_short_form(const char* q, const char* end, bool negative
 // loops that read model output then hold only the fifteen-column reading.
 // They read the token's magnitude; the caller sets the sign, which spares
 // this function a register to keep it in.
-template <SpanOf span>
+template <class Ends>
 [[gnu::noinline]] inline ShortReal32 take_other_forms(const char* q, const char* end, const char* readable) {
-  // The end test looks one character past a token of up to fifteen over
-  // lines.
-  constexpr std::ptrdiff_t needed = span == SpanOf::one_record ? 16 : 17;
-  if (readable - q < needed) return take_general_form<span>(q, end, false);
-  return take_short_form<span>(q, end, false);
+  // Unless only separators end a token, the end test looks one character
+  // past a token of up to fifteen.
+  constexpr std::ptrdiff_t needed = Ends::separators_only ? 16 : 17;
+  if (readable - q < needed) return take_general_form<Ends>(q, end, false);
+  return take_short_form<Ends>(q, end, false);
 }
 
 }  // namespace short_real_detail
 
-// The token at p, up to a blank, tab, comma or end (or a line end, over
-// whole lines); take_short_real32_at needs p before end, take_short_real32
-// does not. The characters from end up to `readable` (end itself at the
-// least) may be looked at, never taken: a record's line end and what
-// follows it in the buffer.
-template <SpanOf span = SpanOf::one_record>
+// The token at p, p before end, up to a blank, tab, comma or end (or where
+// Ends also ends a token). The characters from end up to `readable` (end
+// itself at the least) may be looked at, never taken: a record's line end
+// and what follows it in the buffer.
+template <class Ends = SeparatorEnds>
 inline ShortReal32 take_short_real32_at(const char* p, const char* end, const char* readable) {
   using namespace short_real_detail;
   const bool negative = *p == '-';
@@ -375,18 +348,12 @@ inline ShortReal32 take_short_real32_at(const char* p, const char* end, const ch
   // Model output's own form first, where it fits and its letter is in
   // place: one compare spares the other spellings the whole check.
   if (readable - q >= 16 && q[9] == 'E') {
-    const ShortReal32 taken = take_fifteen_column_form<span>(q, end, negative);
+    const ShortReal32 taken = take_fifteen_column_form<Ends>(q, end, negative);
     if (taken.end != nullptr) [[likely]] return taken;
   }
-  ShortReal32 taken = take_other_forms<span>(q, end, readable);
+  ShortReal32 taken = take_other_forms<Ends>(q, end, readable);
   taken.value = std::bit_cast<float>(std::bit_cast<std::uint32_t>(taken.value) | std::uint32_t{negative} << 31);
   return taken;
-}
-
-template <SpanOf span = SpanOf::one_record>
-inline ShortReal32 take_short_real32(const char* p, const char* end, const char* readable) {
-  if (p == end) return {};
-  return take_short_real32_at<span>(p, end, readable);
 }
 
 }  // namespace keldoran::numbers

@@ -3,7 +3,7 @@
 // the rounding to single of both take the instructions of one.
 //
 // It takes both tokens or neither, and where it takes them the values are
-// the very ones take_short_real32 gives: W exact in a double, multiplied by
+// the very ones take_short_real32_at gives: W exact in a double, multiplied by
 // the same table entry, rounded once to single in round-to-nearest-even.
 // The signs are carried in the table entry (-P instead of P for a negative
 // mantissa), which changes neither the magnitude of the product nor of its
@@ -49,11 +49,11 @@ inline constexpr std::array<double, 512> fifteen_column_scale = [] {
 
 // The tokens at p1 and p2 (p1 < p2 < end), both of the fifteen-column form
 // with an optional '-', the first ended by a blank, the second by a blank or
-// the end of the span (or, over whole lines, a line end); both values
-// normal or zero. Returns the end of the second token with values[0] and
-// values[1] set, or nullptr with nothing set. The characters up to
-// `readable` may be looked at, as for take_short_real32.
-template <SpanOf span = SpanOf::one_record>
+// the end of the span (or, where more than separators end a token, wherever
+// Ends ends one); both values normal or zero. Returns the end of the second
+// token with values[0] and values[1] set, or nullptr with nothing set. The
+// characters up to `readable` may be looked at, as for take_short_real32_at.
+template <class Ends = SeparatorEnds>
 inline const char* take_two_fifteen_column(const char* p1, const char* p2, const char* end, const char* readable,
                                            float* values) {
 #if defined(__SSE2__)
@@ -84,10 +84,10 @@ inline const char* take_two_fifteen_column(const char* p1, const char* p2, const
   // the tokens byte 5 (bits 5 and 13).
   const bool signs = ((zeros | sixes) & 0x0404) == 0x0404;
   bool after = false;
-  if constexpr (span == SpanOf::one_record) {
+  if constexpr (Ends::separators_only) {
     after = (zeros & 0x0020) != 0 && ((zeros & 0x2000) != 0 || second_end == end);
   } else {
-    after = ((zeros & 0x0020) != 0) & (((zeros & 0x2000) != 0) | short_real_detail::ends_token_over_lines(second_end, end));
+    after = ((zeros & 0x0020) != 0) & (((zeros & 0x2000) != 0) | Ends::at(second_end, end));
   }
   if (!(signs && after)) return nullptr;
 

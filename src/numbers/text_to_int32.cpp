@@ -1,4 +1,5 @@
-// Integer values: optional blanks, an optional sign, then digits and blanks.
+// Integer values: optional blanks, an optional sign, then digits and blanks;
+// every blank is skipped.
 //
 // The value is accumulated exactly in 64 bits and held just above the 32-bit
 // range once it passes it, so any number of digits (leading zeros included)
@@ -17,7 +18,7 @@ constexpr std::int64_t magnitude_cap = std::int64_t{1} << 31;
 
 }  // namespace
 
-ParseResult<std::int32_t> text_to_int32(const char* text, std::size_t length, BlankMode mode) {
+ParseResult<std::int32_t> text_to_int32(const char* text, std::size_t length) {
   const char* p = text;
   const char* const end = text + length;
   while (p != end && *p == ' ') ++p;
@@ -31,15 +32,9 @@ ParseResult<std::int32_t> text_to_int32(const char* text, std::size_t length, Bl
 
   std::int64_t magnitude = 0;
   for (; p != end; ++p) {
-    unsigned digit = 0;
-    if (is_digit(*p)) {
-      digit = static_cast<unsigned char>(*p) - unsigned{'0'};
-    } else if (*p == ' ') {
-      if (mode == BlankMode::blanks_ignored) continue;
-    } else {
-      return {ParseStatus::bad_character, 0};  // tab, sign, '.', letter, ...
-    }
-    magnitude = magnitude * 10 + digit;
+    if (*p == ' ') continue;
+    if (!is_digit(*p)) return {ParseStatus::bad_character, 0};  // tab, sign, '.', letter, ...
+    magnitude = magnitude * 10 + (static_cast<unsigned char>(*p) - unsigned{'0'});
     if (magnitude > magnitude_cap) magnitude = magnitude_cap + 1;
   }
 

@@ -180,7 +180,7 @@ std::int32_t read_fixed_integer(std::int32_t unit, std::size_t width) {
     std::memset(field + taken, ' ', width - taken);
     length = width;
   }
-  ParseResult<std::int32_t> parsed = text_to_int32(field, length, BlankMode::blanks_ignored);
+  ParseResult<std::int32_t> parsed = text_to_int32(field, length);
   if (parsed.status != ParseStatus::parsed) {
     report_unit_failure(UnitAction::release, conditions::conversion_error, block);
   }

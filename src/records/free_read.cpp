@@ -12,7 +12,7 @@
 //   conversion's own scan (scan_real_prefix), and only a token that the
 //   general way would take just so: a digit in the mantissa, an exponent
 //   letter with digits, a blank, tab, comma or record end after it.
-// - take_short_reals (short_runs.cpp) takes runs of tokens separated by
+// - take_value_runs (value_runs.cpp) takes runs of tokens separated by
 //   blanks, tabs, record ends and single commas, of the short forms
 //   (numbers/short_real32.h and, two at a time, short_real32_pair.h), each
 //   taken only where its value is bit for bit what text_to_real32 gives. It
@@ -35,7 +35,7 @@
 #include "numbers/real32_from_scan.h"
 #include "numbers/real_text_scan.h"
 #include "records/free_read_steps.h"
-#include "records/short_runs.h"
+#include "records/value_runs.h"
 #include "runtime/unit_connection.h"
 
 namespace keldoran::records {
@@ -57,7 +57,6 @@ struct Value {
   std::size_t token_length = 0;
   bool integer_form = false;    // numeric token without '.' or exponent letter
   bool logical = false;         // logical value: true for T, false for F
-  bool undelimited = false;     // text item's word, kept in the record
   // A plain number whose digits the reader has gathered already.
   bool scanned = false;
   RealTextShape shape;
@@ -231,8 +230,7 @@ void scan_undelimited_text(FreeReadState& state, Value& value) {
     if (is_blank(c) || c == ',' || c == '/' || c == '\0') break;
     ++state.position;
   }
-  value.form = ValueForm::delimited_text;
-  value.undelimited = true;
+  value.form = ValueForm::undelimited_text;
   value.token = state.record + start;
   value.token_length = state.position - start;
   if (value.token_length > max_text_value) fail(state, conditions::syntax_error);
@@ -244,7 +242,7 @@ Found recognise(FreeReadState& state, ItemKind kind, Value& value, bool after_re
 // "r*c" or "r*": the count is converted; the current item takes c (or a
 // null value) and the next r-1 items take it again.
 Found take_repeat(FreeReadState& state, ItemKind kind, Value& value, const char* count, std::size_t count_length) {
-  ParseResult<std::int32_t> repeat = text_to_int32(count, count_length, BlankMode::blanks_ignored);
+  ParseResult<std::int32_t> repeat = text_to_int32(count, count_length);
   if (repeat.status != ParseStatus::parsed) fail(state, conditions::conversion_error);
   const std::int32_t copies = repeat.value > 1 ? repeat.value - 1 : 0;
   ++state.position;  // the asterisk
@@ -401,6 +399,35 @@ bool value_for_item(FreeReadState& state, ItemKind kind, Value& value, ReadStatu
   return true;
 }
 
+// A numeric item given a value that is not a number: a logical value is
+// stored as -1 (true) or 0 (false), text is a conversion error. false for a
+// number, which the item converts itself.
+template <typename Item>
+bool stored_other_than_number(FreeReadState& state, const Value& value, Item& item) {
+  switch (value.form) {
+    case ValueForm::logical:
+      item = value.logical ? Item{-1} : Item{0};
+      return true;
+    case ValueForm::delimited_text:
+    case ValueForm::undelimited_text: fail(state, conditions::conversion_error);
+    case ValueForm::numeric: break;
+  }
+  return false;
+}
+
+// A real item the general way: what take_value_runs does not take.
+ReadStatus read_general_real(FreeReadState& state, float& item) {
+  ReadStatus status;
+  Value value;
+  if (!value_for_item(state, ItemKind::real, value, status)) return status;
+  if (stored_other_than_number(state, value, item)) return ReadStatus::ok;
+  const ParseResult<float> parsed =
+      value.scanned ? real32_from_scan(value.shape, value.digits) : text_to_real32(value.token, value.token_length);
+  if (parsed.status != ParseStatus::parsed) fail(state, conditions::conversion_error);
+  item = parsed.value;
+  return ReadStatus::ok;
+}
+
 }  // namespace
 
 ReadStatus begin_free_read(FreeReadState& state, std::int32_t unit, bool end_of_file_branch) {
@@ -419,15 +446,9 @@ ReadStatus read_free_integer(FreeReadState& state, std::int32_t& item) {
   Value value;
   ReadStatus status;
   if (!value_for_item(state, ItemKind::integer, value, status)) return status;
-  switch (value.form) {
-    case ValueForm::logical:
-      item = value.logical ? -1 : 0;
-      return ReadStatus::ok;
-    case ValueForm::delimited_text: fail(state, conditions::conversion_error);
-    case ValueForm::numeric: break;
-  }
+  if (stored_other_than_number(state, value, item)) return ReadStatus::ok;
   if (value.integer_form) {
-    ParseResult<std::int32_t> parsed = text_to_int32(value.token, value.token_length, BlankMode::blanks_ignored);
+    ParseResult<std::int32_t> parsed = text_to_int32(value.token, value.token_length);
     if (parsed.status != ParseStatus::parsed) fail(state, conditions::conversion_error);
     item = parsed.value;
     return ReadStatus::ok;
@@ -436,32 +457,9 @@ ReadStatus read_free_integer(FreeReadState& state, std::int32_t& item) {
   return ReadStatus::ok;
 }
 
-namespace {
-
-// A real item the general way: what take_short_reals does not take.
-ReadStatus read_general_real(FreeReadState& state, float& item) {
-  ReadStatus status;
-  Value value;
-  if (!value_for_item(state, ItemKind::real, value, status)) return status;
-  switch (value.form) {
-    case ValueForm::logical:
-      item = value.logical ? -1.0f : 0.0f;
-      return ReadStatus::ok;
-    case ValueForm::delimited_text: fail(state, conditions::conversion_error);
-    case ValueForm::numeric: break;
-  }
-  const ParseResult<float> parsed =
-      value.scanned ? real32_from_scan(value.shape, value.digits) : text_to_real32(value.token, value.token_length);
-  if (parsed.status != ParseStatus::parsed) fail(state, conditions::conversion_error);
-  item = parsed.value;
-  return ReadStatus::ok;
-}
-
-}  // namespace
-
 ReadStatus read_free_real(FreeReadState& state, float& item) {
   ReadStatus status;
-  if (take_short_reals(state, &item, 1, status) == 1 || status != ReadStatus::ok) return status;
+  if (take_value_runs(state, &item, 1, status) == 1 || status != ReadStatus::ok) return status;
   return read_general_real(state, item);
 }
 
@@ -469,7 +467,7 @@ ReadStatus read_free_reals(FreeReadState& state, float* items, std::size_t count
   std::size_t done = 0;
   while (done < count) {
     ReadStatus status;
-    done += take_short_reals(state, items + done, count - done, status);
+    done += take_value_runs(state, items + done, count - done, status);
     if (status != ReadStatus::ok) return status;
     if (done == count) break;
     // Anything else goes the general way, one item, from where the fast way
@@ -485,9 +483,12 @@ ReadStatus read_free_text(FreeReadState& state, char* item, std::size_t length) 
   Value value;
   ReadStatus status;
   if (!value_for_item(state, ItemKind::text, value, status)) return status;
-  if (value.form != ValueForm::delimited_text) fail(state, conditions::syntax_error);
-  const char* text = value.undelimited ? value.token : state.text;
-  const std::size_t text_length = value.undelimited ? value.token_length : state.text_length;
+  if (value.form != ValueForm::delimited_text && value.form != ValueForm::undelimited_text) {
+    fail(state, conditions::syntax_error);
+  }
+  const bool undelimited = value.form == ValueForm::undelimited_text;
+  const char* text = undelimited ? value.token : state.text;
+  const std::size_t text_length = undelimited ? value.token_length : state.text_length;
   // Fitted to the item: cut when longer, blank-padded when shorter.
   const std::size_t kept = text_length < length ? text_length : length;
   std::memcpy(item, text, kept);

@@ -1,10 +1,10 @@
 // The steps of a free-format statement that its general reading and its
-// fast reading (short_runs.cpp) share: taking the next record, meeting the
+// fast reading (value_runs.cpp) share: taking the next record, meeting the
 // end of the file, failing, and keeping the last non-blank character read,
 // which the comma rule needs.
 #pragma once
 
-#include "records/free_read.h"
+#include "records/free_read_state.h"
 #include "records/input_records.h"
 #include "runtime/unit_connection.h"
 #include "runtime/unit_failures.h"

@@ -73,4 +73,23 @@ InputRecord next_input_record(UnitBlock& block) {
   return record;
 }
 
+TakenLines take_read_lines(UnitBlock& block, std::int32_t count, const char* last_start) {
+  const char* const first_start = block.buffer + block.input_begin;
+  const char* const line_feed = find_line_feed(last_start, block.buffer + block.input_end);  // whole lines
+  TakenLines taken{last_start, record_length(last_start, line_feed), false};
+  if (is_end_of_file_mark(taken.data, taken.length)) {
+    taken = TakenLines{nullptr, 0, true};
+    if (--count == 0) return taken;
+    const char* const previous_feed = last_start - 1;
+    const char* const before = last_line_feed(first_start, previous_feed);
+    taken.data = before != nullptr ? before + 1 : first_start;
+    taken.length = record_length(taken.data, previous_feed);
+    block.input_begin = static_cast<std::size_t>(last_start - block.buffer);
+  } else {
+    block.input_begin = static_cast<std::size_t>(line_feed + 1 - block.buffer);
+  }
+  block.record_count += count;
+  return taken;
+}
+
 }  // namespace keldoran::records

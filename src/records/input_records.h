@@ -3,6 +3,7 @@
 
 #include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "runtime/units.h"
@@ -78,5 +79,23 @@ inline bool is_end_of_file_mark(const char* data, std::size_t length) { return l
 // Ctrl-Z ends the file. A failed read (39) or a record that cannot be held
 // (22) is reported and ends the run.
 InputRecord next_input_record(UnitBlock& block);
+
+// What take_read_lines took: the last line taken, now the unit's current
+// record (data null when no line was taken), and whether the end-of-file
+// mark stopped it.
+struct TakenLines {
+  const char* data = nullptr;
+  std::size_t length = 0;
+  bool end_of_file_mark = false;
+};
+
+// Takes the unit's next `count` records at once (count >= 1), whole lines
+// read already, the last of them starting at `last_start`: the unit's
+// position and record count move on as `count` calls of next_input_record
+// would move them, and the last line comes back. Where the last line is the
+// end-of-file mark, only the lines before it are taken; the mark is left for
+// next_input_record, which ends the file there. The lines before the last
+// are never the mark: a scan through lines stops at the mark's character.
+TakenLines take_read_lines(UnitBlock& block, std::int32_t count, const char* last_start);
 
 }  // namespace keldoran::records

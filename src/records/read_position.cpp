@@ -13,8 +13,10 @@ namespace {
 bool is_separator(char c) { return is_blank(c) || c == ',' || c == '/'; }
 
 std::int32_t current_line(const FreeReadState& state) {
-  // The reader never reads ahead of the record it works in, so the last
-  // record the unit gave is the statement's current one.
+  // The unit counts the records it has handed to the statement: the fast
+  // reading scans the lines after the current record, but counts only those
+  // it makes the statement's record, so the count is the current record's
+  // line.
   return state.block != nullptr ? state.block->record_count : 0;
 }
 

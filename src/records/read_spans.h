@@ -1,4 +1,4 @@
-// The spans of a unit's buffer that the fast reader (short_runs.cpp) reads
+// The spans of a unit's buffer that the fast reader (value_runs.cpp) reads
 // through in one scan, and how a statement is made to stand where the scan
 // stops, just where reading one record at a time would have left it.
 //
@@ -7,18 +7,18 @@
 // settle(at, chunk, feeds) where the scan stops at `at`, false when the
 // file's end mark comes first; settle_at_end() when the whole span was
 // passed. over_lines says whether line ends lie within the span (they
-// separate values there), short_forms what the short forms are handed.
+// separate values there), token_ends where the short forms end a token.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 
 #include "numbers/char_classes.h"
 #include "numbers/short_real32.h"
-#include "records/free_read.h"
+#include "records/free_read_state.h"
 #include "records/free_read_steps.h"
 #include "records/input_records.h"
+#include "records/line_ends.h"
 
 namespace keldoran::records {
 
@@ -28,7 +28,7 @@ namespace keldoran::records {
 class RecordSpan {
  public:
   static constexpr bool over_lines = false;
-  static constexpr numbers::SpanOf short_forms = numbers::SpanOf::one_record;
+  using token_ends = numbers::SeparatorEnds;
 
   explicit RecordSpan(FreeReadState& state) : state_(state) {}
 
@@ -59,15 +59,14 @@ class RecordSpan {
 // does, so the scan need not stop at each record. Where it stops, settle()
 // makes the statement stand just where reading the records one at a time
 // would have left it: its record the line that holds the stopping point
-// (each line passed taken as next_input_record takes a record: the unit's
-// position and record count moved on), and the last non-blank character
-// before that point seen, for the comma rule. A record of Ctrl-Z alone ends
-// the file: the statement is not moved past it; it is next_input_record's
-// to take.
+// (the lines passed taken by take_read_lines, as next_input_record would
+// take them), and the last non-blank character before that point seen, for
+// the comma rule. A record of Ctrl-Z alone ends the file: the statement is
+// not moved past it; it is next_input_record's to take.
 class ScannedLines {
  public:
   static constexpr bool over_lines = true;
-  static constexpr numbers::SpanOf short_forms = numbers::SpanOf::whole_lines;
+  using token_ends = LineEnds;
 
   explicit ScannedLines(FreeReadState& state)
       : state_(state), origin_(state.record + state.position) {
@@ -86,7 +85,7 @@ class ScannedLines {
   // short records hold one or more, but not all.
   void passed(const char* chunk, std::uint64_t feeds) {
     feeds_before_ += bit_count(feeds);
-    const char* const last = chunk + (63 - __builtin_clzll(feeds | 1));
+    const char* const last = chunk + highest_bit(feeds | 1);
     last_feed_ = feeds != 0 ? last : last_feed_;
   }
 
@@ -103,7 +102,7 @@ class ScannedLines {
       const std::size_t offset = static_cast<std::size_t>(at - chunk);
       const std::uint64_t before = offset >= 64 ? feeds : feeds & ((std::uint64_t{1} << offset) - 1);
       count += bit_count(before);
-      if (before != 0) line_feed = chunk + (63 - std::countl_zero(before));
+      if (before != 0) line_feed = chunk + highest_bit(before);
     } else {
       // A value left waiting in an earlier chunk, or the scan at its end:
       // the line feeds counted are those before the chunk and the scan's end.
@@ -137,28 +136,19 @@ class ScannedLines {
       return true;
     }
     const char* const line_start = line_feed + 1;
-    const char* const own_feed = find_line_feed(line_start, end_);  // lines before end_ are whole
-    if (is_end_of_file_mark(line_start, record_length(line_start, own_feed))) {
-      if (count > 1) {
-        const char* const previous = last_line_feed(next_start_, line_feed);
-        take(previous != nullptr ? previous + 1 : next_start_, line_feed, count - 1);
-      }
+    const TakenLines taken = take_read_lines(*state_.block, count, line_start);
+    if (taken.data != nullptr) {
+      state_.record = taken.data;
+      state_.length = taken.length;
+      state_.position = 0;
+    }
+    if (taken.end_of_file_mark) {
       see_last_before(line_start);
       state_.position = state_.length;
       return false;
     }
-    take(line_start, own_feed, count);
     see_last_before(at);
     return true;
-  }
-
-  void take(const char* line_start, const char* line_feed, std::int32_t count) {
-    UnitBlock& block = *state_.block;
-    block.input_begin = static_cast<std::size_t>(line_feed + 1 - block.buffer);
-    block.record_count += count;
-    state_.record = line_start;
-    state_.length = record_length(line_start, line_feed);
-    state_.position = 0;
   }
 
   // The comma rule's memory: the last character before p, since the scan's
@@ -170,6 +160,10 @@ class ScannedLines {
     }
     if (p > origin_) free_read_steps::saw(state_, p[-1]);
   }
+
+  // The place of the highest set bit of x, which is not zero:
+  // std::countl_zero must give 64 for zero, which costs a test and a branch.
+  static int highest_bit(std::uint64_t x) { return 63 - __builtin_clzll(x); }
 
   // The set bits of x, without a call: the baseline x86-64 processor has no
   // instruction for it, and std::popcount then calls the run-time library.

@@ -17,11 +17,6 @@ inline constexpr std::int32_t lowest_unit = -5;
 inline constexpr std::size_t max_file_name = 256;
 inline constexpr std::size_t initial_record_buffer = 8192;
 
-// No statement of this program gives a record length, so output records may
-// grow past the default limit of 132 columns.
-inline constexpr bool recl_defaulted = true;
-inline constexpr std::int32_t record_length_limit = 132;
-
 struct UnitBlock {
   std::int32_t unit = 0;
   char file_name[max_file_name + 1] = {};

@@ -1,4 +1,4 @@
-// text_to_int32 in both blank modes against a plain parse of the same text
+// text_to_int32 against a plain parse of the same text
 // into an unbounded decimal, compared with the 32-bit limits as digit strings.
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +11,6 @@
 namespace keldoran::fuzz {
 namespace {
 
-using numbers::BlankMode;
 using numbers::ParseStatus;
 
 struct Expected {
@@ -29,8 +28,8 @@ bool beyond_limit(const std::string& digits, bool negative) {
 }
 
 // Leading blanks are skipped, then one sign and the blanks after it; the rest
-// is digits and blanks (skipped, or zeros), and a tab anywhere is refused.
-Expected parse(std::string_view text, BlankMode mode) {
+// is digits and blanks (skipped), and a tab anywhere is refused.
+Expected parse(std::string_view text) {
   Expected e;
   if (text.find('\t') != std::string_view::npos) e.bad_character = true;
   std::size_t i = 0;
@@ -41,11 +40,8 @@ Expected parse(std::string_view text, BlankMode mode) {
     while (i < text.size() && text[i] == ' ') ++i;
   }
   for (; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == ' ') {
-      if (mode == BlankMode::blanks_ignored) continue;
-      c = '0';
-    }
+    const char c = text[i];
+    if (c == ' ') continue;
     if (c < '0' || c > '9') {
       e.bad_character = true;
       break;
@@ -63,28 +59,25 @@ std::int64_t value_of(const Expected& e) {
   return e.negative ? -magnitude : magnitude;
 }
 
-void check(std::string_view text, BlankMode mode) {
-  const char* mode_name = mode == BlankMode::blanks_ignored ? "blanks_ignored" : "blanks_zero";
-  const auto got = numbers::text_to_int32(text.data(), text.size(), mode);
-  const Expected e = parse(text, mode);
+void check(std::string_view text) {
+  const auto got = numbers::text_to_int32(text.data(), text.size());
+  const Expected e = parse(text);
   if (e.bad_character) {
     // With both faults either rejection may come back.
     const bool allowed = got.status == ParseStatus::bad_character ||
                          (got.status == ParseStatus::out_of_range && e.out_of_range);
-    if (!allowed) finding("text_to_int32 (%s) accepted or misjudged a bad character: status %d", mode_name,
-                          static_cast<int>(got.status));
+    if (!allowed) finding("text_to_int32 accepted or misjudged a bad character: status %d", static_cast<int>(got.status));
     return;
   }
   if (e.out_of_range) {
     if (got.status != ParseStatus::out_of_range) {
-      finding("text_to_int32 (%s): expected out_of_range, got status %d value %d", mode_name,
-              static_cast<int>(got.status), got.value);
+      finding("text_to_int32: expected out_of_range, got status %d value %d", static_cast<int>(got.status), got.value);
     }
     return;
   }
   const std::int64_t expected = value_of(e);
   if (got.status != ParseStatus::parsed || got.value != expected) {
-    finding("text_to_int32 (%s): expected %lld, got status %d value %d", mode_name, static_cast<long long>(expected),
+    finding("text_to_int32: expected %lld, got status %d value %d", static_cast<long long>(expected),
             static_cast<int>(got.status), got.value);
   }
 }
@@ -96,7 +89,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The fuzzer's buffer has exactly the input's size and no terminator, so a
   // read past its end is caught.
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  keldoran::fuzz::check(text, keldoran::numbers::BlankMode::blanks_ignored);
-  keldoran::fuzz::check(text, keldoran::numbers::BlankMode::blanks_zero);
+  keldoran::fuzz::check(text);
   return 0;
 }

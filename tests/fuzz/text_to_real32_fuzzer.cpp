@@ -3,7 +3,7 @@
 // significant digits in groups of 9, scaled in double precision by the
 // nearest doubles to powers of ten (taken here from strtod, not from the
 // program's table) and rounded once to single precision. The reader's short
-// way (take_short_real32) is held to the same rules on what it takes.
+// way (take_short_real32_at) is held to the same rules on what it takes.
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -15,6 +15,7 @@
 #include "real_text_reference.h"
 #include "numbers/conversions.h"
 #include "numbers/short_real32.h"
+#include "records/line_ends.h"
 
 namespace keldoran::fuzz {
 namespace {
@@ -93,22 +94,23 @@ Outcome by_the_rules(const RealText& t) {
   return {ParseStatus::parsed, t.negative ? -magnitude : magnitude};
 }
 
-template <keldoran::numbers::SpanOf span>
+template <class Ends>
 void check_short_way(const char* text, std::size_t size) {
-  const keldoran::numbers::ShortReal32 taken = keldoran::numbers::take_short_real32<span>(text, text + size, text + size);
+  if (size == 0) return;
+  const keldoran::numbers::ShortReal32 taken = keldoran::numbers::take_short_real32_at<Ends>(text, text + size, text + size);
   if (taken.end == nullptr) return;
   const std::size_t length = static_cast<std::size_t>(taken.end - text);
   if (length < size) {
     const char c = text[length];
     const bool line_end = c == '\n' || (c == '\r' && length + 1 < size && text[length + 1] == '\n');
-    if (!(c == ' ' || c == '\t' || c == ',' || (span == keldoran::numbers::SpanOf::whole_lines && line_end))) {
-      finding("take_short_real32 stopped inside a token");
+    if (!(c == ' ' || c == '\t' || c == ',' || (!Ends::separators_only && line_end))) {
+      finding("take_short_real32_at stopped inside a token");
     }
   }
   const Outcome rules = by_the_rules(scan_real_text(std::string_view(text, length)));
   if (rules.status != ParseStatus::parsed ||
       std::bit_cast<std::uint32_t>(rules.value) != std::bit_cast<std::uint32_t>(taken.value)) {
-    finding("take_short_real32: %a, the rules give %a", static_cast<double>(taken.value),
+    finding("take_short_real32_at: %a, the rules give %a", static_cast<double>(taken.value),
             static_cast<double>(rules.value));
   }
 }
@@ -133,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The reader's short way must agree wherever it takes a token: the token
   // then runs to a blank, a tab, a comma or the end of the input, and over
   // whole lines also to a line feed or a carriage return before one.
-  check_short_way<keldoran::numbers::SpanOf::one_record>(text, size);
-  check_short_way<keldoran::numbers::SpanOf::whole_lines>(text, size);
+  check_short_way<keldoran::numbers::SeparatorEnds>(text, size);
+  check_short_way<keldoran::records::LineEnds>(text, size);
   return 0;
 }

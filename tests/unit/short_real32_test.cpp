@@ -1,4 +1,4 @@
-// take_short_real32 must take a token only when text_to_real32 gives the
+// take_short_real32_at must take a token only when text_to_real32 gives the
 // same value for it, must stop exactly at the token's end (a blank, tab,
 // comma or the span's end, and over whole lines a line end), and must never
 // take a character at or past the span's end, whatever lies there. It must also take the usual model-output
@@ -18,6 +18,7 @@
 #include "numbers/conversions.h"
 #include "numbers/short_real32.h"
 #include "numbers/short_real32_pair.h"
+#include "records/line_ends.h"
 
 namespace keldoran::numbers {
 namespace {
@@ -45,10 +46,11 @@ struct Outcome {
 };
 
 // The span is text[0, span_length); the rest of `text` lies past its end.
-template <SpanOf span = SpanOf::one_record>
+template <class Ends = SeparatorEnds>
 Outcome take(const std::string& text, std::size_t span_length) {
   const ExactText exact(text);
-  const ShortReal32 got = take_short_real32<span>(exact.begin(), exact.at(span_length), exact.readable());
+  if (span_length == 0) return {};
+  const ShortReal32 got = take_short_real32_at<Ends>(exact.begin(), exact.at(span_length), exact.readable());
   if (got.end == nullptr) return {};
   return {true, static_cast<std::size_t>(got.end - exact.begin()), std::bit_cast<std::uint32_t>(got.value)};
 }
@@ -131,7 +133,7 @@ TEST(ShortReal32, TakesTheUsualFormsAndLeavesTheRest) {
     const std::string text = c.text;
     for (const std::string& after : {std::string(), std::string("\r\n 0.1234567E+01 9")}) {
       SCOPED_TRACE("[" + text + "] then [" + after + "]");
-      for (const Outcome got : {take(text + after, c.span), take<SpanOf::whole_lines>(text + after, c.span)}) {
+      for (const Outcome got : {take(text + after, c.span), take<records::LineEnds>(text + after, c.span)}) {
         EXPECT_EQ(got.taken, c.taken > 0);
         if (!got.taken || c.taken == 0) continue;
         EXPECT_EQ(got.length, c.taken);
@@ -157,7 +159,7 @@ TEST(ShortReal32, EndsAtLineEndsOverWholeLines) {
     for (const std::string& after : {std::string(), std::string(" 0.1234567E+01 9 0.1234567E+01")}) {
       const std::string text = std::string(c.text) + after;
       SCOPED_TRACE("[" + text + "]");
-      const Outcome got = take<SpanOf::whole_lines>(text, c.span);
+      const Outcome got = take<records::LineEnds>(text, c.span);
       EXPECT_EQ(got.taken, c.taken > 0);
       if (!got.taken || c.taken == 0) continue;
       EXPECT_EQ(got.length, c.taken);
@@ -186,7 +188,7 @@ TEST(ShortReal32, NeverTakesPastTheSpanEnd) {
 // Random tokens in the shapes the reader meets, followed by random
 // endings and random characters past the span: whatever is taken must be
 // the whole token with text_to_real32's value.
-template <SpanOf span>
+template <class Ends>
 void check_random_tokens() {
   std::mt19937_64 random(20261213);
   auto pick = [&](int n) { return static_cast<int>(random() % static_cast<std::uint64_t>(n)); };
@@ -199,7 +201,7 @@ void check_random_tokens() {
   const char* const endings[] = {"", " ", "\t", ",", "x", "/", "*", "(", "'", "\r", "\n", "\r\n"};
   // Line ends come only in spans of whole lines; within one record there
   // are none.
-  const int ending_count = span == SpanOf::whole_lines ? 12 : 10;
+  const int ending_count = !Ends::separators_only ? 12 : 10;
   int taken = 0;
   for (int round = 0; round < 200000; ++round) {
     std::string token = pick(3) == 0 ? "-" : (pick(8) == 0 ? "+" : "");
@@ -220,7 +222,7 @@ void check_random_tokens() {
     const std::string past = pick(2) == 0 ? "" : digits(pick(20));
     const std::string text = token + ending + past;
     SCOPED_TRACE("[" + token + "][" + ending + "][" + past + "]");
-    const Outcome got = take<span>(text, token.size() + ending.size());
+    const Outcome got = take<Ends>(text, token.size() + ending.size());
     if (!got.taken) continue;
     ++taken;
     // Only a blank, tab or comma, a line end or the span's end may end a
@@ -235,8 +237,8 @@ void check_random_tokens() {
   EXPECT_GT(taken, 10000);  // the check above ran often enough to mean something
 }
 
-TEST(ShortReal32, AgreesWithTheGeneralConversionOnRandomTokens) { check_random_tokens<SpanOf::one_record>(); }
-TEST(ShortReal32, AgreesWithTheGeneralConversionOnRandomTokensOverLines) { check_random_tokens<SpanOf::whole_lines>(); }
+TEST(ShortReal32, AgreesWithTheGeneralConversionOnRandomTokens) { check_random_tokens<SeparatorEnds>(); }
+TEST(ShortReal32, AgreesWithTheGeneralConversionOnRandomTokensOverLines) { check_random_tokens<records::LineEnds>(); }
 
 // Every fifteen-column value that is zero or normal is taken, with or
 // without characters after it.
@@ -263,7 +265,7 @@ TEST(ShortReal32, TakesEveryFifteenColumnValueInRange) {
 // Two tokens read at once: taken only when both are fifteen-column values
 // that the one-at-a-time reading takes, and then with the same values (a
 // zero's sign included).
-template <SpanOf span>
+template <class Ends>
 void check_pairs() {
   std::mt19937_64 random(99);
   auto pick = [&](int n) { return static_cast<int>(random() % static_cast<std::uint64_t>(n)); };
@@ -298,17 +300,17 @@ void check_pairs() {
     // A record ends before its line end; whole lines run on to the end of
     // the text, the line end between them.
     const std::size_t second_end = first.size() + gap.size() + second.size();
-    const char* const end = span == SpanOf::whole_lines ? exact.readable()
+    const char* const end = !Ends::separators_only ? exact.readable()
                                                         : exact.at(second_end + (after == "\r\n" ? 0 : after.size()));
     float values[2] = {99.0f, 99.0f};
-    const char* const pair_end = take_two_fifteen_column<span>(exact.begin(), p2, end, exact.readable(), values);
+    const char* const pair_end = take_two_fifteen_column<Ends>(exact.begin(), p2, end, exact.readable(), values);
     if (pair_end == nullptr) {
       EXPECT_EQ(values[0], 99.0f);
       continue;
     }
     ++taken;
-    const ShortReal32 one = take_short_real32_at<span>(exact.begin(), end, exact.readable());
-    const ShortReal32 two = take_short_real32_at<span>(p2, end, exact.readable());
+    const ShortReal32 one = take_short_real32_at<Ends>(exact.begin(), end, exact.readable());
+    const ShortReal32 two = take_short_real32_at<Ends>(p2, end, exact.readable());
     ASSERT_EQ(one.end, exact.at(first.size()));
     ASSERT_EQ(two.end, exact.at(first.size() + gap.size() + second.size()));
     ASSERT_EQ(pair_end, two.end);
@@ -320,8 +322,8 @@ void check_pairs() {
 #endif
 }
 
-TEST(ShortReal32, TwoAtOnceAgreeWithOneAtATime) { check_pairs<SpanOf::one_record>(); }
-TEST(ShortReal32, TwoAtOnceAgreeWithOneAtATimeOverLines) { check_pairs<SpanOf::whole_lines>(); }
+TEST(ShortReal32, TwoAtOnceAgreeWithOneAtATime) { check_pairs<SeparatorEnds>(); }
+TEST(ShortReal32, TwoAtOnceAgreeWithOneAtATimeOverLines) { check_pairs<records::LineEnds>(); }
 
 }  // namespace
 }  // namespace keldoran::numbers

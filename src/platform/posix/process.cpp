@@ -1,4 +1,5 @@
-// Ending the process.
+// The process: its standard streams and signals made safe at the start, its
+// exit status at the end, and a thread parked for good.
 #include "platform/platform.h"
 
 #include <cerrno>

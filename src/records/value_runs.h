@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "records/free_read.h"
+#include "records/free_read_state.h"
 
 namespace keldoran::records {
 
@@ -15,13 +15,13 @@ namespace keldoran::records {
 // line ends and commas (separator_bits), 64 characters at a time, through
 // the statement's record, or, from a short record, through it and the
 // whole lines after it in the buffer (ScannedLines); each run must be a
-// token that take_short_real32 reads to the same value as the general way,
+// token that take_short_real32_at reads to the same value as the general way,
 // ending where the run ends. Blanks, record ends and single commas between
 // values are passed over as find_value does. Returns how many items were
 // stored; it stops at the first run it does not take and at a comma that is
 // a null value, the position there, or at the end of the file, which it
 // reports (`status`). Whatever stops it is the general way's to take, from
 // that point on: nothing before it is looked at again.
-std::size_t take_short_reals(FreeReadState& state, float* items, std::size_t count, ReadStatus& status);
+std::size_t take_value_runs(FreeReadState& state, float* items, std::size_t count, ReadStatus& status);
 
 }  // namespace keldoran::records

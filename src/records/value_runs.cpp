@@ -1,4 +1,4 @@
-#include "records/short_runs.h"
+#include "records/value_runs.h"
 
 #include <bit>
 #include <cstdint>
@@ -26,8 +26,8 @@ namespace {
 // started, a scan over lines runs to the last whole line in the buffer.
 constexpr std::size_t short_record = 48;
 
-// take_short_reals' progress through a statement's items.
-struct ShortRuns {
+// take_value_runs' progress through a statement's items.
+struct ValueRuns {
   FreeReadState& state;
   float* const items;
   float* out;
@@ -43,11 +43,11 @@ struct ShortRuns {
 };
 
 // Reads the runs of a span (RecordSpan or ScannedLines) from p. true when
-// take_short_reals is done (the items filled, or a run or null value
+// take_value_runs is done (the items filled, or a run or null value
 // stopped it); false when the whole span was passed and the statement
 // stands at the end of its record.
 template <class Span>
-bool take_runs_of_span(ShortRuns& runs, const char* p) {
+bool take_runs_of_span(ValueRuns& runs, const char* p) {
   FreeReadState& state = runs.state;
   Span span(state);
   // Kept in locals for the loop and handed back at every way out: as
@@ -85,7 +85,7 @@ bool take_runs_of_span(ShortRuns& runs, const char* p) {
   // One value alone: false when the run at `start` is not taken, or when
   // it fills the last item; the statement then stops.
   auto take_one = [&](const char* start) __attribute__((always_inline)) {
-    const ShortReal32 value = take_short_real32_at<Span::short_forms>(start, end, readable);
+    const ShortReal32 value = take_short_real32_at<typename Span::token_ends>(start, end, readable);
     if (value.end == nullptr) {
       stop_at(start);
       return false;
@@ -141,7 +141,7 @@ bool take_runs_of_span(ShortRuns& runs, const char* p) {
       // one: in a file of mixed spellings most pairs would fail, each
       // after a mispredicted test.
       const char* const value_end = pairs && out < out_last && start - waiting >= 14
-                                        ? take_two_fifteen_column<Span::short_forms>(waiting, start, end, readable, out)
+                                        ? take_two_fifteen_column<typename Span::token_ends>(waiting, start, end, readable, out)
                                         : nullptr;
       pairs = value_end != nullptr;
       if (value_end != nullptr) {
@@ -169,12 +169,12 @@ bool take_runs_of_span(ShortRuns& runs, const char* p) {
 
 }  // namespace
 
-std::size_t take_short_reals(FreeReadState& state, float* items, std::size_t count, ReadStatus& status) {
+std::size_t take_value_runs(FreeReadState& state, float* items, std::size_t count, ReadStatus& status) {
   status = ReadStatus::ok;
   if (state.repeat_left > 0 || state.slash || count == 0) return 0;
   // Right after an asterisk a comma is a null value: the general way's case.
   if (state.position > 0 && state.position < state.length && state.record[state.position - 1] == '*') return 0;
-  ShortRuns runs{state, items, items, items + count, items + count - 1,
+  ValueRuns runs{state, items, items, items + count, items + count - 1,
                  std::uint64_t{!state.seen_nonblank || state.last_nonblank == ','}};
   for (;;) {
     // A record read to its end needs no span: the next one is taken, and
