@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "records/fixed_records.h"
 #include "records/free_read.h"
+#include "records/integer_field.h"
 #include "records/input_records.h"
 #include "records/read_position.h"
 #include "runtime/reports.h"

@@ -9,9 +9,12 @@ namespace keldoran::records {
 using namespace runtime;
 
 void write_console_message(std::string_view text) {
-  MessageLayout message(text);
+  // Column skip 1, then the text.
+  const LayoutElement elements[] = {{LayoutElement::Kind::column_skip, 1, {}, 1, 0},
+                                    {LayoutElement::Kind::literal, 0, text, 1, 0}};
+  const RecordLayout layout{elements, 2};
   FixedWriteState state;
-  begin_fixed_write(state, console_unit, message.layout);
+  begin_fixed_write(state, console_unit, layout);
   end_fixed_write(state);
 }
 

@@ -1,9 +1,10 @@
+// The fixed-field writer: a record layout walked for each record, real values
+// in exponent-form fields.
 #include "records/fixed_records.h"
 
 #include <cstring>
 
 #include "numbers/conversions.h"
-#include "records/input_records.h"
 #include "records/output_records.h"
 #include "runtime/unit_connection.h"
 #include "runtime/unit_failures.h"
@@ -94,10 +95,6 @@ std::size_t place(char* out, std::size_t at, std::string_view text) {
 
 }  // namespace
 
-MessageLayout::MessageLayout(std::string_view text)
-    : elements{{Kind::column_skip, 1, {}, 1, 0}, {Kind::literal, 0, text, 1, 0}},
-      layout{elements, 2} {}
-
 void format_exponent_field(float value, int width, int digits, char* out) {
   const DigitString result = real32_to_digits(value, digits);
   char text[DigitString::max_digits + 16];
@@ -155,37 +152,6 @@ void end_fixed_write(FixedWriteState& state) {
   emit_record(state);
   release_unit(state.block->unit);
   state.block = nullptr;
-}
-
-std::int32_t read_fixed_integer(std::int32_t unit, std::size_t width) {
-  UnitBlock& block = acquire_unit(unit);
-  InputRecord record = next_input_record(block);
-  if (record.end_of_file) report_unit_failure(UnitAction::release, conditions::end_of_file, block);
-  // The field is columns 1 to width; a comma ends it early and a short
-  // record is padded with blanks. Nothing after the field is looked at.
-  if (width > max_integer_field) width = max_integer_field;
-  char field[max_integer_field];
-  std::size_t taken = 0;
-  bool comma = false;
-  while (taken < width && taken < record.length) {
-    if (record.data[taken] == ',') {
-      comma = true;
-      break;
-    }
-    field[taken] = record.data[taken];
-    ++taken;
-  }
-  std::size_t length = taken;
-  if (!comma) {
-    std::memset(field + taken, ' ', width - taken);
-    length = width;
-  }
-  ParseResult<std::int32_t> parsed = text_to_int32(field, length);
-  if (parsed.status != ParseStatus::parsed) {
-    report_unit_failure(UnitAction::release, conditions::conversion_error, block);
-  }
-  release_unit(unit);
-  return parsed.value;
 }
 
 }  // namespace keldoran::records

@@ -1,5 +1,5 @@
 // Fixed-field records: output statements laid out by the caller's record
-// layout, and the integer field read of a control record.
+// layout.
 #pragma once
 
 #include <cstddef>
@@ -15,7 +15,7 @@ using runtime::UnitBlock;
 // A record layout is a table of elements walked from the start for each
 // record: skip columns, place a literal, or take values into fields.
 // Skips and literals are the writer's contract though the program's tables
-// use fields alone; console messages use a skip and a literal.
+// use fields alone; console messages use a skip and a literal (console.cpp).
 struct LayoutElement {
   enum class Kind { column_skip, literal, field } kind;
   int columns = 0;             // column skip: n; field: width w
@@ -27,14 +27,6 @@ struct LayoutElement {
 struct RecordLayout {
   const LayoutElement* elements = nullptr;
   std::size_t count = 0;
-};
-
-// A console message record: column skip 1, then the text. The layout points
-// into the object, which must outlive the layout's use.
-struct MessageLayout {
-  LayoutElement elements[2];
-  RecordLayout layout;
-  explicit MessageLayout(std::string_view text);
 };
 
 struct FixedWriteState {
@@ -50,11 +42,6 @@ struct FixedWriteState {
 void begin_fixed_write(FixedWriteState& state, std::int32_t unit, const RecordLayout& layout);
 void write_fixed_real(FixedWriteState& state, float value);
 void end_fixed_write(FixedWriteState& state);
-
-// Reads one integer from columns 1 to `width` (at most max_integer_field) of
-// the unit's next record.
-inline constexpr std::size_t max_integer_field = 64;
-std::int32_t read_fixed_integer(std::int32_t unit, std::size_t width);
 
 // The exponent-form field for `value`, `width` columns with `digits` digits
 // after the point, written to out[0..width).

@@ -1,8 +1,8 @@
 #include "tabulation/rf_input.h"
 
 #include "records/console.h"
-#include "records/fixed_records.h"
 #include "records/free_read.h"
+#include "records/integer_field.h"
 #include "tabulation/files.h"
 #include "tabulation/messages.h"
 #include "tabulation/table_layout.h"

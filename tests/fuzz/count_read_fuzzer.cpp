@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "fuzz_support.h"
-#include "records/fixed_records.h"
+#include "records/integer_field.h"
 #include "runtime/unit_connection.h"
 #include "tabulation/table_layout.h"
 

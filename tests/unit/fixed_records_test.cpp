@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "records/fixed_records.h"
+#include "records/integer_field.h"
 #include "support/unit_file_fixture.h"
 #include "tabulation/table_layout.h"
 

@@ -1,31 +1,9 @@
-// The process: its standard streams and signals made safe at the start, its
-// exit status at the end, and a thread parked for good.
+// Ending the process, and parking a thread that must not end it twice.
 #include "platform/platform.h"
 
-#include <cerrno>
-#include <csignal>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace keldoran::platform {
-
-void prepare_process() {
-  // A standard stream the program was started without must not hand its
-  // number to the next file opened, or messages would land in that file.
-  // Read-only /dev/null keeps the number taken; writes to it still fail.
-  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
-      int placeholder = ::open("/dev/null", O_RDONLY);
-      if (placeholder >= 0 && placeholder != fd) {
-        ::dup2(placeholder, fd);
-        ::close(placeholder);
-      }
-    }
-  }
-  // Without this a closed standard output would end the run with SIGPIPE and
-  // no report; with it the write fails and is reported.
-  std::signal(SIGPIPE, SIG_IGN);
-}
 
 // The exit status of a POSIX process carries 8 bits: the low 8 bits of a
 // condition value are its message number.
