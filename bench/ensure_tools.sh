@@ -1,6 +1,6 @@
 # shellcheck shell=bash
 # Sourced by the bench scripts: installs what a timing run needs and is
-# missing (Debian packages), with at most one apt-get update.
+# missing (Debian packages, through scripts/install-packages.sh).
 #
 #   ensure_tools COMMAND=PACKAGE... [PACKAGE...]
 # A COMMAND=PACKAGE pair installs PACKAGE when COMMAND is not found (an
@@ -22,9 +22,7 @@ ensure_tools() {
     fi
   done
   if ((${#missing[@]} > 0)); then
-    echo "installing: ${missing[*]}" >&2
-    apt-get update >&2
-    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}" >&2
+    bash "$(dirname "${BASH_SOURCE[0]}")/../scripts/install-packages.sh" "${missing[@]}" >&2
   fi
 }
 

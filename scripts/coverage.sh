@@ -17,13 +17,7 @@ bash "$root/scripts/install-deps.sh" --tests
 
 if ! command -v clang++ >/dev/null 2>&1 || ! command -v llvm-cov >/dev/null 2>&1 ||
   ! command -v llvm-profdata >/dev/null 2>&1; then
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "clang++, llvm-cov and llvm-profdata are needed (packages clang and llvm)" >&2
-    exit 1
-  fi
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends clang llvm >/dev/null
+  bash "$root/scripts/install-packages.sh" clang llvm
 fi
 
 coverage_flags="-fprofile-instr-generate -fcoverage-mapping -mllvm -runtime-counter-relocation"

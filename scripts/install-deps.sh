@@ -28,11 +28,5 @@ if [ "${1:-}" = "--bench" ]; then
 fi
 
 if [ ${#need[@]} -gt 0 ]; then
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "missing: ${need[*]} (run as root, or install them first)" >&2
-    exit 1
-  fi
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
+  bash "$(dirname "$0")/install-packages.sh" "${need[@]}"
 fi

@@ -28,13 +28,7 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 
 if ! command -v clang++ >/dev/null 2>&1; then
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "clang++ is missing (install the clang package)" >&2
-    exit 1
-  fi
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends clang >/dev/null
+  bash "$root/scripts/install-packages.sh" clang
 fi
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
