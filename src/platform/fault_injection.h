@@ -7,9 +7,10 @@
 // The plan comes from the environment variable KELDORAN_FAULTS, a comma-
 // separated list of KIND:N:ERROR (the Nth call of KIND fails) or KIND:N+:ERROR
 // (every call of KIND from the Nth on fails). KIND is open, read, write,
-// set_end_of_file, close or full_path; ERROR is no_space, io_error,
+// set_end_of_file, close, full_path or allocate (a request for memory,
+// resize_memory, traced on the name "memory"); ERROR is no_space, io_error,
 // too_large, access_denied, interrupted, too_many_files, no_device,
-// bad_name, or control_c (the console's
+// bad_name, no_memory, or control_c (the console's
 // control-C event is raised at the call, before it does its work, and the
 // call waits until the event's handler has dealt with it). Calls on the
 // standard error stream are never counted: it carries the reports.
@@ -29,10 +30,11 @@ inline constexpr bool fault_injection = true;
 inline constexpr bool fault_injection = false;
 #endif
 
-enum class Call { open, read, write, set_end_of_file, close, full_path };
+enum class Call { open, read, write, set_end_of_file, close, full_path, allocate };
 enum class Error {
   no_space, io_error, too_large, access_denied, interrupted,
   too_many_files, no_device, bad_name,  // open failures the run reports by their own conditions
+  no_memory,
 };
 
 // Counts one call of `call` on `handle` (open and full_path: on the file

@@ -14,9 +14,9 @@
 namespace keldoran::platform::faults {
 namespace {
 
-constexpr int call_kinds = 6;
-constexpr std::string_view call_names[call_kinds] = {"open",  "read",      "write",
-                                                     "set_end_of_file", "close", "full_path"};
+constexpr int call_kinds = 7;
+constexpr std::string_view call_names[call_kinds] = {"open",  "read",      "write",   "set_end_of_file",
+                                                     "close", "full_path", "allocate"};
 
 enum class Effect { fail, control_c };
 
@@ -42,6 +42,7 @@ constexpr ErrorName error_names[] = {
     {"too_many_files", Effect::fail, Error::too_many_files},
     {"no_device", Effect::fail, Error::no_device},
     {"bad_name", Effect::fail, Error::bad_name},
+    {"no_memory", Effect::fail, Error::no_memory},
     {"control_c", Effect::control_c, Error::interrupted},
 };
 

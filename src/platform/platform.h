@@ -119,6 +119,13 @@ struct StackFrame {
 // platform cannot walk the stack.
 int walk_stack(StackFrame* frames, int capacity, int skip);
 
+// Memory for the run's own blocks: unit blocks, record buffers, read-ahead
+// blocks. resize_memory makes `block` (nullptr: a new one) `size` bytes
+// long, `size` > 0, keeping its contents; nullptr when memory is exhausted,
+// `block` then kept as it was. free_memory(nullptr) does nothing.
+void* resize_memory(void* block, std::size_t size);
+void free_memory(void* block);
+
 // A block of `size` bytes, all zero, for the rest of the run (it is never
 // given back), placed so that the system may back it with large pages: a
 // store of a megabyte or two whose every page a run touches then costs one

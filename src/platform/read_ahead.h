@@ -21,7 +21,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -38,12 +37,15 @@ struct ReadAhead {
 };
 
 // nullptr when memory is short: the file is then read request by request.
-inline ReadAhead* new_read_ahead() { return new (std::nothrow) ReadAhead; }
+inline ReadAhead* new_read_ahead() {
+  void* const memory = resize_memory(nullptr, sizeof(ReadAhead));
+  return memory != nullptr ? new (memory) ReadAhead : nullptr;
+}
 
 inline void delete_read_ahead(ReadAhead* ahead) {
   if (ahead == nullptr) return;
-  std::free(ahead->bytes);
-  delete ahead;
+  free_memory(ahead->bytes);
+  free_memory(ahead);  // nothing to destroy: its members are plain values
 }
 
 // Bytes read ahead and not yet taken.
@@ -65,7 +67,7 @@ inline std::size_t take_read_ahead(ReadAhead& ahead, void* buffer, std::size_t s
 // more, and when memory is short.
 inline char* block_for(ReadAhead* ahead, std::size_t size) {
   if (ahead == nullptr || size >= read_ahead_block) return nullptr;
-  if (ahead->bytes == nullptr) ahead->bytes = static_cast<char*>(std::malloc(read_ahead_block));
+  if (ahead->bytes == nullptr) ahead->bytes = static_cast<char*>(resize_memory(nullptr, read_ahead_block));
   return ahead->bytes;
 }
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
+#include <new>
+
+#include "platform/platform.h"
 
 namespace keldoran::runtime {
 namespace {
@@ -10,27 +12,36 @@ namespace {
 // The program names eight units; the table has room for more.
 constexpr int table_size = 32;
 
+// A unit's block is made from memory the first time its entry is used and
+// kept for the entry's later units: the console event's thread may look at
+// an entry as it is dropped, so its block is never given back.
 struct UnitEntry {
   std::atomic<bool> present{false};
   std::atomic<bool> in_use{false};
-  UnitBlock block;
+  UnitBlock* block = nullptr;
 };
 
 UnitEntry unit_table[table_size];
 
 UnitEntry* find_entry(std::int32_t unit) {
   for (UnitEntry& entry : unit_table) {
-    if (entry.present.load() && entry.block.unit == unit) return &entry;
+    if (entry.present.load() && entry.block->unit == unit) return &entry;
   }
   return nullptr;
 }
 
+// nullptr when the table is full or memory is exhausted.
 UnitEntry* new_entry(std::int32_t unit) {
   for (UnitEntry& entry : unit_table) {
     if (entry.present.load()) continue;
+    if (entry.block == nullptr) {
+      void* const memory = platform::resize_memory(nullptr, sizeof(UnitBlock));
+      if (memory == nullptr) return nullptr;
+      entry.block = new (memory) UnitBlock;
+    }
     entry.in_use.store(true);
-    entry.block = UnitBlock{};
-    entry.block.unit = unit;
+    *entry.block = UnitBlock{};
+    entry.block->unit = unit;
     entry.present.store(true);
     return &entry;
   }
@@ -38,9 +49,9 @@ UnitEntry* new_entry(std::int32_t unit) {
 }
 
 void drop(UnitEntry& entry) {
-  std::free(entry.block.buffer);
-  entry.block.buffer = nullptr;
-  entry.block.capacity = 0;
+  platform::free_memory(entry.block->buffer);
+  entry.block->buffer = nullptr;
+  entry.block->capacity = 0;
   entry.present.store(false);
   entry.in_use.store(false);
 }
@@ -49,12 +60,12 @@ void drop(UnitEntry& entry) {
 
 ClaimResult claim_unit(std::int32_t unit) {
   if (UnitEntry* entry = find_entry(unit)) {
-    if (entry->in_use.exchange(true)) return {&entry->block, Claim::in_use};
-    return {&entry->block, Claim::claimed};
+    if (entry->in_use.exchange(true)) return {entry->block, Claim::in_use};
+    return {entry->block, Claim::claimed};
   }
   UnitEntry* entry = new_entry(unit);
   if (entry == nullptr) return {nullptr, Claim::table_full};
-  return {&entry->block, Claim::created};
+  return {entry->block, Claim::created};
 }
 
 void release_unit(std::int32_t unit) {
@@ -72,12 +83,12 @@ void drop_every_unit(void (*close)(UnitBlock& block)) {
     if (entry.present.load()) order[count++] = &entry;
   }
   std::sort(order, order + count,
-            [](const UnitEntry* a, const UnitEntry* b) { return a->block.unit < b->block.unit; });
+            [](const UnitEntry* a, const UnitEntry* b) { return a->block->unit < b->block->unit; });
   for (int i = 0; i < count; ++i) {
     UnitEntry& entry = *order[i];
     if (!entry.present.load()) continue;        // dropped by a nested close-down
     if (entry.in_use.exchange(true)) continue;  // a statement is still working on it
-    close(entry.block);
+    close(*entry.block);
     drop(entry);
   }
 }
@@ -89,7 +100,7 @@ bool grow_record_buffer(UnitBlock& block, std::size_t needed) {
     if (capacity > (static_cast<std::size_t>(-1) >> 2)) return false;
     capacity *= 2;
   }
-  void* grown = std::realloc(block.buffer, capacity);
+  void* grown = platform::resize_memory(block.buffer, capacity);
   if (grown == nullptr) return false;
   block.buffer = static_cast<char*>(grown);
   block.capacity = capacity;

@@ -51,6 +51,7 @@ struct ClaimResult {
 
 // Finds the unit's block, or makes a zero-filled one, and sets its in-use
 // mark. in_use: a statement holds it already (the mark stays as it was).
+// table_full: no block could be made, the table full or memory exhausted.
 ClaimResult claim_unit(std::int32_t unit);
 void release_unit(std::int32_t unit);
 

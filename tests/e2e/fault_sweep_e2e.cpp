@@ -1,13 +1,14 @@
 // Every failure point of the bundled example: the program's test build
-// (keldoran_faulty) makes one platform call fail, or raises control-C at it,
-// and the run must end as the reporting rules say, leaving every table a
-// prefix of its clean bytes that ends at a record boundary.
+// (keldoran_faulty) makes one platform call or memory request fail, or
+// raises control-C at a call, and the run must end as the reporting rules
+// say, leaving every table a prefix of its clean bytes that ends at a record
+// boundary and every input as it was.
 //
 // A clean run first lists every call in order (KELDORAN_FAULT_TRACE). Each row
 // of the table below is then run at every call of its kind; for a kind with
 // many calls on one file (the reads of RF.TXT, the records of a table) at the
 // first three, the last two and a stride through the middle, unless
-// KELDORAN_SWEEP_EVERY_CALL is set.
+// KELDORAN_SWEEP_EVERY_CALL is set. Memory requests are few: each is failed.
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -38,6 +39,18 @@ std::map<std::string, std::string> fixture() {
   while (long_table.size() < 40000) long_table += "an older and longer table line of a previous run\r\n";
   files["FROM2.TXT"] = long_table;
   files["TO.TXT"] = "old\r\n";
+  return files;
+}
+
+// The example with a first record of RF.TXT longer than a record buffer
+// starts out (blanks added at its end, which change no value): reading it
+// grows the buffer.
+std::map<std::string, std::string> fixture_with_long_record() {
+  std::map<std::string, std::string> files = fixture();
+  std::string& rf = files["RF.TXT"];
+  std::size_t line_end = rf.find('\n');
+  if (line_end > 0 && rf[line_end - 1] == '\r') --line_end;
+  rf.insert(line_end, std::string(20000, ' '));
   return files;
 }
 
@@ -90,7 +103,9 @@ std::vector<std::size_t> points_of(const std::vector<TracedCall>& calls, const s
     const std::size_t n = indices.size();
     const std::size_t stride = std::max<std::size_t>(1, n / 8);
     for (std::size_t k = 0; k < n; ++k) {
-      if (every_call || n <= 12 || k < 3 || k + 2 >= n || k % stride == 0) points.push_back(indices[k]);
+      if (every_call || kind == "allocate" || n <= 12 || k < 3 || k + 2 >= n || k % stride == 0) {
+        points.push_back(indices[k]);
+      }
     }
   }
   std::sort(points.begin(), points.end());
@@ -134,6 +149,10 @@ const std::vector<Row> rows = {
     {"close", "control_c", "control-C while the run is ending: it ends as it would have"},
 };
 
+const std::vector<Row> allocation_rows = {
+    {"allocate", "no_memory", "condition 41, or 22 for a long record; a read-ahead is done without"},
+};
+
 std::string platform_text(const std::string& error) {
   static const std::map<std::string, std::string> texts = {
       {"io_error", "Input/output error"}, {"no_space", "No space left on device"}, {"too_large", "File too large"}};
@@ -156,12 +175,18 @@ class Sweep {
   Expected expect(const Row& row, std::size_t point) const {
     const TracedCall& call = calls_[point];
     Expected e;
+    std::string condition_line;
     Outcome outcome = outcome_of(row, call);
+    if (row.kind == "allocate") {
+      condition_line = allocation_report(point);
+      outcome = condition_line.empty() ? Outcome::completes : Outcome::reported;
+    }
     // The calls before `stop` have had their effect when the run ends.
     std::size_t stop = outcome == Outcome::completes ? calls_.size() : point;
-    std::string condition_line;
     bool platform_line = true;
-    if (row.kind == "open" && row.error == "access_denied" && !row.onward) {
+    if (row.kind == "allocate") {
+      platform_line = false;
+    } else if (row.kind == "open" && row.error == "access_denied" && !row.onward) {
       // The read-only retry succeeds; the first write to the file is refused.
       stop = first_call("write", call.file);
       condition_line = report(47, "write to READONLY file", call.file);
@@ -219,6 +244,26 @@ class Sweep {
     }
     return Outcome::reported;
   }
+
+  // What a failed memory request reports, from the calls around it; empty
+  // where the run does without. A file's read-ahead (the first request after
+  // its open) and its block (the first after its first read) are done
+  // without; a record buffer grown for a long record (a later request after
+  // a read) is condition 22 for the file; a unit's block and its record
+  // buffer are condition 41.
+  std::string allocation_report(std::size_t point) const {
+    std::size_t before = point;
+    while (before > 0 && calls_[before - 1].kind == "allocate") --before;
+    if (before == 0) return no_memory_line;
+    const TracedCall& previous = calls_[before - 1];
+    if (previous.kind == "open" && before == point) return "";
+    if (previous.kind != "read") return no_memory_line;
+    const std::size_t first_read = first_call("read", previous.file);
+    if (calls_[first_read + 1].kind == "allocate" && first_read + 1 == point) return "";
+    return report(22, "input record too long", previous.file);
+  }
+
+  static inline const std::string no_memory_line = "forrtl: severe (41): insufficient virtual memory\n";
 
   static const std::map<std::string, std::pair<int, std::string>>& open_conditions() {
     static const std::map<std::string, std::pair<int, std::string>> conditions = {
@@ -355,13 +400,11 @@ RunOptions faulty_run(const std::string& plan) {
   return options;
 }
 
-TEST(FaultSweep, EveryFailurePointOfTheExample) {
-  const Target& target = Target::current();
-  if (target.faulty_program.empty() || target.windows) {
-    GTEST_SKIP() << "the expected reports carry the POSIX system's texts and retries";
-  }
+// Runs each row at its points on the files `before` and checks every run;
+// `statuses` gathers the exit statuses the runs were expected to end with.
+void sweep(const std::map<std::string, std::string>& before, const std::vector<Row>& rows,
+           std::set<int>& statuses) {
   const auto started = std::chrono::steady_clock::now();
-  const std::map<std::string, std::string> before = fixture();
   std::map<std::string, std::string> clean;
   for (const std::string& name : outputs) clean[name] = example_file("expected/" + name);
 
@@ -393,7 +436,9 @@ TEST(FaultSweep, EveryFailurePointOfTheExample) {
       for (const auto& [name, bytes] : before) dir.write(name, bytes);
       const RunResult result = run_in(dir, faulty_run(plan));
       ++runs;
-      const std::string diff = differences(dir, result, sweep.expect(row, point));
+      const Expected expected = sweep.expect(row, point);
+      statuses.insert(expected.status);
+      const std::string diff = differences(dir, result, expected);
       if (diff.empty()) continue;
       ADD_FAILURE() << "KELDORAN_FAULTS=" << plan << " (" << row.description << ", " << calls[point].file
                     << ")\n" << diff;
@@ -404,6 +449,25 @@ TEST(FaultSweep, EveryFailurePointOfTheExample) {
   std::cout << "fault sweep: " << runs << " runs in " << seconds << " s; calls of the clean run:";
   for (const auto& [kind, count] : per_kind) std::cout << " " << kind << " " << count;
   std::cout << "\n";
+}
+
+bool sweep_runs_here() {
+  const Target& target = Target::current();
+  return !target.faulty_program.empty() && !target.windows;
+}
+
+TEST(FaultSweep, EveryFailurePointOfTheExample) {
+  if (!sweep_runs_here()) GTEST_SKIP() << "the expected reports carry the POSIX system's texts and retries";
+  std::set<int> statuses;
+  sweep(fixture(), rows, statuses);
+}
+
+TEST(FaultSweep, EveryMemoryRequestOfTheExample) {
+  if (!sweep_runs_here()) GTEST_SKIP() << "the expected reports carry the POSIX system's texts and retries";
+  std::set<int> statuses;
+  sweep(fixture_with_long_record(), allocation_rows, statuses);
+  // Each way a request may end came up: done without, 22 and 41.
+  EXPECT_EQ(statuses, (std::set<int>{0, 22, 41}));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ std::uint32_t native_error(Error error) {
     case Error::too_many_files: return EMFILE;
     case Error::no_device: return ENXIO;
     case Error::bad_name: return ENAMETOOLONG;
+    case Error::no_memory: return ENOMEM;
   }
   return EIO;
 }

@@ -16,6 +16,7 @@ std::uint32_t native_error(Error error) {
     case Error::too_many_files: return ERROR_TOO_MANY_OPEN_FILES;
     case Error::no_device: return ERROR_INVALID_DRIVE;
     case Error::bad_name: return ERROR_INVALID_NAME;
+    case Error::no_memory: return ERROR_NOT_ENOUGH_MEMORY;
   }
   return ERROR_IO_DEVICE;
 }
