@@ -39,7 +39,7 @@ echo "== unit and end-to-end tests"
 # sweep's as well.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$build" -j2 --output-on-failure \
-  -E 'Faults\.(WriteBeyondAFileSizeLimitFails|WriteThatFailsInsideARecordKeepsTheRecordsBeforeIt)'
+  -E 'FaultsE2E\.(WriteBeyondAFileSizeLimitFails|WriteThatFailsInsideARecordKeepsTheRecordsBeforeIt)'
 
 echo "== fuzz corpora, each input once"
 objects=("$build/keldoran" -object "$build/keldoran_faulty" -object "$build/tests/unit_tests")

@@ -8,7 +8,7 @@
 namespace keldoran::e2e {
 namespace {
 
-TEST(Connection, MissingAndCreatedFiles) {
+TEST(ConnectionE2E, MissingAndCreatedFiles) {
   std::vector<Case> cases;
   {
     Case c{"TRANSF.RIV missing: nothing else is opened or created"};
@@ -63,7 +63,7 @@ TEST(Connection, MissingAndCreatedFiles) {
   for (const Case& c : cases) check_case(c);
 }
 
-TEST(Connection, PermissionsAsAnUnprivilegedUser) {
+TEST(ConnectionE2E, PermissionsAsAnUnprivilegedUser) {
   std::vector<Case> cases;
   {
     Case c{"an input that may not even be read: condition 9"};
@@ -106,7 +106,7 @@ TEST(Connection, PermissionsAsAnUnprivilegedUser) {
   for (const Case& c : cases) check_case(c);
 }
 
-TEST(Connection, WithoutStandardOutputTheMessageFailsAndNoFileIsTouched) {
+TEST(ConnectionE2E, WithoutStandardOutputTheMessageFailsAndNoFileIsTouched) {
   if (Target::current().windows) GTEST_SKIP() << "the failure's text is the platform's own";
   TempDir dir;
   for (const auto& [name, bytes] : one_cell_inputs()) dir.write(name, bytes);

@@ -15,7 +15,7 @@
 namespace keldoran::e2e {
 namespace {
 
-TEST(ConsoleEvents, ReportedAndEndTheRun) {
+TEST(ConsoleEventsE2E, ReportedAndEndTheRun) {
   struct EventCase {
     int signal;
     const char* name;
@@ -39,7 +39,7 @@ TEST(ConsoleEvents, ReportedAndEndTheRun) {
   }
 }
 
-TEST(ConsoleEvents, ControlCWhileTablesAreWrittenKeepsCompletedRecords) {
+TEST(ConsoleEventsE2E, ControlCWhileTablesAreWrittenKeepsCompletedRecords) {
   // Under wine, SIGINT arrives as the console's control-C event.
   // TO.TXT, the last table, is a FIFO nobody reads: 450 records of 20 values
   // overfill its pipe, so the run waits inside the last table.

@@ -456,13 +456,13 @@ bool sweep_runs_here() {
   return !target.faulty_program.empty() && !target.windows;
 }
 
-TEST(FaultSweep, EveryFailurePointOfTheExample) {
+TEST(FaultSweepE2E, EveryFailurePointOfTheExample) {
   if (!sweep_runs_here()) GTEST_SKIP() << "the expected reports carry the POSIX system's texts and retries";
   std::set<int> statuses;
   sweep(fixture(), rows, statuses);
 }
 
-TEST(FaultSweep, EveryMemoryRequestOfTheExample) {
+TEST(FaultSweepE2E, EveryMemoryRequestOfTheExample) {
   if (!sweep_runs_here()) GTEST_SKIP() << "the expected reports carry the POSIX system's texts and retries";
   std::set<int> statuses;
   sweep(fixture_with_long_record(), allocation_rows, statuses);

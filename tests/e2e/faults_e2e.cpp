@@ -60,7 +60,7 @@ void expect_tables_cut_at_the_failure(const TempDir& dir, const RunResult& resul
   }
 }
 
-TEST(Faults, WriteBeyondAFileSizeLimitFails) {
+TEST(FaultsE2E, WriteBeyondAFileSizeLimitFails) {
   std::vector<Case> cases;
   {
     Case c{"the limit falls after 100 records of FROM1.TXT: those records, and nothing of its old bytes"};
@@ -101,7 +101,7 @@ TEST(Faults, WriteBeyondAFileSizeLimitFails) {
   }
 }
 
-TEST(Faults, WriteThatFailsInsideARecordKeepsTheRecordsBeforeIt) {
+TEST(FaultsE2E, WriteThatFailsInsideARecordKeepsTheRecordsBeforeIt) {
   if (Target::current().windows) GTEST_SKIP() << "a file-size limit is a POSIX resource limit";
   TempDir dir;
   for (const auto& [name, bytes] : one_cell_inputs()) dir.write(name, bytes);
@@ -115,7 +115,7 @@ TEST(Faults, WriteThatFailsInsideARecordKeepsTheRecordsBeforeIt) {
 // The program's test build fails the 101st write of a record after half of
 // it: FROM1.TXT keeps its first 100 records and nothing of the 101st. Unlike
 // a resource limit this runs on the Windows program too.
-TEST(Faults, WriteThatFailsHalfwayThroughARecordLeavesNoPartOfIt) {
+TEST(FaultsE2E, WriteThatFailsHalfwayThroughARecordLeavesNoPartOfIt) {
   const Target& target = Target::current();
   if (target.faulty_program.empty()) GTEST_SKIP() << "no test build of this program was named";
   TempDir dir;
@@ -145,7 +145,7 @@ class SmallFileSystem {
   bool mounted_ = false;
 };
 
-TEST(Faults, FullFileSystemWhileTablesAreWritten) {
+TEST(FaultsE2E, FullFileSystemWhileTablesAreWritten) {
   TempDir dir;
   // Eight pages: the inputs take six, FROM1.TXT two, and FROM2.TXT finds none.
   SmallFileSystem small(dir.path(), "32k");
@@ -157,7 +157,7 @@ TEST(Faults, FullFileSystemWhileTablesAreWritten) {
 }
 
 // A file that is a link to nothing: the run sees no file there.
-TEST(Faults, InputOrOutputBehindADanglingLink) {
+TEST(FaultsE2E, InputOrOutputBehindADanglingLink) {
   struct LinkCase {
     const char* name;
     const char* link;    // the file that is a dangling link
@@ -189,7 +189,7 @@ TEST(Faults, InputOrOutputBehindADanglingLink) {
   }
 }
 
-TEST(Faults, DirectoryWithoutWritePermission) {
+TEST(FaultsE2E, DirectoryWithoutWritePermission) {
   std::vector<Case> cases;
   {
     Case c{"the first output file cannot be created: condition 9 for TO.TXT"};

@@ -8,7 +8,7 @@
 namespace keldoran::e2e {
 namespace {
 
-TEST(Reports, EnvironmentSettings) {
+TEST(ReportsE2E, EnvironmentSettings) {
   std::vector<Case> cases;
   auto base = [](std::string name) {
     Case c{std::move(name)};
@@ -68,7 +68,7 @@ TEST(Reports, EnvironmentSettings) {
   for (const Case& c : cases) check_case(c);
 }
 
-TEST(Reports, LogFileHoldsExactlyTheDisplayedReportWithTraceback) {
+TEST(ReportsE2E, LogFileHoldsExactlyTheDisplayedReportWithTraceback) {
   TempDir dir;
   dir.write("TRANSF.RIV", rf_only);
   dir.write("RF.TXT", "x\r\n");

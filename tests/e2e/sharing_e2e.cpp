@@ -34,7 +34,7 @@ class ForeignWriter {
   bool locked_ = false;
 };
 
-TEST(Sharing, FileHeldForWritingByAnotherProgram) {
+TEST(SharingE2E, FileHeldForWritingByAnotherProgram) {
   if (Target::current().windows) GTEST_SKIP() << "the sharing failure's text is the platform's own";
   TempDir dir;
   for (const auto& [name, bytes] : one_cell_inputs()) dir.write(name, bytes);
@@ -51,7 +51,7 @@ TEST(Sharing, FileHeldForWritingByAnotherProgram) {
   EXPECT_FALSE(dir.read("FROM1.TXT").has_value());
 }
 
-TEST(Sharing, SecondRunInTheSameDirectoryIsRefusedCleanly) {
+TEST(SharingE2E, SecondRunInTheSameDirectoryIsRefusedCleanly) {
   TempDir dir;
   std::unique_ptr<RunningProgram> first;
   start_blocked_run(dir, first);

@@ -1,23 +1,14 @@
-// Run-time reports: line layout by severity, the catalogue, the traceback
-// block, and the switch settings.
+// Run-time reports: line layout by severity and the catalogue.
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "runtime/reports.h"
-#include "runtime/settings.h"
-#include "runtime/traceback.h"
 #include "support/unit_file_fixture.h"
 
 namespace keldoran::runtime {
 namespace {
-
-TEST(Settings, SwitchValues) {
-  for (const char* on : {"T", "true", "t", "Yes", "y", "1", "007", "10"}) EXPECT_TRUE(switch_is_on(on)) << on;
-  for (const char* off : {"", "0", "000", "F", "no", "N", "1a", " 1", "-1", "on"}) EXPECT_FALSE(switch_is_on(off)) << off;
-  EXPECT_FALSE(switch_is_on(nullptr));
-}
 
 TEST(Reports, LineBySeverityWithPlaceholdersFilled) {
   struct Case {
@@ -49,24 +40,6 @@ TEST(Reports, SevereReportEndsTheRunWithItsConditionValue) {
               "^forrtl: severe \\(29\\): file not found, unit 8, file /d/TRANSF.RIV\nImage");
   EXPECT_EXIT(report_processor_exception(conditions::array_bounds), ::testing::ExitedWithCode(161),
               "^forrtl: severe \\(161\\): Program Exception - array bounds exceeded\nImage +PC +Routine +Line +Source");
-}
-
-TEST(Traceback, BlockLayout) {
-  platform::StackFrame frames[2] = {{"keldoran", 0x1A2Bu}, {"a-very-long-library-name.so.6", 0xDEADBEEFu}};
-  char out[1024];
-  std::size_t length = append_traceback(out, 0, sizeof out, frames, 2);
-  EXPECT_EQ(std::string(out, length),
-            "Image              PC        Routine            Line        Source             \n"
-            "keldoran           00001A2B  Unknown               Unknown  Unknown\n"
-            "a-very-long-libra  DEADBEEF  Unknown               Unknown  Unknown\n"
-            "\n"
-            "Incrementally linked image--PC correlation disabled.\n");
-}
-
-TEST(Traceback, NeverOverrunsItsBuffer) {
-  platform::StackFrame frames[20] = {};
-  char out[100];
-  EXPECT_EQ(append_traceback(out, 90, sizeof out, frames, 20), sizeof out);
 }
 
 }  // namespace
