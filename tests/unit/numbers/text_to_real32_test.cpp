@@ -51,47 +51,18 @@ TEST_P(TextToReal32, GivesExactBitsOrRejection) {
 }
 
 constexpr auto parsed = ParseStatus::parsed;
-constexpr auto bad = ParseStatus::bad_character;
 constexpr auto range = ParseStatus::out_of_range;
 const float smallest_subnormal = 0x1p-149f;
 
+// The forms whose values are not exact in single precision; those read alike
+// in both precisions are conversions_test.cpp's.
 INSTANTIATE_TEST_SUITE_P(Forms, TextToReal32, testing::Values(
-    RealCase{"5", parsed, 5.0f},
-    RealCase{"+5", parsed, 5.0f},
-    RealCase{"-007", parsed, -7.0f},
-    RealCase{"5.", parsed, 5.0f},
-    RealCase{".5", parsed, 0.5f},
-    RealCase{"12.5", parsed, 12.5f},
     RealCase{"0.1234568E+02", parsed, 12.34568f},
     RealCase{"-3.25E-4", parsed, -3.25e-4f},
-    RealCase{"1E5", parsed, 1e5f},
-    RealCase{"1e+5", parsed, 1e5f},
-    RealCase{"1D5", parsed, 1e5f},
     RealCase{"1q-3", parsed, 0.001f},
-    RealCase{"1E", parsed, 1.0f},
-    RealCase{"1E+", parsed, 1.0f},
     RealCase{"1-2", parsed, 0.01f},
     RealCase{"1.5-3", parsed, 0.0015f},
-    RealCase{"1.5+3", parsed, 1500.0f},
-    RealCase{"1E-0000045", parsed, smallest_subnormal},
-    RealCase{"1E2.5", bad, 0},
-    RealCase{"1+2-3", bad, 0},
-    RealCase{"1E5-", bad, 0},
-    RealCase{"1E+-5", bad, 0},
-    RealCase{"1..5", bad, 0},
-    RealCase{"1 ", bad, 0},
-    RealCase{" 1", bad, 0},
-    RealCase{"1\t", bad, 0},
-    RealCase{"1X", bad, 0}));
-
-INSTANTIATE_TEST_SUITE_P(Zeros, TextToReal32, testing::Values(
-    RealCase{"-0", parsed, -0.0f},
-    RealCase{"-0.0", parsed, -0.0f},
-    RealCase{"-0E5", parsed, -0.0f},
-    RealCase{"0", parsed, 0.0f},
-    RealCase{"+0.0", parsed, 0.0f},
-    RealCase{"0E99999", parsed, 0.0f},
-    RealCase{"-000.000E+99", parsed, -0.0f}));
+    RealCase{"1E-0000045", parsed, smallest_subnormal}));
 
 // Exponents of five or more significant digits decide by their sign alone;
 // leading zeros of the exponent do not count.

@@ -37,34 +37,19 @@ TEST_P(TextToReal64, GivesNearestDoubleOrRejection) {
 }
 
 constexpr auto parsed = ParseStatus::parsed;
-constexpr auto bad = ParseStatus::bad_character;
 constexpr auto range = ParseStatus::out_of_range;
 
 // 1 + 2^-53, the halfway point between 1 and the next double, in full.
 const std::string halfway_above_one = "1.00000000000000011102230246251565404236316680908203125";
 
+// The forms whose values are not exact in single precision; those read alike
+// in both precisions are conversions_test.cpp's.
 INSTANTIATE_TEST_SUITE_P(Forms, TextToReal64, testing::Values(
     Real64Case{"2.7", parsed, 2.7},
-    Real64Case{"1E2", parsed, 100.0},
-    Real64Case{"5.", parsed, 5.0},
-    Real64Case{"+5", parsed, 5.0},
-    Real64Case{".5", parsed, 0.5},
     Real64Case{"1.5-3", parsed, 0.0015},
-    Real64Case{"1.5+3", parsed, 1500.0},
-    Real64Case{"1D5", parsed, 1e5},
     Real64Case{"1q-3", parsed, 0.001},
-    Real64Case{"1E", parsed, 1.0},
-    Real64Case{"-12.5E+0", parsed, -12.5},
     Real64Case{"2147483647.9", parsed, 2147483647.9},
-    Real64Case{"-2147483648.9", parsed, -2147483648.9},
-    Real64Case{"-0", parsed, -0.0},
-    Real64Case{"-0.0E5", parsed, -0.0},
-    Real64Case{"0E99999", parsed, 0.0},
-    Real64Case{"1E2.5", bad, 0},
-    Real64Case{"1+2-3", bad, 0},
-    Real64Case{"1E5-", bad, 0},
-    Real64Case{"1 ", bad, 0},
-    Real64Case{"1\t", bad, 0}));
+    Real64Case{"-2147483648.9", parsed, -2147483648.9}));
 
 INSTANTIATE_TEST_SUITE_P(Limits, TextToReal64, testing::Values(
     Real64Case{"1E400", range, 0},
