@@ -8,12 +8,13 @@ import sys
 
 import pytest
 
-TOOLS = pathlib.Path(__file__).resolve().parent.parent
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+TOOLS = ROOT / "tools"
 sys.path.insert(0, str(TOOLS))
 
 from keldoran_tables import tables  # noqa: E402
 
-EXAMPLE_TABLES = TOOLS.parent / "examples" / "expected"
+EXAMPLE_TABLES = ROOT / "examples" / "expected"
 
 
 def field(value):
