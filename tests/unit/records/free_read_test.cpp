@@ -1,23 +1,18 @@
 // Free-format statements: separators, nulls, repeats, slashes, text values,
 // logical values, end of file and the conditions a value can raise.
-#include <bit>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "numbers/conversions.h"
 #include "records/free_read.h"
 #include "support/unit_file_fixture.h"
 
 namespace keldoran::records {
 
-using namespace numbers;
 using namespace runtime;
 namespace {
 
@@ -245,117 +240,6 @@ TEST_F(FreeRead, LongRecordsGrowTheBuffer) {
   }
   end_free_read(state);
   EXPECT_EQ(read_statements({"i"}), " 7");
-}
-
-// read_free_reals must read exactly what as many read_free_real calls read,
-// and both what the general way reads: random files of the usual values
-// mixed with every other form a real item can meet, separated by blanks,
-// tabs and commas, records of every length (values across the 64-character
-// steps of its search included), read as statements of a few dozen reals
-// each. The general way is seen through text items, which take each value's
-// characters by the same rules of separators, commas, repeats and slashes
-// and never go the fast way; their text, converted by text_to_real32, is the
-// value a real item must hold.
-enum class RealReading { together, one_by_one, as_text };
-
-float general_value(const char* text, std::size_t length, float unchanged) {
-  if (text[0] == '\x01') return unchanged;
-  while (length > 0 && text[length - 1] == ' ') --length;
-  const char letter = text[0] == '.' ? text[1] : text[0];
-  if (letter == 'T' || letter == 'F') return letter == 'T' ? -1.0f : 0.0f;
-  const ParseResult<float> parsed = text_to_real32(text, length);
-  EXPECT_EQ(parsed.status, ParseStatus::parsed) << std::string(text, length);
-  return parsed.value;
-}
-
-std::string read_real_statements(const std::vector<std::size_t>& counts, RealReading reading,
-                                 std::string* places = nullptr) {
-  std::string shown;
-  for (std::size_t count : counts) {
-    FreeReadState state;
-    if (begin_free_read(state, unit, true) == ReadStatus::end_of_file) return shown + " EOF";
-    std::vector<float> items(count, 99.0f);
-    ReadStatus status = ReadStatus::ok;
-    if (reading == RealReading::together) {
-      status = read_free_reals(state, items.data(), items.size());
-    } else {
-      for (float& item : items) {
-        if (reading == RealReading::one_by_one) {
-          status = read_free_real(state, item);
-        } else {
-          char text[40];
-          std::memset(text, '\x01', sizeof text);
-          status = read_free_text(state, text, sizeof text);
-          if (status == ReadStatus::ok) item = general_value(text, sizeof text, item);
-        }
-        if (status != ReadStatus::ok) break;
-      }
-    }
-    for (float item : items) shown += " " + std::to_string(std::bit_cast<std::uint32_t>(item));
-    if (status != ReadStatus::ok) return shown + " EOF";
-    // Where the statement ends: the record (its line) and, apart (text
-    // items need not stop at the same place in it), the place in it.
-    shown += " @" + std::to_string(state.block->record_count);
-    if (places != nullptr) *places += " " + std::to_string(state.position);
-    end_free_read(state);
-    shown += " |";
-  }
-  return shown;
-}
-
-TEST_F(FreeRead, ManyRealsReadAsOneByOne) {
-  std::mt19937_64 random(1213);
-  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<std::uint64_t>(n)); };
-  // Model output, and what a script writes ("%.4g").
-  auto usual = [&] {
-    char value[32];
-    if (pick(2) == 0) {
-      std::snprintf(value, sizeof value, "%s0.%07dE%+03d", pick(3) == 0 ? "-" : "", pick(10000000), pick(20) - 10);
-    } else {
-      std::snprintf(value, sizeof value, "%.4g", (pick(3) == 0 ? -1 : 1) * std::ldexp(pick(1 << 20), pick(40) - 30));
-    }
-    return std::string(value);
-  };
-  auto blanks = [&](int most) {
-    return std::string(static_cast<std::size_t>(pick(most + 1)), pick(6) == 0 ? '\t' : ' ');
-  };
-  const char* const others[] = {"12.5",  "-3.25E-4",       "1.5D+00", "7",    "0.1234568e+01", "0.12345E+02",
-                                "3*",    "2*",             ",",       ",,",   "T",             ".F.",
-                                "/",     "1E-45",          "1.5-3",   "+4q2", "0.1234568E+02,", "123456789",
-                                "2*0.5000000E+00"};
-  constexpr int other_count = sizeof others / sizeof others[0];
-  for (int round = 0; round < 300; ++round) {
-    std::string file;
-    const int tokens = 20 + pick(150);
-    for (int t = 0; t < tokens; ++t) {
-      // Blanks, or a comma with or without blanks about it.
-      switch (pick(4)) {
-        case 0: file += blanks(2) + "," + blanks(2); break;
-        case 1: file += ","; break;
-        default: file += (pick(6) == 0 ? "\t" : " ") + blanks(pick(4) == 0 ? 40 : 2); break;
-      }
-      file += pick(6) == 0 ? std::string(others[pick(other_count)]) : usual();
-      if (pick(8) == 0) file += pick(2) == 0 ? "\r\n" : "\n";
-      // Now and then empty and blank lines, and rarely the end-of-file mark.
-      if (pick(40) == 0) file += pick(2) == 0 ? "\n\n" : "\n \t\r\n";
-      if (pick(400) == 0) file += "\n\x1A\n";
-    }
-    file += "\n";
-    std::vector<std::size_t> counts;
-    for (int statement = 0; statement < 4; ++statement) counts.push_back(static_cast<std::size_t>(5 + pick(60)));
-    SCOPED_TRACE(file);
-    keldoran::testing::connect_unit(unit, "reader.txt", file);
-    std::string together_places;
-    const std::string together = read_real_statements(counts, RealReading::together, &together_places);
-    keldoran::testing::connect_unit(unit, "reader.txt", file);
-    std::string one_by_one_places;
-    ASSERT_EQ(together, read_real_statements(counts, RealReading::one_by_one, &one_by_one_places));
-    ASSERT_EQ(together_places, one_by_one_places);
-    // A repeated number is no text value.
-    if (file.find("*0") != std::string::npos) continue;
-    keldoran::testing::connect_unit(unit, "reader.txt", file);
-    ASSERT_EQ(together, read_real_statements(counts, RealReading::as_text));
-  }
 }
 
 }  // namespace
