@@ -1,7 +1,8 @@
 // End-to-end cases of the reach assignment input "TRANSF.RIV": how its
 // header and cell records may be laid out, the cell-count and reach
 // messages, the end of the file inside the cell records, and the stops for
-// counts and reach numbers the tables cannot hold.
+// counts and reach numbers the tables cannot hold (the severe stops of every
+// input are input_stops_e2e.cpp's).
 #include <gtest/gtest.h>
 
 #include "harness.h"
@@ -99,32 +100,6 @@ TEST(ReachInputE2E, EndOfFileInCellRecordsStopsWithoutWriting) {
   old.out = kEndOfCellsMessage;
   old.status = 1;
   check_case(old);
-}
-
-TEST(ReachInputE2E, HeaderEndAndUnreadableValuesAreSevere) {
-  const std::string syntax = "list-directed I/O syntax error";
-  const std::string conversion = "input conversion error";
-  struct Variant {
-    std::string name;
-    std::string riv;
-    int number;
-    std::string text;
-  };
-  const std::vector<Variant> variants = {
-      {"end of file in the header", "3 10\r\n", 24, "end-of-file during read"},
-      {"empty file", "", 24, "end-of-file during read"},
-      {"Ctrl-Z before the header", "\x1a\r\n3 10 0\r\n", 24, "end-of-file during read"},
-      {"reach 3x", "3 10 0\r\n1 1 7 12.5 3x\r\n", 59, syntax},
-      {"quoted real", "3 10 0\r\n1 1 7 '12.5' 3\r\n", 64, conversion},
-      {"cell count beyond 32 bits", "3000000000 10 0\r\n", 64, conversion},
-  };
-  for (const Variant& v : variants) {
-    Case c = input_case(v.name, v.riv, kRfNeverRead, kWelTwo);
-    c.err = unit_failure(v.number, v.text, 8, "TRANSF.RIV");
-    c.status = severe(v.number);
-    c.after = empty_outputs();
-    check_case(c);
-  }
 }
 
 TEST(ReachInputE2E, CellCountAbove800StopsBeforeAnyCell) {

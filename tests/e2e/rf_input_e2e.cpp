@@ -1,7 +1,8 @@
 // End-to-end cases of the RF input: the set count read from the first record
 // of "TRANSF.WEL", which tables the sets of "RF.TXT" fill, how RF records may
-// be laid out, null values kept across sets, period mismatches, and the end
-// of "RF.TXT" before the last set is complete.
+// be laid out, null values kept across sets, period mismatches, and the
+// tables an early end of "RF.TXT" leaves (the severe stops of every input are
+// input_stops_e2e.cpp's).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,9 +17,6 @@
 
 namespace keldoran::e2e::tab {
 namespace {
-
-// Inputs that fail at once if they are read at all.
-const std::string kNeverRead = "not read\r\n";
 
 TEST(RfInputE2E, SetCountChoosesTheSetsRead) {
   const QuarterRun run = basic_run();
@@ -48,26 +46,6 @@ TEST(RfInputE2E, SetsBeyondTheCountAreNeverRead) {
                         std::to_string(sets) + "\r\n");
     c.out = kDoneMessage;
     c.after = run_outputs(run, sets);
-    check_case(c);
-  }
-}
-
-TEST(RfInputE2E, UnreadableSetCountIsSevere) {
-  struct Variant {
-    std::string wel;
-    int number;
-    std::string text;
-  };
-  const std::vector<Variant> variants = {
-      {"2.0\r\n", 64, "input conversion error"},  {"\t3\r\n", 64, "input conversion error"},
-      {"3a\r\n", 64, "input conversion error"},   {"9999999999\r\n", 64, "input conversion error"},
-      {"", 24, "end-of-file during read"},        {"\x1a\r\n4\r\n", 24, "end-of-file during read"},
-  };
-  for (const Variant& v : variants) {
-    Case c = input_case("TRANSF.WEL \"" + v.wel + "\"", kNeverRead, kNeverRead, v.wel);
-    c.err = unit_failure(v.number, v.text, 13, "TRANSF.WEL");
-    c.status = severe(v.number);
-    c.after = empty_outputs();
     check_case(c);
   }
 }
@@ -224,48 +202,14 @@ TEST(RfInputE2E, PeriodMismatchesAreReportedAndTheValuesStillCount) {
   check_case(c);
 }
 
-TEST(RfInputE2E, RfEndingEarlyOrUnreadableIsSevere) {
+TEST(RfInputE2E, OutputFilesThatExistedKeepTheirBytesWhenRfEndsEarly) {
   const QuarterRun run = basic_run();
   const std::string full = run.rf_text(2);
   const std::string last_record = rf_record(kPeriods, run.values(1, kPeriods));
   const std::string all_but_last = full.substr(0, full.size() - last_record.size());
-  std::string bad_value = full;
-  const std::string record10 = rf_record(10, run.values(1, 10));
-  bad_value.replace(bad_value.rfind(record10), record10.size(), "RF 1 1 10 0.5x 1 1\r\n");
-  std::string quoted = full;
-  quoted.replace(quoted.rfind(record10), record10.size(), "RF 1 1 10 1 '0.5' 1\r\n");
-  std::string mismatch_then_end = all_but_last;
-  mismatch_then_end.replace(0, 8, "RF 1 1 7");  // period 1 of the first set says 7
-
-  struct Variant {
-    std::string name;
-    std::string rf;
-    std::string wel;
-    std::string out;
-    int number;
-    std::string text;
-  };
-  const std::string eof = "end-of-file during read";
-  const std::vector<Variant> variants = {
-      {"899 records", all_but_last, "2\r\n", "", 24, eof},
-      {"last record without its last value", all_but_last + "RF 1 1 450 1 2", "2\r\n", "", 24, eof},
-      {"period message before the end", mismatch_then_end, "2\r\n", kPeriodMessage, 24, eof},
-      {"three sets counted, two in the file", full, "3\r\n", "", 24, eof},
-      {"value 0.5x", bad_value, "2\r\n", "", 59, "list-directed I/O syntax error"},
-      {"quoted value", quoted, "2\r\n", "", 64, "input conversion error"},
-  };
-  for (const Variant& v : variants) {
-    Case c = input_case(v.name, run.riv(), v.rf, v.wel);
-    c.out = v.out;
-    c.err = unit_failure(v.number, v.text, 9, "RF.TXT");
-    c.status = severe(v.number);
-    c.after = empty_outputs();
-    check_case(c);
-  }
-
   Case old = input_case("output files that existed keep their bytes", run.riv(), all_but_last, "2\r\n");
   for (const char* name : {"FROM1.TXT", "FROM2.TXT", "FROM3.TXT", "TO.TXT"}) old.files[name] = "old table\r\n";
-  old.err = unit_failure(24, eof, 9, "RF.TXT");
+  old.err = unit_failure(24, "end-of-file during read", 9, "RF.TXT");
   old.status = severe(24);
   check_case(old);
 }
