@@ -1,9 +1,11 @@
 # Installation and packages.
 #
 # Linux: `cmake --install` puts the program in bin/, its manual page in
-# share/man/man1/, the table tool in bin/ with its modules in
-# share/keldoran/python/, and the README with the bundled example in
-# share/doc/keldoran/. CPack makes a Debian package of that (DEB).
+# share/man/man1/, the table tool in bin/ with its Python package
+# (keldoran_tables) in lib/python3/dist-packages/, where Debian's python3
+# imports it from, and the README with the bundled example in
+# share/doc/keldoran/. CPack makes a Debian package of that (DEB). The same
+# package as a wheel, for pip on any system, is built by scripts/package.sh.
 #
 # Windows: a folder with keldoran.exe, README.txt (CR LF) and the bundled
 # example in example/. CPack makes a .zip of it (ZIP), one per program.
@@ -29,7 +31,7 @@ else()
   configure_file(docs/keldoran.1.in keldoran.1 @ONLY)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/keldoran.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(PROGRAMS tools/keldoran-tables DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(DIRECTORY tools/keldoran_tables DESTINATION ${CMAKE_INSTALL_DATADIR}/keldoran/python
+  install(DIRECTORY tools/keldoran_tables DESTINATION lib/python3/dist-packages
     FILES_MATCHING PATTERN "*.py" PATTERN "__pycache__" EXCLUDE)
   install(FILES README.md docs/example-tables.png DESTINATION ${CMAKE_INSTALL_DOCDIR})
   install(FILES ${KELDORAN_EXAMPLE_INPUTS} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
@@ -55,16 +57,18 @@ else()
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # keldoran_<version>_<arch>.deb
   set(CPACK_DEBIAN_PACKAGE_SECTION science)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-  # The C++ run-time libraries come from dpkg-shlibdeps. The table tool's csv
-  # and compare need only Python; its plot needs numpy and matplotlib.
+  # The C++ run-time libraries come from dpkg-shlibdeps. The Python package
+  # reads the tables into pandas; only its plots need matplotlib.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "python3")
-  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "python3-numpy, python3-matplotlib")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "python3, python3-pandas")
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "python3-matplotlib")
   set(CPACK_PACKAGE_DESCRIPTION "KELDORAN reads the river cells of a groundwater model (TRANSF.RIV)
 and per-cell RF values for 450 stress periods (RF.TXT), adds up the RF
 values of every reach per period, and writes one table per RF set
 (FROM1.TXT, FROM2.TXT, FROM3.TXT, TO.TXT). keldoran-tables exports the
-tables as CSV, plots them and compares the tables of two runs.")
+tables as CSV, plots them and compares the tables of two runs; the Python
+package keldoran_tables reads tables and budgets into pandas and runs
+the program.")
 endif()
 
 include(CPack)

@@ -7,10 +7,11 @@ command -v cmake >/dev/null 2>&1 || need+=(cmake)
 command -v ninja >/dev/null 2>&1 || need+=(ninja-build)
 command -v g++ >/dev/null 2>&1 || need+=(g++)
 [ -x /usr/bin/python3 ] || need+=(python3)  # the system Python, for which Debian installs numpy
-# The table tool (tools/keldoran-tables): Debian's numpy and matplotlib.
+# The table tool (tools/keldoran-tables): Debian's pandas, numpy and matplotlib.
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
-installed python3-numpy || need+=(python3-numpy)
-installed python3-matplotlib || need+=(python3-matplotlib)
+for package in python3-pandas python3-numpy python3-matplotlib; do
+  installed "$package" || need+=("$package")
+done
 if [ "${1:-}" = "--tests" ]; then
   [ -e /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
   installed python3-pytest || need+=(python3-pytest)
@@ -19,7 +20,10 @@ fi
 # out by dpkg-shlibdeps (dpkg-dev, which calls file); the Windows programs
 # need the mingw-w64 compilers and their resource compiler.
 if [ "${1:-}" = "--package" ]; then
-  for package in dpkg-dev file g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32; do
+  # The wheel of the Python package is built offline by pip with Debian's
+  # setuptools and wheel, and tried in a virtual environment (venv).
+  for package in dpkg-dev file g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 \
+    python3-pip python3-setuptools python3-wheel python3-venv; do
     installed "$package" || need+=("$package")
   done
 fi

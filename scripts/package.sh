@@ -4,6 +4,8 @@
 #                                   table tool and the bundled example
 #   keldoran-<version>-win32.zip    the 32-bit Windows program with README.txt
 #   keldoran-<version>-win64.zip    and the bundled example; likewise 64-bit
+#   keldoran_tables-<version>-py3-none-any.whl
+#                                   the Python package (pip, Linux and Windows)
 # Run from anywhere, as root on a fresh Debian machine (it installs what is
 # missing). The Windows programs are built in build-win32/ and build-win64/,
 # the same directories and settings as .ci/windows.sh uses.
@@ -12,7 +14,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/install-deps.sh" --package
 dist="$root/dist"
 mkdir -p "$dist"
-rm -f "$dist"/keldoran_*.deb "$dist"/keldoran-*.zip
+rm -f "$dist"/keldoran_*.deb "$dist"/keldoran-*.zip "$dist"/keldoran_tables-*.whl
 
 # package DIR GENERATOR: CPack's package of the build in DIR, moved to dist/.
 package() {
@@ -38,6 +40,16 @@ for target in i686:build-win32 x86_64:build-win64; do
   cmake --build "$dir" -j2 >/dev/null
   package "$dir" ZIP
 done
+
+# The wheel, built offline from a copy of tools/ (the build leaves its build/
+# and .egg-info/ there, not in the source tree), with the system's setuptools.
+echo "== Python package: the wheel"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp -r "$root/tools/pyproject.toml" "$root/tools/keldoran_tables" "$work/"
+find "$work" -name __pycache__ -prune -exec rm -rf {} +
+PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -m pip wheel --no-deps --no-build-isolation --no-index \
+  --wheel-dir "$dist" "$work" >"$work/wheel.log" 2>&1 || { cat "$work/wheel.log"; exit 1; }
 
 echo "== packages in $dist:"
 ls -l "$dist"

@@ -21,7 +21,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 stages=(
   "linux       the unit and end-to-end tests of the Linux build"
   "windows     the 32-bit and 64-bit Windows builds; the 64-bit one and its .zip tested under wine"
-  "packages    the .deb and both .zip files into dist/; the .deb installed into a scratch root and run"
+  "packages    the .deb, both .zip files and the wheel into dist/; the .deb unpacked into a scratch root and run, the wheel installed into a fresh venv and used"
   "sanitizers  the Linux tests again under AddressSanitizer and UndefinedBehaviorSanitizer"
   "fuzz        every libFuzzer target from its seeds, KELDORAN_FUZZ_SECONDS (20) each"
   "emulated    32-bit x86 and aarch64 builds: unit and end-to-end tests under qemu"
@@ -46,6 +46,8 @@ stage_windows() {
 stage_packages() {
   bash "$root/scripts/package.sh"
   bash "$root/tests/package/check_deb.sh" "$root"/dist/keldoran_*_amd64.deb
+  bash "$root/tests/package/check_wheel.sh" "$root"/dist/keldoran_tables-*-py3-none-any.whl \
+    "$root/build-release/keldoran"
 }
 
 # The unit and end-to-end tests against a build with AddressSanitizer and

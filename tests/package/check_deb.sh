@@ -16,7 +16,7 @@ version=$(basename "$deb" | sed -n 's/^keldoran_\(.*\)_amd64\.deb$/\1/p')
 [[ $(field Package) == keldoran && $(field Version) == "$version" && $(field Architecture) == amd64 ]] ||
   fail "control fields: $(field Package) $(field Version) $(field Architecture)"
 depends=$(field Depends | tr ',' '\n' | awk '{ print $1 }')
-for needed in libc6 python3; do
+for needed in libc6 python3 python3-pandas; do
   grep -qxF "$needed" <<<"$depends" || fail "Depends lacks $needed: $(field Depends)"
 done
 # The C++ run-time is linked into the program.
@@ -25,6 +25,7 @@ done
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"
 for path in usr/bin/keldoran usr/bin/keldoran-tables usr/share/man/man1/keldoran.1 \
+  usr/lib/python3/dist-packages/keldoran_tables/frames.py \
   usr/share/doc/keldoran/README.md usr/share/doc/keldoran/examples/RF.TXT; do
   [[ -e $root/$path ]] || fail "/$path is not in the package"
 done
@@ -41,4 +42,7 @@ for name in FROM1.TXT FROM2.TXT FROM3.TXT TO.TXT stdout.txt; do
 done
 "$root/usr/bin/keldoran-tables" compare "$scratch/run" "$examples/expected" >"$scratch/compare.txt" ||
   { cat "$scratch/compare.txt"; fail "keldoran-tables compare"; }
+PYTHONDONTWRITEBYTECODE=1 PYTHONPATH=$root/usr/lib/python3/dist-packages /usr/bin/python3 -c \
+  "import sys, keldoran_tables as kt; assert len(kt.read_tables(sys.argv[1])) == 4 * 450 * 6" "$scratch/run" ||
+  fail "keldoran_tables.read_tables from the installed package"
 echo "package: passed ($(basename "$deb"): the installed program gives the example's tables)"

@@ -37,12 +37,12 @@ def table_bytes(rows, line_end=b"\r\n"):
     return b"".join(line.encode("ascii") + line_end for line in lines)
 
 
-def write_run(directory, reaches, scale=1.0):
+def write_run(directory, reaches, scale=1.0, periods=tables.PERIODS):
     """Four tables of `reaches` reaches, values that differ by table, period and reach."""
     directory.mkdir(parents=True, exist_ok=True)
     for number, name in enumerate(tables.TABLE_NAMES, start=1):
         rows = [[scale * number * (reach + 1) * (1 + (period % 37) / 10) for reach in range(reaches)]
-                for period in range(tables.PERIODS)]
+                for period in range(periods)]
         (directory / name).write_bytes(table_bytes(rows))
     return directory
 

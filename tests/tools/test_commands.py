@@ -11,7 +11,7 @@ import sys
 import pytest
 
 from conftest import write_run
-from keldoran_tables import cli, plot
+from keldoran_tables import budget_plot, cli, figure, plot, styles
 
 
 def listing(directory):
@@ -52,25 +52,103 @@ def png_size(path):
     return struct.unpack(">II", data[16:24])
 
 
-@pytest.mark.parametrize("reaches", [None, 50])  # None: the bundled example
-def test_plot_makes_a_png_of_the_set_size_with_content(example_run, tmp_path, capsys, reaches):
+def assert_drawn(target, panels):
     import matplotlib.image
+    assert png_size(target) == (figure.WIDTH_INCHES * figure.DPI, round((1.3 + plot.PANEL_INCHES * panels) * figure.DPI))
+    pixels = matplotlib.image.imread(str(target))
+    colours = {tuple(p) for p in pixels.reshape(-1, pixels.shape[-1])[::7].tolist()}
+    assert len(colours) > 50, "the plot is (nearly) blank"
+
+
+@pytest.mark.parametrize("reaches, wel, panels", [(None, b"4\r\n", 4), (None, b"2\r\n", 2), (50, b"3", 3)])
+def test_plot_draws_the_tables_the_run_filled(example_run, tmp_path, capsys, reaches, wel, panels):
     run = example_run if reaches is None else write_run(tmp_path / "large", reaches)
+    (run / "TRANSF.WEL").write_bytes(wel)
     before = listing(run)
     target = tmp_path / "tables.png"
     status, _, err = run_cli(capsys, "plot", str(run), "-o", str(target))
     assert (status, err) == (0, "")
-    assert png_size(target) == (plot.WIDTH_INCHES * plot.DPI, plot.HEIGHT_INCHES * plot.DPI)
-    pixels = matplotlib.image.imread(str(target))
-    colours = {tuple(p) for p in pixels.reshape(-1, pixels.shape[-1])[::7].tolist()}
-    assert len(colours) > 50, "the plot is (nearly) blank"
+    assert_drawn(target, panels)
     assert listing(run) == before
 
 
-def test_plot_refuses_an_unknown_file_type(example_run, tmp_path, capsys):
-    status, _, err = run_cli(capsys, "plot", str(example_run), "-o", str(tmp_path / "tables.jpg"))
-    assert status == 2 and "give a .png or .svg name" in err
-    assert not (tmp_path / "tables.jpg").exists()
+@pytest.fixture
+def drawn(monkeypatch):
+    """What the plot command hands to the drawing: the rows and the title."""
+    calls = []
+    monkeypatch.setattr(plot, "draw", lambda frame, target, kind, title: calls.append((frame, title)))
+    monkeypatch.setattr(budget_plot, "draw", lambda frame, target, kind, title: calls.append((frame, title)))
+    return calls
+
+
+@pytest.mark.parametrize("options, tables, reaches, periods", [
+    ([], ["FROM1.TXT", "FROM2.TXT", "TO.TXT"], [1, 2, 3, 4, 5, 6], (1, 450)),
+    (["--reaches", "5-6,2", "--periods", "10-20"], ["FROM1.TXT", "FROM2.TXT", "TO.TXT"], [2, 5, 6], (10, 20)),
+    (["--tables", "to,From1.txt", "--periods", "450"], ["FROM1.TXT", "TO.TXT"], [1, 2, 3, 4, 5, 6], (450, 450)),
+    (["--tables", "FROM3"], [], [], None),  # not filled with three sets: nothing to draw
+])
+def test_plot_chooses_reaches_tables_and_periods(example_run, tmp_path, capsys, drawn, options, tables, reaches,
+                                                 periods):
+    (example_run / "TRANSF.WEL").write_bytes(b"3\r\n")
+    status, _, _ = run_cli(capsys, "plot", str(example_run), "-o", str(tmp_path / "p.png"), *options)
+    frame, title = drawn[0]
+    assert status == 0 and title == f"KELDORAN tables of {example_run}"
+    assert sorted(set(frame["table"])) == tables and sorted(set(frame["reach"])) == reaches
+    if periods:
+        assert (frame["period"].min(), frame["period"].max()) == periods
+
+
+def write_budget(directory, reaches, tables=("FROM1.TXT", "TO.TXT")):
+    lines = ["table,set,period,reach,in,out,net,cells"]
+    for number, table in enumerate(tables, start=1):
+        for period in range(1, 451):
+            for reach in range(1, reaches + 1):
+                gain, loss = reach * (1 + period % 17), -(period % 23) / 2
+                lines.append(f"{table},{number},{period},{reach},{gain},{loss},{gain + loss},{reach}")
+    (directory / "BUDGET.CSV").write_text("\n".join(lines) + "\n")
+
+
+def test_budget_plot_of_named_reaches_with_dates(tmp_path, capsys):
+    write_budget(tmp_path, 4)
+    (tmp_path / "REACHES.TXT").write_text("1,Upper Creek\n3,Ford\n")
+    target = tmp_path / "budget.png"
+    status, _, err = run_cli(capsys, "plot", str(tmp_path), "--budget", "--reaches", "1-3", "--dates", "1990-01-01",
+                             "1MS", "-o", str(target))
+    assert (status, err) == (0, "")
+    assert png_size(target) == (1400, round((1.4 + 3 * budget_plot.ROW_INCHES) * 100))
+
+
+@pytest.mark.parametrize("make, options, message", [
+    (lambda d: write_run(d, 3), ["-o", "t.jpg"], "give a .png or .svg name"),
+    (lambda d: write_run(d, 51), ["-o", "t.png"], "51 reaches are too many to tell apart in one plot; choose "
+                                                  "at most 50 with --reaches"),
+    (lambda d: write_budget(d, 13), ["--budget", "-o", "t.png"], "choose at most 12 of the 13 with --reaches"),
+    (lambda d: write_run(d, 3), ["--budget", "-o", "t.png"], "BUDGET.CSV: no such file"),
+    (lambda d: write_run(d, 3), ["--reaches", "9", "-o", "t.png"], "nothing to plot"),
+    (lambda d: write_run(d, 3), ["--dates", "1990-01-01", "1XYZ", "-o", "t.png"], "dates from start="),
+])
+def test_plot_refuses_with_a_reason(tmp_path, capsys, make, options, message):
+    run = tmp_path / "run"
+    run.mkdir()
+    make(run)
+    options = [str(run / o) if o.startswith("t.") else o for o in options]
+    status, _, err = run_cli(capsys, "plot", str(run), *options)
+    assert status == 2 and message in err, err
+    assert not (run / "t.png").exists() and not (run / "t.jpg").exists()
+
+
+@pytest.mark.parametrize("option, value", [("--reaches", "5-1"), ("--reaches", "x"), ("--periods", "0-3"),
+                                           ("--tables", "FROM4")])
+def test_plot_options_refuse_bad_lists(example_run, capsys, option, value):
+    with pytest.raises(SystemExit) as stopped:
+        cli.main(["plot", str(example_run), option, value])
+    assert stopped.value.code == 2 and option in capsys.readouterr().err
+
+
+def test_fifty_reaches_get_fifty_styles_and_neighbours_differ_in_colour():
+    chosen = styles.line_styles(50)
+    assert len(set(map(repr, chosen))) == 50
+    assert all(a[0] != b[0] for a, b in zip(chosen, chosen[1:]))
 
 
 def test_compare_identical_runs(example_run, tmp_path, capsys):

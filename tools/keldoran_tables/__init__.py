@@ -1,2 +1,34 @@
-"""keldoran-tables: the tables of a KELDORAN run as CSV, as a plot, and
-compared with the tables of another run."""
+"""The tables of KELDORAN runs from Python.
+
+    import keldoran_tables as kt
+    tables = kt.run("model")                  # runs keldoran there: the tables
+    budget = kt.read_budget("model")          # BUDGET.CSV of a run with budget=True
+    tables = kt.read_tables("model", start="1990-01-01", period_length="1MS")
+
+The functions import pandas when first called, so the compare and csv
+commands work on a bare Python.
+"""
+
+__version__ = "1.0.0"
+
+__all__ = ["read_tables", "read_budget", "read_names", "run", "RunError", "TableError"]
+
+_HOMES = {
+    "read_tables": "frames",
+    "read_budget": "frames",
+    "read_names": "names",
+    "run": "runner",
+    "RunError": "runner",
+    "TableError": "tables",
+}
+
+
+def __getattr__(name):
+    if name not in _HOMES:
+        raise AttributeError(f"module 'keldoran_tables' has no attribute {name!r}")
+    import importlib
+    return getattr(importlib.import_module(f"keldoran_tables.{_HOMES[name]}"), name)
+
+
+def __dir__():
+    return sorted(list(globals()) + __all__)

@@ -4,7 +4,8 @@ import argparse
 import os
 import sys
 
-from keldoran_tables import compare, csv_export, plot, tables
+from keldoran_tables import compare, csv_export, selection, tables
+from keldoran_tables.figure import PlotError
 
 EPILOG = """exit status: 0 done (compare: the tables match), 1 compare: the tables
 differ, 2 a table cannot be read or the command line is wrong.
@@ -21,15 +22,29 @@ def run_csv(args):
     return 0
 
 
+def plot_frame(args):
+    """The rows the plot shows, and the drawing function for them."""
+    from keldoran_tables import budget_plot, frames, plot
+    start, length = args.dates or (None, None)
+    if args.budget:
+        frame = frames.read_budget(args.directory, start=start, period_length=length)
+        draw, what = budget_plot.draw, "budget"
+    else:
+        frame = frames.read_tables(args.directory, periods=args.table_periods, start=start, period_length=length)
+        draw, what = plot.draw, "tables"
+    chosen = selection.choose(frame, args.reaches, args.tables, args.periods)
+    return chosen, draw, f"KELDORAN {what} of {args.directory}"
+
+
 def run_plot(args):
-    run = tables.read_run(args.directory)
-    if args.output is not None:
-        file_format = os.path.splitext(args.output)[1].lstrip(".").lower()
-        plot.draw(run, args.output, file_format)
+    if args.output is None and sys.stdout.isatty():
+        raise PlotError("give -o FILE.png (or .svg), or send standard output to a file")
+    frame, draw, title = plot_frame(args)
+    if args.output is None:
+        draw(frame, sys.stdout.buffer, "png", title)
         return 0
-    if sys.stdout.isatty():
-        raise plot.PlotError("give -o FILE.png (or .svg), or send standard output to a file")
-    plot.draw(run, sys.stdout.buffer, "png")
+    file_format = os.path.splitext(args.output)[1].lstrip(".").lower()
+    draw(frame, args.output, file_format, title)
     return 0
 
 
@@ -63,11 +78,27 @@ def parser():
     csv_command.add_argument("--wide", action="store_true", help="one row per table and period")
     csv_command.set_defaults(job=run_csv)
 
-    plot_command = commands.add_parser("plot", help="one panel per table, one line per reach",
-                                       description="One panel per table, one line per reach over the periods.")
+    plot_command = commands.add_parser(
+        "plot", help="one panel per table, one line per reach",
+        description="One panel per table the run filled from a set (named by set and file), one line "
+                    "per reach over the periods; with --budget, in, out and net of chosen reaches "
+                    "from BUDGET.CSV. Reach names come from REACHES.TXT in DIR.")
     plot_command.add_argument("directory", metavar="DIR", help="the run directory")
     plot_command.add_argument("-o", "--output", metavar="FILE",
                               help="FILE.png or FILE.svg (default: PNG on standard output, if not a terminal)")
+    plot_command.add_argument("--reaches", metavar="LIST", type=selection.reach_list,
+                              help="the reaches to draw, e.g. 1-5,12 (default: all)")
+    plot_command.add_argument("--tables", metavar="LIST", type=selection.table_list,
+                              help="the tables to draw, e.g. FROM1,TO (default: those the run filled)")
+    plot_command.add_argument("--periods", metavar="FIRST-LAST", type=selection.period_range,
+                              help="the stress periods to draw, e.g. 1-120 (default: all)")
+    plot_command.add_argument("--budget", action="store_true",
+                              help="in, out and net per reach from BUDGET.CSV (a run with --budget)")
+    plot_command.add_argument("--dates", nargs=2, metavar=("START", "LENGTH"),
+                              help="dates on the axis: period 1 begins at START (e.g. 1990-01-01), each "
+                                   "period LENGTH long (1MS: a calendar month, 30D: 30 days)")
+    plot_command.add_argument("--table-periods", metavar="N", type=int, default=tables.PERIODS,
+                              help="the periods in each table, for a run given --periods N (default 450)")
     plot_command.set_defaults(job=run_plot)
 
     compare_command = commands.add_parser(
@@ -93,7 +124,7 @@ def main(argv=None):
         # left to flush at exit.
         os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
         return 1
-    except (tables.TableError, plot.PlotError) as error:
+    except (tables.TableError, PlotError, ValueError) as error:
         print(f"keldoran-tables: {error}", file=sys.stderr)
         return 2
     except OSError as error:

@@ -1,6 +1,7 @@
 """Reads the four tables of a run directory, strictly.
 
-A table holds one statement per stress period (450). A statement is the
+A table holds one statement per stress period (450, or the count a run
+was given with --periods). A statement is the
 values of reaches 1 to the reach count in 12-column fields, 20 to a line, so
 it takes as many lines as the reach count needs; every line ends with CR LF
 (or LF). A field is "  0.1500E+01", " -0.2500E+00", " Infinity", " -Infinity"
@@ -80,10 +81,10 @@ def _field_text(path, number, line, start):
     _fail(path, number, f"columns {start + 1}-{start + FIELD_WIDTH}: {field!r} is not a table value")
 
 
-def _lines_per_period(lines):
+def _lines_per_period(lines, periods):
     """Whole periods decide it; otherwise the first period's first short line."""
-    if lines and len(lines) % PERIODS == 0:
-        return len(lines) // PERIODS
+    if lines and len(lines) % periods == 0:
+        return len(lines) // periods
     for index, line in enumerate(lines):
         if len(line) != FULL_LINE:
             return index + 1
@@ -100,22 +101,22 @@ def _check_length(path, number, line, expected, period, reaches):
                             f"{expected // FIELD_WIDTH} (the table's first period has {reaches} reaches)")
 
 
-def parse_table(name, path, data):
+def parse_table(name, path, data, periods=PERIODS):
     """The table in `data` (the bytes of the file at `path`)."""
     lines = _records(path, data)
     if not lines:
-        _fail(path, 1, f"the table is empty; it must hold {PERIODS} periods")
-    per_period = _lines_per_period(lines)
+        _fail(path, 1, f"the table is empty; it must hold {periods} periods")
+    per_period = _lines_per_period(lines, periods)
     last_width = len(lines[per_period - 1]) if per_period <= len(lines) else 0
     reaches = FIELDS_PER_LINE * (per_period - 1) + last_width // FIELD_WIDTH
     if per_period > 1 and last_width == 0:
         _fail(path, per_period, "an empty line inside the first period")
     values = []
-    for period in range(1, PERIODS + 1):
+    for period in range(1, periods + 1):
         first = (period - 1) * per_period
         if first + per_period > len(lines):
             where = "after" if first == len(lines) else "inside"
-            _fail(path, len(lines), f"the table ends {where} period {period}; it must hold {PERIODS} periods")
+            _fail(path, len(lines), f"the table ends {where} period {period}; it must hold {periods} periods")
         row = []
         for offset in range(per_period):
             number = first + offset + 1
@@ -124,26 +125,26 @@ def parse_table(name, path, data):
             _check_length(path, number, line, expected, period, reaches)
             row.extend(_field_text(path, number, line, start) for start in range(0, len(line), FIELD_WIDTH))
         values.append(row)
-    if len(lines) > PERIODS * per_period:
-        _fail(path, PERIODS * per_period + 1, f"more lines than {PERIODS} periods take")
+    if len(lines) > periods * per_period:
+        _fail(path, periods * per_period + 1, f"more lines than {periods} periods take")
     return Table(name, path, reaches, per_period, values)
 
 
-def read_table(directory, name):
+def read_table(directory, name, periods=PERIODS):
     path = os.path.join(directory, name)
     try:
         with open(path, "rb") as table_file:
             data = table_file.read()
     except OSError as error:
         raise TableError(f"{path}: {error.strerror}") from None
-    return parse_table(name, path, data)
+    return parse_table(name, path, data, periods)
 
 
-def read_run(directory):
+def read_run(directory, periods=PERIODS):
     """The four tables of a run; they must all have the same reach count."""
     if not os.path.isdir(directory):
         raise TableError(f"{directory}: not a directory")
-    tables = [read_table(directory, name) for name in TABLE_NAMES]
+    tables = [read_table(directory, name, periods) for name in TABLE_NAMES]
     first = tables[0]
     for table in tables[1:]:
         if table.reaches != first.reaches:

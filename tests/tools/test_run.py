@@ -1,0 +1,87 @@
+"""run(): the program in a model's folder, its tables, and the exception that
+carries the report and exit status of a run that stops. The program is the
+build's (KELDORAN_PROGRAM, which CTest sets)."""
+
+import os
+import shutil
+
+import pytest
+
+from conftest import TOOLS
+from keldoran_tables import runner
+from keldoran_tables import run, RunError
+
+EXAMPLE = TOOLS.parent / "examples"
+
+
+@pytest.fixture
+def program():
+    path = os.environ.get("KELDORAN_PROGRAM")
+    if not path:
+        pytest.skip("KELDORAN_PROGRAM names no program (CTest sets it)")
+    return path
+
+
+@pytest.fixture
+def model(tmp_path):
+    for name in ("TRANSF.RIV", "RF.TXT", "TRANSF.WEL"):
+        shutil.copy(EXAMPLE / name, tmp_path / name)
+    return tmp_path
+
+
+def test_run_returns_the_tables_of_the_bundled_example(model, program):
+    frame = run(model, program=program, start="2000-01-01", period_length="1MS")
+    for name in ("FROM1.TXT", "FROM2.TXT", "FROM3.TXT", "TO.TXT"):
+        assert (model / name).read_bytes() == (EXAMPLE / "expected" / name).read_bytes()
+    assert frame.attrs["messages"] == " KELDORAN PROGRAM SUCCESSFULLY COMPLETED\n"
+    assert sorted(set(zip(frame["table"], frame["set"]))) == [
+        ("FROM1.TXT", 1), ("FROM2.TXT", 2), ("FROM3.TXT", 3), ("TO.TXT", 4)]
+    assert frame.iloc[0][["period", "reach", "value"]].tolist() == [1, 1, -5.488]
+    assert str(frame["date"].max().date()) == "2037-06-01"
+
+
+def test_run_finds_the_program_on_path(model, program, monkeypatch):
+    monkeypatch.setenv("PATH", os.path.dirname(os.path.abspath(program)) + os.pathsep + os.environ["PATH"])
+    if os.path.basename(program) != "keldoran":
+        pytest.skip("the build's program is not named keldoran")
+    assert len(run(model)) == 4 * 450 * 6
+
+
+def cells_cut_short(folder):
+    (folder / "TRANSF.RIV").write_bytes(b"3 1 0\r\n1 1 1 1.0 1\r\n")
+
+
+def no_rf(folder):
+    os.remove(folder / "RF.TXT")
+
+
+@pytest.mark.parametrize("damage, status, said", [
+    (no_rf, 29, "RF.TXT"),                                           # a report on standard error
+    (cells_cut_short, 1, "ERROR - END OF FILE BEFORE ALL RIVER CELLS READ"),  # messages, no tables
+])
+def test_a_run_that_stops_raises_with_its_report_and_status(model, program, damage, status, said):
+    damage(model)
+    (model / "TO.TXT").write_bytes(b"an old table\r\n")
+    with pytest.raises(RunError) as stopped:
+        run(model, program=program)
+    error = stopped.value
+    assert error.status == status and said in str(error)
+    assert said in (error.report if status != 1 else error.messages)
+    assert (model / "TO.TXT").read_bytes() == b"an old table\r\n"
+
+
+def test_an_option_the_program_refuses_raises(model, program):
+    with pytest.raises(RunError) as stopped:
+        run(model, program=program, no_such_option=True)
+    assert stopped.value.status == 2 and "--no-such-option" in stopped.value.report
+
+
+def test_options_become_the_command_line():
+    assert runner.options_to_arguments({"budget": True, "periods": 360, "cells": None, "check": False}) == [
+        "--budget", "--periods", "360"]
+
+
+def test_a_missing_program_is_named(model, monkeypatch):
+    monkeypatch.setenv("PATH", str(model))
+    with pytest.raises(FileNotFoundError, match="keldoran is not on PATH"):
+        run(model)

@@ -1,0 +1,64 @@
+"""run(folder, **options): runs keldoran in a model's folder and returns its
+tables; a run that stops raises RunError with the report and exit status."""
+
+import os
+import shutil
+import subprocess
+
+from keldoran_tables import frames, tables
+
+PROGRAM = "keldoran"
+COMPLETED = "KELDORAN PROGRAM SUCCESSFULLY COMPLETED"
+
+
+class RunError(Exception):
+    """A run that stopped: its exit status, its report (standard error) and
+    its console messages (standard output)."""
+
+    def __init__(self, folder, status, report, messages):
+        self.folder, self.status, self.report, self.messages = folder, status, report, messages
+        said = report.strip() or messages.strip() or "no report"
+        super().__init__(f"keldoran stopped in {folder} with exit status {status}:\n{said}")
+
+
+def find_program(program=None):
+    """`program` as given, else keldoran (keldoran.exe) on PATH."""
+    if program is not None:
+        return os.fspath(program)
+    found = shutil.which(PROGRAM)
+    if found is None:
+        raise FileNotFoundError(f"{PROGRAM} is not on PATH; give run(..., program='/path/to/{PROGRAM}')")
+    return found
+
+
+def options_to_arguments(options):
+    """periods=360 -> --periods 360; budget=True -> --budget; False or None: left out."""
+    arguments = []
+    for name, value in options.items():
+        option = "--" + name.replace("_", "-")
+        if value is True:
+            arguments.append(option)
+        elif value is not None and value is not False:
+            arguments += [option, str(value)]
+    return arguments
+
+
+def run(folder, program=None, *, start=None, period_length=None, timeout=None, **options):
+    """Runs keldoran in `folder` with `options` as its command-line options
+    (budget=True, periods=360, ...) and returns read_tables(folder) of the
+    run. A run that ends with a non-zero exit status, or without its
+    completion message, raises RunError; tables a stopped run leaves behind
+    are not read. `start` and `period_length` give the tables a date column.
+    """
+    folder = os.fspath(folder)
+    command = [find_program(program)] + options_to_arguments(options)
+    done = subprocess.run(command, cwd=folder, stdin=subprocess.DEVNULL, capture_output=True,
+                          timeout=timeout, check=False)
+    messages = done.stdout.decode("utf-8", "replace").replace("\r\n", "\n")
+    report = done.stderr.decode("utf-8", "replace").replace("\r\n", "\n")
+    if done.returncode != 0 or COMPLETED not in messages:
+        raise RunError(folder, done.returncode, report, messages)
+    periods = options.get("periods") or tables.PERIODS
+    frame = frames.read_tables(folder, periods=int(periods), start=start, period_length=period_length)
+    frame.attrs["messages"] = messages
+    return frame
