@@ -16,6 +16,7 @@ namespace {
 // The usage text, one entry per line.
 constexpr const char* usage_lines[] = {
     "Usage: keldoran",
+    "       keldoran --budget",
     "       keldoran --check | --version | --help",
     "",
     "Run in a model's folder, keldoran reads TRANSF.RIV, RF.TXT and TRANSF.WEL",
@@ -24,6 +25,10 @@ constexpr const char* usage_lines[] = {
     "reports to standard error; the exit status is 0 after a complete run.",
     "",
     "Options:",
+    "  --budget   also write BUDGET.CSV beside the tables: per table, period",
+    "             and reach the sums of the positive (in) and negative (out)",
+    "             RF values, the table's total (net) and the reach's cells,",
+    "             every value at full single precision",
     "  --check    read the inputs as a run would, write nothing, and report",
     "             where they go wrong (exit 0: clean, 1: warnings, 2: a run",
     "             would stop)",
@@ -43,7 +48,7 @@ bool write_line(platform::File file, const std::string& text) {
 
 // Each option at most once.
 struct Seen {
-  bool check = false, version = false, help = false;
+  bool check = false, version = false, help = false, budget = false;
 };
 
 std::string unknown(std::string_view argument) { return "unknown option '" + std::string(argument) + "'"; }
@@ -63,6 +68,8 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
       flag = &seen.version;
     } else if (argument == "--help") {
       flag = &seen.help;
+    } else if (argument == "--budget") {
+      flag = &seen.budget;
     } else {
       parsed.error = unknown(argument);
       return parsed;
@@ -73,6 +80,7 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
     }
     *flag = true;
   }
+  parsed.line.run.budget = seen.budget;
   if (seen.help) {
     parsed.line.request = Request::help;
   } else if (seen.version) {

@@ -15,4 +15,8 @@ using runtime::UnitBlock;
 // part of the record that reached a disk file has been cut off again.
 void write_record(UnitBlock& block, char* record, std::size_t length);
 
+// The same for whole records already ended: `length` bytes in one write; on a
+// failure the file is cut back to the end of the last whole record before them.
+void write_records(UnitBlock& block, const char* records, std::size_t length);
+
 }  // namespace keldoran::records

@@ -16,6 +16,10 @@ inline constexpr std::int32_t from1_unit = 11;
 inline constexpr std::int32_t from2_unit = 12;
 inline constexpr std::int32_t from3_unit = 14;
 inline constexpr std::int32_t control_unit = 13;
+// The budget table: connected only on a run that asks for it, after the
+// program's own files.
+inline constexpr std::int32_t budget_unit = 15;
+inline constexpr std::string_view budget_file_name = "BUDGET.CSV";
 
 struct ProgramFile {
   std::int32_t unit;

@@ -5,6 +5,7 @@
 #include "records/integer_field.h"
 #include "tabulation/files.h"
 #include "tabulation/messages.h"
+#include "tabulation/set_tables.h"
 #include "tabulation/table_layout.h"
 
 namespace keldoran::tabulation {
@@ -56,11 +57,25 @@ void accumulate(RunState& state, ReachTable& table, int period) {
   table.at(reach, period) = total;
 }
 
-void read_set(RunState& state, RecordHeader& header, ReachTable& table) {
+ReachTable& table_in(RunState& state, TableSlot slot) {
+  switch (slot) {
+    case TableSlot::from1: return state.from1_table;
+    case TableSlot::from2: return state.from2_table;
+    case TableSlot::from3: return state.from3_table;
+    case TableSlot::to: break;
+  }
+  return state.to_table;
+}
+
+void read_set(RunState& state, RecordHeader& header, TableSlot slot, BudgetTable* budget) {
+  ReachTable& table = table_in(state, slot);
   for (int period = 1; period <= period_count; ++period) {
     read_rf_record(state, header, period);
     if (state.period_number != period) records::write_console_message(messages::periods_not_matching);
     accumulate(state, table, period);
+    if (budget != nullptr) {
+      add_budget_period(*budget, slot, period, state.rf_store[period - 1], state.cells, state.cell_count);
+    }
   }
 }
 
@@ -68,20 +83,10 @@ void read_set(RunState& state, RecordHeader& header, ReachTable& table) {
 
 std::int32_t read_set_count() { return records::read_fixed_integer(control_unit, set_count_columns); }
 
-void read_rf_sets(RunState& state) {
-  ReachTable* sets[4] = {&state.from1_table, &state.to_table, nullptr, nullptr};
-  if (state.set_count == 3) {
-    sets[1] = &state.from2_table;
-    sets[2] = &state.to_table;
-  } else if (state.set_count >= 4) {
-    sets[1] = &state.from2_table;
-    sets[2] = &state.from3_table;
-    sets[3] = &state.to_table;
-  }
+void read_rf_sets(RunState& state, BudgetTable* budget) {
+  const int sets = sets_read(state.set_count);
   RecordHeader header;
-  for (ReachTable* table : sets) {
-    if (table != nullptr) read_set(state, header, *table);
-  }
+  for (int set = 1; set <= sets; ++set) read_set(state, header, table_of_set(set, sets), budget);
 }
 
 }  // namespace keldoran::tabulation

@@ -1,11 +1,14 @@
 #include "tabulation/run_driver.h"
 
+#include <optional>
 #include <type_traits>
 
 #include "platform/platform.h"
 #include "records/console.h"
 #include "runtime/run_end.h"
 #include "runtime/unit_connection.h"
+#include "tabulation/budget_output.h"
+#include "tabulation/budget_table.h"
 #include "tabulation/files.h"
 #include "tabulation/messages.h"
 #include "tabulation/reach_input.h"
@@ -29,11 +32,14 @@ RunState& claim_run_state() {
   return block != nullptr ? *static_cast<RunState*>(block) : own_state;
 }
 
-void connect_files() {
+void connect_files(const RunOptions& options) {
   using runtime::OpenStatus;
   for (const ProgramFile& file : program_files) {
     const OpenStatus status = file.must_exist ? OpenStatus::old_file : OpenStatus::unknown;
     runtime::open_unit(file.unit, file.name, runtime::StatusArgument::of(status));
+  }
+  if (options.budget) {
+    runtime::open_unit(budget_unit, budget_file_name, runtime::StatusArgument::of(OpenStatus::unknown));
   }
 }
 
@@ -47,8 +53,8 @@ void clear_tables(RunState& state) {
 
 }  // namespace
 
-void run_program(const RunOptions& /*options*/) {
-  connect_files();
+void run_program(const RunOptions& options) {
+  connect_files(options);
   RunState& state = claim_run_state();
   clear_tables(state);
   state.set_count = read_set_count();
@@ -58,8 +64,11 @@ void run_program(const RunOptions& /*options*/) {
   }
   state.max_reach = find_max_reach(state);
   check_store_bounds(state);
-  read_rf_sets(state);
+  std::optional<BudgetTable> budget;
+  if (options.budget) budget.emplace(period_count, reach_capacity);
+  read_rf_sets(state, budget ? &*budget : nullptr);
   write_tables(state);
+  if (budget) write_budget(state, *budget);
   records::write_console_message(messages::completed);
   runtime::stop_run();
 }

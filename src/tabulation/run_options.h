@@ -5,6 +5,8 @@
 
 namespace keldoran::tabulation {
 
-struct RunOptions {};
+struct RunOptions {
+  bool budget = false;  // --budget: BUDGET.CSV beside the tables
+};
 
 }  // namespace keldoran::tabulation

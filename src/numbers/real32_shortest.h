@@ -1,0 +1,24 @@
+// The shortest decimal text that reads back as the same single-precision
+// value: for tables meant for other programs, where every bit of a sum must
+// survive the trip through text.
+#pragma once
+
+#include <cstddef>
+
+namespace keldoran::numbers {
+
+// Room for the longest text real32_to_shortest_text writes
+// ("-1.23456789e-38", "-0.000123456789").
+inline constexpr std::size_t shortest_text_capacity = 24;
+
+// Writes the fewest significant digits (1 to 9) that a correctly rounding
+// reader turns back into `value`, the nearest such decimal when several have
+// that many digits, and returns the number of characters written to out (no
+// NUL). Positional when the decimal exponent k of the first digit is in
+// -5 < k < 16 ("0.1", "1234.5", "16777216"), otherwise d.ddde+kk or e-kk
+// with at least two exponent digits ("1e-05", "3.4028235e+38"). Zero is "0"
+// or "-0"; infinities "inf" and "-inf"; any NaN "nan". The period is the
+// decimal point, whatever the locale.
+std::size_t real32_to_shortest_text(float value, char* out);
+
+}  // namespace keldoran::numbers

@@ -1,0 +1,96 @@
+#include "tabulation/budget_output.h"
+
+#include <charconv>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "numbers/real32_shortest.h"
+#include "records/text_lines.h"
+#include "tabulation/files.h"
+
+namespace keldoran::tabulation {
+namespace {
+
+constexpr std::string_view header = "table,set,period,reach,in,out,net,cells";
+constexpr std::string_view table_names[table_slot_count] = {"FROM1.TXT", "FROM2.TXT", "FROM3.TXT", "TO.TXT"};
+
+// Longest line: a table name, four integers, three values and seven commas.
+constexpr std::size_t line_capacity = 16 + 4 * 12 + 3 * numbers::shortest_text_capacity + 8;
+
+const ReachTable& table_in(const RunState& state, TableSlot slot) {
+  switch (slot) {
+    case TableSlot::from1: return state.from1_table;
+    case TableSlot::from2: return state.from2_table;
+    case TableSlot::from3: return state.from3_table;
+    case TableSlot::to: break;
+  }
+  return state.to_table;
+}
+
+class Line {
+ public:
+  void text(std::string_view part) {
+    std::memcpy(end_, part.data(), part.size());
+    end_ += part.size();
+  }
+  void integer(std::int64_t value) { end_ = std::to_chars(end_, chars_ + line_capacity, value).ptr; }
+  void real(float value) { end_ += numbers::real32_to_shortest_text(value, end_); }
+  void comma() { *end_++ = ','; }
+  const char* data() const { return chars_; }
+  std::size_t size() const { return static_cast<std::size_t>(end_ - chars_); }
+
+ private:
+  char chars_[line_capacity];
+  char* end_ = chars_;
+};
+
+void write_period(const RunState& state, const BudgetTable& budget, TableSlot slot, int set, int period,
+                  const std::vector<std::int32_t>& cells_of) {
+  const ReachTable& table = table_in(state, slot);
+  records::TextWriteState statement;
+  records::begin_text_write(statement, budget_unit);
+  for (std::int32_t reach = 1; reach <= state.max_reach; ++reach) {
+    const InOut& sums = budget.at(slot, reach, period);
+    Line line;
+    line.text(table_names[static_cast<int>(slot)]);
+    for (const std::int64_t number : {std::int64_t{set}, std::int64_t{period}, std::int64_t{reach}}) {
+      line.comma();
+      line.integer(number);
+    }
+    for (const float value : {sums.in, sums.out, table.at(reach, period)}) {
+      line.comma();
+      line.real(value);
+    }
+    line.comma();
+    line.integer(cells_of[reach]);
+    records::add_text_line(statement, line.data(), line.size());
+  }
+  records::end_text_write(statement);
+}
+
+}  // namespace
+
+void write_budget(const RunState& state, const BudgetTable& budget) {
+  records::TextWriteState statement;
+  records::begin_text_write(statement, budget_unit);
+  records::add_text_line(statement, header.data(), header.size());
+  records::end_text_write(statement);
+
+  const std::int32_t max_reach = state.max_reach > 0 ? state.max_reach : 0;
+  std::vector<std::int32_t> cells_of(static_cast<std::size_t>(max_reach) + 1, 0);
+  for (std::int32_t cell = 0; cell < state.cell_count; ++cell) {
+    const std::int32_t reach = state.cells[cell].reach;
+    if (reach >= 1 && reach <= max_reach) ++cells_of[reach];
+  }
+  if (max_reach == 0) return;
+
+  // Set by set, which is the tables' order: FROM1, FROM2, FROM3, TO.
+  const int sets = sets_read(state.set_count);
+  for (int set = 1; set <= sets; ++set) {
+    const TableSlot slot = table_of_set(set, sets);
+    for (int period = 1; period <= budget.periods; ++period) write_period(state, budget, slot, set, period, cells_of);
+  }
+}
+
+}  // namespace keldoran::tabulation

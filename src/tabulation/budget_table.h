@@ -1,0 +1,36 @@
+// What enters and what leaves each reach: per table, period and reach the
+// sum of the positive RF values ("in") and of the negative ones ("out"),
+// each in single precision in cell order, as the tables are summed. Kept
+// only on a run that writes the budget table.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "tabulation/run_state.h"
+#include "tabulation/set_tables.h"
+
+namespace keldoran::tabulation {
+
+struct InOut {
+  float in = 0.0f;
+  float out = 0.0f;
+};
+
+struct BudgetTable {
+  int periods = 0;
+  int reaches = 0;
+  std::vector<InOut> sums;  // [slot][period - 1][reach - 1]
+
+  BudgetTable(int period_limit, int reach_limit);
+  const InOut& at(TableSlot slot, int reach, int period) const {
+    return sums[(static_cast<std::size_t>(slot) * periods + (period - 1)) * reaches + (reach - 1)];
+  }
+};
+
+// Adds one period's RF values (row[0] for cell 1 on) into the slot's sums,
+// each cell into its reach.
+void add_budget_period(BudgetTable& budget, TableSlot slot, int period, const float* row, const RiverCell* cells,
+                       std::int32_t cell_count);
+
+}  // namespace keldoran::tabulation

@@ -1,0 +1,22 @@
+// Which table each set of RF.TXT fills. The set count of TRANSF.WEL says how
+// many sets a run reads: 2 or less two, 3 three, 4 or more four. The first
+// set fills FROM1 and the last TO; the second fills FROM2 from three sets
+// on, the third FROM3 from four. A table no set fills is written as zeros.
+#pragma once
+
+#include <cstdint>
+
+namespace keldoran::tabulation {
+
+// The four tables in the order they are written.
+enum class TableSlot { from1, from2, from3, to };
+inline constexpr int table_slot_count = 4;
+
+inline int sets_read(std::int32_t set_count) { return set_count <= 2 ? 2 : set_count >= 4 ? 4 : 3; }
+
+// The table that set `set` (1 to sets) fills when the run reads `sets` sets.
+inline TableSlot table_of_set(int set, int sets) {
+  return set == sets ? TableSlot::to : static_cast<TableSlot>(set - 1);
+}
+
+}  // namespace keldoran::tabulation

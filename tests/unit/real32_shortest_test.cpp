@@ -1,0 +1,100 @@
+// The shortest text that reads back as the same single-precision value: the
+// worked values and the two layouts, then a sweep over bit patterns checked
+// against the exact digit conversion: the text reads back as the value, its
+// digits are the value's correctly rounded digits of that count, and one
+// digit fewer does not read back.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "numbers/conversions.h"
+#include "numbers/real32_shortest.h"
+
+namespace keldoran::numbers {
+namespace {
+
+std::string shortest(float value) {
+  char out[shortest_text_capacity];
+  return std::string(out, real32_to_shortest_text(value, out));
+}
+
+float read_back(const std::string& text) {
+  const ParseResult<double> read = text_to_real64(text.data(), text.size());
+  EXPECT_EQ(read.status, ParseStatus::parsed) << text;
+  return static_cast<float>(read.value);
+}
+
+TEST(Real32ShortestText, WorkedValues) {
+  constexpr float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    float value;
+    const char* text;
+  } cases[] = {
+      {0.0f, "0"}, {-0.0f, "-0"}, {1.0f, "1"}, {-0.25f, "-0.25"}, {0.1f, "0.1"}, {0.3f, "0.3"},
+      {1234.5f, "1234.5"}, {1234.6f, "1234.6"}, {16777216.0f, "16777216"}, {16777217.0f, "16777216"},
+      {100000.0f, "100000"}, {1.0e15f, "1000000000000000"}, {1.0e16f, "1e+16"}, {0.0001f, "0.0001"},
+      {0.00012345f, "0.00012345"}, {1.0e-5f, "1e-05"}, {-3.0e-7f, "-3e-07"},
+      {FLT_MAX, "3.4028235e+38"}, {FLT_MIN, "1.1754944e-38"}, {FLT_TRUE_MIN, "1e-45"},
+      {-FLT_TRUE_MIN, "-1e-45"}, {123456789.0f, "123456790"}, {1.17549421e-38f, "1.1754942e-38"},
+      {inf, "inf"}, {-inf, "-inf"}, {std::numeric_limits<float>::quiet_NaN(), "nan"},
+      {-std::numeric_limits<float>::quiet_NaN(), "nan"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(shortest(c.value), c.text) << std::hexfloat << c.value;
+}
+
+// The decimal exponent and digits of a finite text in either layout.
+struct Decimal {
+  std::string digits;
+  int exponent;  // of the first digit
+};
+
+Decimal decimal_of(const std::string& text) {
+  Decimal d{"", 0};
+  int point = -1, exponent = 0, leading_zeros = 0;
+  std::size_t i = text[0] == '-' ? 1 : 0;
+  for (; i < text.size() && text[i] != 'e'; ++i) {
+    if (text[i] == '.') {
+      point = static_cast<int>(d.digits.size()) + leading_zeros;
+    } else if (text[i] == '0' && d.digits.empty()) {
+      ++leading_zeros;
+    } else {
+      d.digits += text[i];
+    }
+  }
+  if (i < text.size()) exponent = std::stoi(text.substr(i + 1));
+  const int whole = point < 0 ? static_cast<int>(d.digits.size()) + leading_zeros : point;
+  d.exponent = exponent + whole - leading_zeros - 1;
+  while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();  // 16777216's zeros are digits
+  return d;
+}
+
+TEST(Real32ShortestText, ReadsBackWithTheFewestCorrectlyRoundedDigits) {
+  // Every 65 537th bit pattern: all exponents, subnormals and both signs.
+  for (std::uint64_t bits = 1; bits < 0xFFFFFFFFull; bits += 65537) {
+    const float value = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+    if (!std::isfinite(value) || value == 0.0f) continue;
+    const std::string text = shortest(value);
+    ASSERT_EQ(read_back(text), value) << text;
+    const Decimal d = decimal_of(text);
+    const int n = static_cast<int>(d.digits.size());
+    const DigitString exact = real32_to_digits(value, n);
+    std::string exact_digits(exact.digits, static_cast<std::size_t>(exact.length));
+    while (exact_digits.size() > 1 && exact_digits.back() == '0') exact_digits.pop_back();
+    ASSERT_EQ(d.digits, exact_digits) << text;
+    ASSERT_EQ(d.exponent, exact.exponent - 1) << text;
+    if (n > 1) {
+      const DigitString fewer = real32_to_digits(value, n - 1);
+      const std::string fewer_text = (value < 0 ? "-0." : "0.") + std::string(fewer.digits, fewer.length) + "e" +
+                                     std::to_string(fewer.exponent);
+      ASSERT_NE(read_back(fewer_text), value) << text << " vs " << fewer_text;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace keldoran::numbers
