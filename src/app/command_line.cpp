@@ -17,7 +17,7 @@ namespace {
 constexpr const char* usage_lines[] = {
     "Usage: keldoran",
     "       keldoran --budget",
-    "       keldoran --check | --version | --help",
+    "       keldoran --check [--all-positions] | --version | --help",
     "",
     "Run in a model's folder, keldoran reads TRANSF.RIV, RF.TXT and TRANSF.WEL",
     "there and writes the per-reach tables FROM1.TXT, FROM2.TXT, FROM3.TXT and",
@@ -32,6 +32,9 @@ constexpr const char* usage_lines[] = {
     "  --check    read the inputs as a run would, write nothing, and report",
     "             where they go wrong (exit 0: clean, 1: warnings, 2: a run",
     "             would stop)",
+    "  --all-positions",
+    "             with --check: list every place of each finding, not",
+    "             the first few",
     "  --version  print the version and exit",
     "  --help     print this text and exit",
     "",
@@ -48,7 +51,7 @@ bool write_line(platform::File file, const std::string& text) {
 
 // Each option at most once.
 struct Seen {
-  bool check = false, version = false, help = false, budget = false;
+  bool check = false, all_positions = false, version = false, help = false, budget = false;
 };
 
 std::string unknown(std::string_view argument) { return "unknown option '" + std::string(argument) + "'"; }
@@ -64,6 +67,8 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
     bool* flag = nullptr;
     if (argument == "--check") {
       flag = &seen.check;
+    } else if (argument == "--all-positions") {
+      flag = &seen.all_positions;
     } else if (argument == "--version") {
       flag = &seen.version;
     } else if (argument == "--help") {
@@ -81,6 +86,11 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
     *flag = true;
   }
   parsed.line.run.budget = seen.budget;
+  if (seen.all_positions && !seen.check && !seen.help && !seen.version) {
+    parsed.error = "option '--all-positions' is for --check only";
+    return parsed;
+  }
+  parsed.line.check.all_positions = seen.all_positions;
   if (seen.help) {
     parsed.line.request = Request::help;
   } else if (seen.version) {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "check/input_check.h"
 #include "tabulation/run_options.h"
 
 namespace keldoran::app {
@@ -14,6 +15,7 @@ enum class Request { run, check, version, help };
 struct CommandLine {
   Request request = Request::run;
   tabulation::RunOptions run;
+  check::CheckOptions check;
 };
 
 struct ParsedCommandLine {

@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   if (line.request == app::Request::help) return app::print_usage();
   keldoran::runtime::start_run();
   if (line.request == app::Request::check) {
-    keldoran::runtime::stop_run(static_cast<std::uint32_t>(keldoran::check::check_inputs(line.run)));
+    keldoran::runtime::stop_run(static_cast<std::uint32_t>(keldoran::check::check_inputs(line.run, line.check)));
   }
   keldoran::tabulation::run_program(line.run);
 }

@@ -3,25 +3,20 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/platform.h"
 #include "tabulation/run_state.h"
+#include "tabulation/set_tables.h"
 
 namespace keldoran::check {
 namespace {
 
-constexpr const char* line_end = "\r\n";
-
-const char* const table_names[] = {"FROM1.TXT", "FROM2.TXT", "FROM3.TXT", "TO.TXT"};
-
-// Which table each set read goes to, as a run fills them.
-std::vector<const char*> tables_for_sets(int sets) {
-  if (sets == 3) return {table_names[0], table_names[1], table_names[3]};
-  if (sets == 4) return {table_names[0], table_names[1], table_names[2], table_names[3]};
-  return {table_names[0], table_names[3]};
-}
+// The report fits a screen: past this many lines, further findings are
+// listed one line each (all of them in full with --all-positions).
+constexpr std::size_t full_findings_lines = 46;
 
 void add_line(std::string& out, const std::string& text) {
   out += text;
-  out += line_end;
+  out += platform::text_line_end();
 }
 
 std::string plural(long long count, const char* one, const char* many) {
@@ -31,9 +26,8 @@ std::string plural(long long count, const char* one, const char* many) {
 void write_summary(std::string& out, const CheckSummary& s) {
   add_line(out, "What a run would read");
   if (s.set_count_known) {
-    std::string line = "  TRANSF.WEL  set count " + std::to_string(s.set_count) + " (line 1, columns 1-10: \"" +
-                       s.set_count_field + "\"): " + plural(s.sets_to_read, "RF set", "RF sets") + " to read";
-    add_line(out, line);
+    add_line(out, "  TRANSF.WEL  set count " + std::to_string(s.set_count) + " (line 1, columns 1-10: \"" +
+                      s.set_count_field + "\"): " + plural(s.sets_to_read, "RF set", "RF sets") + " to read");
   } else {
     add_line(out, "  TRANSF.WEL  no set count (see the findings); RF.TXT checked as for 2 sets");
   }
@@ -42,12 +36,17 @@ void write_summary(std::string& out, const CheckSummary& s) {
                       plural(s.cells_read, "cell record read", "cell records read"));
     std::map<std::int32_t, int> per_reach;
     for (std::int32_t reach : s.cell_reaches) ++per_reach[reach];
-    // Six reaches to a line.
+    // Six reaches to a line, at most five lines: a model of many reaches
+    // shows the first ones and how many more.
     std::string reaches = "              cells per reach:";
     std::size_t listed = 0;
     for (const auto& [reach, count] : per_reach) {
       if (listed > 0) reaches += ",";
       if (listed > 0 && listed % 6 == 0) {
+        if (listed == 30) {
+          reaches += " and " + plural(static_cast<long long>(per_reach.size() - listed), "more reach", "more reaches");
+          break;
+        }
         add_line(out, reaches);
         reaches = "                              ";
       }
@@ -68,27 +67,42 @@ void write_summary(std::string& out, const CheckSummary& s) {
     }
     line += " (a run reads " + std::to_string(tabulation::period_count) + " per set)";
     add_line(out, line);
-    const std::vector<const char*> tables = tables_for_sets(s.sets_to_read);
     std::string sets = "              ";
-    for (std::size_t i = 0; i < tables.size(); ++i) {
-      sets += (i == 0 ? "set " : ", set ") + std::to_string(i + 1) + " -> " + tables[i];
+    for (int set = 1; set <= s.sets_to_read; ++set) {
+      sets += (set == 1 ? "set " : ", set ") + std::to_string(set) + " -> " +
+              std::string(tabulation::table_file_name(tabulation::table_of_set(set, s.sets_to_read)));
     }
-    if (s.sets_to_read < 4) sets += "; the other tables are written as zeros";
+    if (s.sets_to_read < tabulation::table_slot_count) sets += "; the other tables are written as zeros";
     add_line(out, sets);
   }
   if (!s.not_read_note.empty()) add_line(out, "  " + s.not_read_note);
 }
 
-std::string where(const Finding& f) {
-  std::string text = f.file_label;
-  if (f.line > 0) text += ", line " + std::to_string(f.line) + ", column " + std::to_string(f.column);
-  text += ":";
-  if (!f.text.empty()) text += " \"" + f.text + "\"";
+const char* weight_word(FindingWeight weight) {
+  switch (weight) {
+    case FindingWeight::note: return "note     ";
+    case FindingWeight::warning: return "warning  ";
+    case FindingWeight::stop: return "stop     ";
+  }
+  return "";
+}
+
+std::string place_text(const Place& p) {
+  std::string text = "line " + std::to_string(p.line) + ", column " + std::to_string(p.column);
+  if (!p.text.empty()) text += ": \"" + p.text + "\"";
   return text;
 }
 
-void write_finding(std::string& out, const Finding& f) {
-  add_line(out, std::string(f.weight == FindingWeight::stop ? "stop     " : "warning  ") + where(f));
+std::string where(const Finding& f) {
+  std::string text = f.file_label;
+  if (f.at.line > 0) text += ", line " + std::to_string(f.at.line) + ", column " + std::to_string(f.at.column);
+  text += ":";
+  if (!f.at.text.empty()) text += " \"" + f.at.text + "\"";
+  return text;
+}
+
+void write_finding(std::string& out, const Finding& f, bool all_positions) {
+  add_line(out, std::string(weight_word(f.weight)) + where(f));
   std::size_t start = 0;
   while (start <= f.what.size()) {
     std::size_t end = f.what.find('\n', start);
@@ -96,14 +110,34 @@ void write_finding(std::string& out, const Finding& f) {
     add_line(out, "         " + f.what.substr(start, end - start));
     start = end + 1;
   }
+  if (f.count > 1) {
+    std::string places = "         " + std::to_string(f.count) + " places in all";
+    if (!f.more.empty()) places += all_positions ? "; the others:" : "; the next:";
+    add_line(out, places);
+    for (const Place& p : f.more) add_line(out, "           " + place_text(p));
+    if (!all_positions && f.count > static_cast<long long>(f.more.size()) + 1) {
+      add_line(out, "           (--check --all-positions lists every one)");
+    }
+  }
   add_line(out, "         advice: " + f.advice);
+}
+
+// The first line of a finding, for a report that lists it in short.
+std::string in_short(const Finding& f) {
+  const std::string first = f.what.substr(0, f.what.find('\n'));
+  std::string line = std::string(weight_word(f.weight)) + where(f) + " " + first;
+  if (f.count > 1) line += " (" + std::to_string(f.count) + " places)";
+  return line;
 }
 
 }  // namespace
 
 int CheckReport::exit_status() const {
   int status = 0;
-  for (const Finding& f : findings_) status = std::max(status, f.weight == FindingWeight::stop ? 2 : 1);
+  for (const Finding& f : findings_) {
+    if (f.weight == FindingWeight::stop) status = 2;
+    if (f.weight == FindingWeight::warning) status = std::max(status, 1);
+  }
   return status;
 }
 
@@ -115,18 +149,34 @@ std::string CheckReport::text(const std::string& directory) const {
   add_line(out, "");
   std::vector<Finding> ordered = findings_;
   std::stable_sort(ordered.begin(), ordered.end(), [](const Finding& a, const Finding& b) {
-    if (a.file != b.file) return a.file < b.file;
-    if (a.line != b.line) return a.line < b.line;
-    return a.column < b.column;
+    if (a.stage != b.stage) return a.stage < b.stage;
+    if (a.at.line != b.at.line) return a.at.line < b.at.line;
+    return a.at.column < b.at.column;
   });
-  add_line(out, "Findings: " + std::to_string(ordered.size()));
-  for (const Finding& f : ordered) {
+  add_line(out, "Findings: " + std::to_string(ordered.size()) + (ordered.empty() ? "" : ", in the order a run meets them"));
+  const std::size_t findings_start = out.size();
+  std::size_t shown = 0;
+  for (; shown < ordered.size(); ++shown) {
+    std::string finding;
+    add_line(finding, "");
+    write_finding(finding, ordered[shown], all_positions_);
+    const std::size_t lines_so_far = static_cast<std::size_t>(
+        std::count(out.begin() + static_cast<std::ptrdiff_t>(findings_start), out.end(), '\n') +
+        std::count(finding.begin(), finding.end(), '\n'));
+    if (!all_positions_ && shown > 0 && lines_so_far > full_findings_lines) break;
+    out += finding;
+  }
+  if (shown < ordered.size()) {
     add_line(out, "");
-    write_finding(out, f);
+    add_line(out, "Further findings, in short (--check --all-positions shows each in full):");
+    for (std::size_t i = shown; i < ordered.size(); ++i) add_line(out, in_short(ordered[i]));
   }
   add_line(out, "");
   switch (exit_status()) {
-    case 0: add_line(out, "Result: a run would read these inputs as shown, with no message (exit status 0)"); break;
+    case 0:
+      add_line(out, ordered.empty() ? "Result: a run would read these inputs as shown, with no message (exit status 0)"
+                                    : "Result: a run would read these inputs as shown; see the notes (exit status 0)");
+      break;
     case 1: add_line(out, "Result: a run would complete, but see the warnings (exit status 1)"); break;
     default: add_line(out, "Result: a run would stop (exit status 2)"); break;
   }

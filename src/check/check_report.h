@@ -1,5 +1,5 @@
 // The dry run's report: what a run would read, the findings about the
-// inputs, and the exit status they give.
+// inputs in the order a run meets them, and the exit status they give.
 #pragma once
 
 #include <cstdint>
@@ -8,22 +8,35 @@
 
 namespace keldoran::check {
 
-// A warning leaves a run to complete (perhaps with a message); a stop is
-// something a run would end with, a report or the end-of-file message.
-enum class FindingWeight { warning, stop };
+// A note tells what a run does that is right but worth knowing (its tables
+// hold it); a warning is something a run takes silently or with a message,
+// leaving tables that are not what the inputs mean; a stop is something a
+// run ends with, a report or the end-of-file message.
+enum class FindingWeight { note, warning, stop };
 
-// The inputs, in the order a run reads them.
+// The inputs, named as the report names them.
 enum class InputFileId { control = 0, reach = 1, rf = 2 };
+
+// When a run meets a finding: it connects TRANSF.RIV, RF.TXT and TRANSF.WEL
+// in that order, then reads TRANSF.WEL, TRANSF.RIV and RF.TXT.
+enum class RunStage { connect_reach, connect_rf, connect_control, read_control, read_reach, read_rf };
+
+struct Place {
+  std::int32_t line = 0;   // from 1; 0 when the finding is about the whole file
+  std::size_t column = 0;  // from 1
+  std::string text;        // the text involved, as it stands in the file
+};
 
 struct Finding {
   FindingWeight weight = FindingWeight::warning;
   InputFileId file = InputFileId::control;
-  std::string file_label;   // the name as found in the directory
-  std::int32_t line = 0;    // from 1; 0 when the finding is about the whole file
-  std::size_t column = 0;   // from 1
-  std::string text;         // the text involved, as it stands in the file
-  std::string what;         // may hold further lines (a run's report, say)
-  std::string advice;       // one line
+  std::string file_label;  // the name as found in the directory
+  RunStage stage = RunStage::connect_reach;
+  Place at;
+  std::string what;    // may hold further lines (a run's report, say)
+  std::string advice;  // one line
+  long long count = 1;          // places of this kind in the file, `at` the first
+  std::vector<Place> more;      // further places, in file order
 };
 
 // What a run would read, as far as the check got.
@@ -43,18 +56,26 @@ struct CheckSummary {
 
 class CheckReport {
  public:
+  explicit CheckReport(bool all_positions = false) : all_positions_(all_positions) {}
+
   void add(Finding finding) { findings_.push_back(std::move(finding)); }
   CheckSummary& summary() { return summary_; }
+  bool all_positions() const { return all_positions_; }
+  // Further places kept per finding.
+  std::size_t places_kept() const { return all_positions_ ? static_cast<std::size_t>(-1) : places_shown; }
 
-  // 0: a run would complete with no message and nothing found; 1: warnings
-  // only; 2: a run would stop.
+  // 0: no warning and no stop (notes may be given); 1: warnings only; 2: a
+  // run would stop.
   int exit_status() const;
-  // The whole report, every line ended by CR LF.
+  // The whole report, every line ended as the platform ends text lines.
   std::string text(const std::string& directory) const;
+
+  static constexpr std::size_t places_shown = 3;  // beside the first, without --all-positions
 
  private:
   std::vector<Finding> findings_;
   CheckSummary summary_;
+  bool all_positions_ = false;
 };
 
 }  // namespace keldoran::check

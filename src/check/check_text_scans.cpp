@@ -1,93 +1,98 @@
 #include "check/check_text_scans.h"
 
-#include <algorithm>
-#include <cstring>
-
-#include "platform/platform.h"
+#include <cmath>
+#include <cstdlib>
 
 namespace keldoran::check {
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool ends_word(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool is_exponent(char c) { return c == 'E' || c == 'e' || c == 'D' || c == 'd' || c == 'Q' || c == 'q'; }
 
-// [sign] digits ',' digits [exponent letter [sign] digits]
-bool looks_like_decimal_comma(std::string_view word) {
+// [sign] digits, and how many digits.
+std::size_t whole_digits(std::string_view text) {
   std::size_t i = 0;
-  auto digits = [&] {
-    const std::size_t start = i;
-    while (i < word.size() && is_digit(word[i])) ++i;
-    return i > start;
-  };
-  if (i < word.size() && (word[i] == '+' || word[i] == '-')) ++i;
-  if (!digits() || i == word.size() || word[i] != ',') return false;
-  ++i;
-  if (!digits()) return false;
-  if (i == word.size()) return true;
-  if (std::strchr("EeDdQq", word[i]) == nullptr) return false;
-  ++i;
-  if (i < word.size() && (word[i] == '+' || word[i] == '-')) ++i;
-  return digits() && i == word.size();
-}
-
-bool uses_decimal_point(std::string_view bytes) {
-  for (std::size_t i = bytes.find('.'); i != std::string_view::npos; i = bytes.find('.', i + 1)) {
-    if (i + 1 < bytes.size() && is_digit(bytes[i + 1])) return true;
-  }
-  return false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  const std::size_t start = i;
+  while (i < text.size() && is_digit(text[i])) ++i;
+  return i == text.size() ? i - start : 0;
 }
 
 }  // namespace
 
-std::optional<std::string> load_file(const std::string& name) {
-  platform::OpenResult opened = platform::open_file(name.c_str(), platform::Access::read_only,
-                                                    platform::Creation::open_existing);
-  if (opened.failure != platform::OpenFailure::none) return std::nullopt;
-  std::string bytes;
-  char block[65536];
-  for (;;) {
-    platform::IoResult got = platform::read_bytes(opened.file, block, sizeof block);
-    if (got.os_error != 0) {
-      platform::close_file(opened.file);
-      return std::nullopt;
+std::optional<double> number_in(std::string_view text) {
+  if (text.empty() || text.size() > 60) return std::nullopt;
+  std::string copy(text);
+  bool digit = false;
+  for (char& c : copy) {
+    if (is_digit(c)) digit = true;
+    if (is_exponent(c)) c = 'E';
+  }
+  if (!digit) return std::nullopt;
+  char* end = nullptr;
+  const double value = std::strtod(copy.c_str(), &end);
+  if (end != copy.c_str() + copy.size()) return std::nullopt;
+  return value;
+}
+
+bool starts_thousands_group(std::string_view before_comma, std::string_view after_comma) {
+  const std::size_t digits = whole_digits(before_comma);
+  if (digits < 1 || digits > 3) return false;
+  if (after_comma.size() < 3 || !is_digit(after_comma[0]) || !is_digit(after_comma[1]) || !is_digit(after_comma[2])) {
+    return false;
+  }
+  if (after_comma.size() == 3) return true;
+  const char next = after_comma[3];
+  return next == '.' || next == ',' || next == ' ' || next == '\t' || is_exponent(next);
+}
+
+bool starts_decimal_fraction(std::string_view before_comma, std::string_view after_comma) {
+  if (whole_digits(before_comma) == 0) return false;
+  std::size_t i = 0;
+  while (i < after_comma.size() && is_digit(after_comma[i])) ++i;
+  if (i == 0) return false;
+  return i == after_comma.size() || after_comma[i] == ' ' || after_comma[i] == '\t' || is_exponent(after_comma[i]);
+}
+
+bool is_overflowed_field(std::string_view text) {
+  return !text.empty() && text.find_first_not_of('*') == std::string_view::npos;
+}
+
+bool is_quoted_number(std::string_view text) {
+  if (text.size() < 3 || (text.front() != '"' && text.front() != '\'')) return false;
+  const std::size_t close = text.find(text.front(), 1);
+  if (close == std::string_view::npos) return false;
+  std::string_view inside = text.substr(1, close - 1);
+  while (!inside.empty() && inside.front() == ' ') inside.remove_prefix(1);
+  while (!inside.empty() && inside.back() == ' ') inside.remove_suffix(1);
+  return number_in(inside).has_value();
+}
+
+bool is_word(std::string_view text) {
+  return !text.empty() && (is_letter(text[0]) || text[0] == '#' || text[0] == '!' || text[0] == '%');
+}
+
+bool is_huge(double value) { return std::fabs(value) >= 1.0e20; }
+
+bool is_no_data_pattern(double value) { return value == -999.0 || value == -9999.0 || value == -99999.0; }
+
+std::string printable(std::string_view text, std::size_t limit) {
+  static constexpr char hex[] = "0123456789ABCDEF";
+  std::string out;
+  for (std::size_t i = 0; i < text.size() && i < limit; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 32 && c < 127) {
+      out += static_cast<char>(c);
+    } else {
+      out += '<';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+      out += '>';
     }
-    if (got.count == 0) break;
-    bytes.append(block, got.count);
   }
-  platform::close_file(opened.file);
-  return bytes;
-}
-
-std::string_view byte_order_mark(std::string_view bytes) {
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return "UTF-8";
-  if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") return "UTF-16";
-  return {};
-}
-
-DecimalCommas find_decimal_commas(std::string_view bytes) {
-  DecimalCommas found;
-  if (!uses_decimal_point(bytes)) return found;
-  std::size_t counted_to = 0;  // lines counted up to here
-  std::int32_t line = 1;
-  std::size_t next = 0;
-  for (std::size_t comma = bytes.find(',', next); comma != std::string_view::npos; comma = bytes.find(',', next)) {
-    std::size_t start = comma;
-    while (start > 0 && !ends_word(bytes[start - 1])) --start;
-    std::size_t end = comma;
-    while (end < bytes.size() && !ends_word(bytes[end])) ++end;
-    next = end;
-    const std::string_view word = bytes.substr(start, end - start);
-    if (!looks_like_decimal_comma(word)) continue;
-    if (found.count++ > 0) continue;
-    line += static_cast<std::int32_t>(std::count(bytes.begin() + counted_to, bytes.begin() + start, '\n'));
-    counted_to = start;
-    const std::size_t line_start = bytes.rfind('\n', start == 0 ? 0 : start - 1);
-    const std::size_t first = (line_start == std::string_view::npos || start == 0) ? 0 : line_start + 1;
-    found.first_line = line;
-    found.first_column = start - first + 1;
-    found.first_text = std::string(word);
-  }
-  return found;
+  if (text.size() > limit) out += "...";
+  return out;
 }
 
 }  // namespace keldoran::check

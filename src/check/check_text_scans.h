@@ -1,30 +1,39 @@
-// Looks at the bytes of an input file for mistakes the reader takes
-// silently or reports without naming the cause: a byte order mark, numbers
-// written with a decimal comma.
+// What the text of a value says about the mistake that made it: a number
+// with a comma inside, a field of asterisks, a quoted number, a no-data
+// value. Pure looks at characters; the reading itself is the reader's.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace keldoran::check {
 
-// The whole file, read without changing it; nullopt when it cannot be read.
-std::optional<std::string> load_file(const std::string& name);
+// The number a value's text stands for, read as a person would (a D or Q
+// exponent letter as E); nullopt when it is not a plain number.
+std::optional<double> number_in(std::string_view text);
 
-// The name of the byte order mark the bytes start with, or empty.
-std::string_view byte_order_mark(std::string_view bytes);
+// A group of digits right after a comma: "749.26" after the "-10," of
+// "-10,749.26" is a thousands group when the part before the comma has one
+// to three digits and the group three digits followed by a point, an
+// exponent, a separator or the record's end.
+bool starts_thousands_group(std::string_view before_comma, std::string_view after_comma);
+// "1,25": digits, a comma, digits: a decimal comma.
+bool starts_decimal_fraction(std::string_view before_comma, std::string_view after_comma);
 
-// Tokens of the form digits, comma, digits (with no blank), counted in a
-// file whose other numbers use a decimal point.
-struct DecimalCommas {
-  long long count = 0;
-  std::int32_t first_line = 0;
-  std::size_t first_column = 0;
-  std::string first_text;
-};
-DecimalCommas find_decimal_commas(std::string_view bytes);
+// "****" and the like: a number too wide for its field.
+bool is_overflowed_field(std::string_view text);
+// A quoted value whose inside is a number.
+bool is_quoted_number(std::string_view text);
+// A word: starts with a letter (or '#', '!'), as a heading or comment does.
+bool is_word(std::string_view text);
+// The magnitude of a no-data value: 1.0E+20 and more.
+bool is_huge(double value);
+// -999, -9999, -99999.
+bool is_no_data_pattern(double value);
+
+// The text with bytes a terminal would not show written as <XX>, cut to
+// `limit` characters.
+std::string printable(std::string_view text, std::size_t limit = 40);
 
 }  // namespace keldoran::check

@@ -2,6 +2,7 @@
 #include "records/console.h"
 
 #include "records/fixed_records.h"
+#include "records/read_observer.h"
 #include "runtime/unit_connection.h"
 
 namespace keldoran::records {
@@ -9,6 +10,11 @@ namespace keldoran::records {
 using namespace runtime;
 
 void write_console_message(std::string_view text) {
+  // The dry run learns of the message; nothing is printed.
+  if (reading_observer != nullptr) {
+    reading_observer->console_message(text);
+    return;
+  }
   // Column skip 1, then the text.
   const LayoutElement elements[] = {{LayoutElement::Kind::column_skip, 1, {}, 1, 0},
                                     {LayoutElement::Kind::literal, 0, text, 1, 0}};

@@ -35,6 +35,7 @@
 #include "numbers/real32_from_scan.h"
 #include "numbers/real_text_scan.h"
 #include "records/free_read_steps.h"
+#include "records/observed_reads.h"
 #include "records/value_runs.h"
 #include "runtime/unit_connection.h"
 
@@ -44,8 +45,6 @@ using namespace numbers;
 using namespace runtime;
 using namespace free_read_steps;
 namespace {
-
-enum class ItemKind { integer, real, text };
 
 // What the search for an item's value found.
 enum class Found { value, null_value, slash, end_of_file };
@@ -370,6 +369,23 @@ Found next_value(FreeReadState& state, ItemKind kind, Value& value) {
   return recognise(state, kind, value, false);
 }
 
+// next_value, telling the observer what the item met and where.
+[[gnu::noinline]] Found observed_next_value(FreeReadState& state, ItemKind kind, Value& value) {
+  const bool copy = !state.slash && state.repeat_left > 0;
+  const Found found = next_value(state, kind, value);
+  switch (found) {
+    case Found::end_of_file: break;  // told by reached_end_of_file
+    case Found::null_value: observed::item(state, kind, Taken::null_value, nullptr, 0, false, copy); break;
+    case Found::slash: observed::item(state, kind, Taken::slash, nullptr, 0, false, copy); break;
+    case Found::value:
+      observed::item(state, kind, Taken::value,
+                     value.form == ValueForm::numeric || value.form == ValueForm::undelimited_text ? value.token : nullptr,
+                     value.token_length, value.form == ValueForm::delimited_text, copy);
+      break;
+  }
+  return found;
+}
+
 // A real-form token read into an integer item: the double, truncated toward
 // zero; outside the 32-bit range it is a conversion error, never a wrap.
 bool real_form_to_int32(const Value& value, std::int32_t& item) {
@@ -386,7 +402,7 @@ bool real_form_to_int32(const Value& value, std::int32_t& item) {
 // file ended; `status` is then the result.
 bool value_for_item(FreeReadState& state, ItemKind kind, Value& value, ReadStatus& status) {
   status = ReadStatus::ok;
-  switch (next_value(state, kind, value)) {
+  switch (state.observer == nullptr ? next_value(state, kind, value) : observed_next_value(state, kind, value)) {
     case Found::end_of_file:
       status = reached_end_of_file(state);
       return false;
@@ -438,7 +454,9 @@ ReadStatus begin_free_read(FreeReadState& state, std::int32_t unit, bool end_of_
   state.seen_nonblank = false;
   state.last_nonblank = 0;
   state.text_length = 0;
+  state.observer = reading_observer;
   if (!take_record(state)) return reached_end_of_file(state);
+  if (state.observer != nullptr) observed::begun(state);
   return ReadStatus::ok;
 }
 
@@ -457,13 +475,34 @@ ReadStatus read_free_integer(FreeReadState& state, std::int32_t& item) {
   return ReadStatus::ok;
 }
 
+namespace {
+
+// read_free_reals with an observer: the fast reading takes one value at a
+// time, so that each is seen where it stands.
+[[gnu::noinline]] ReadStatus observed_reals(FreeReadState& state, float* items, std::size_t count) {
+  for (std::size_t done = 0; done < count; ++done) {
+    ReadStatus status;
+    if (take_value_runs(state, items + done, 1, status) == 1) {
+      observed::fast_real(state);
+      continue;
+    }
+    if (status == ReadStatus::ok) status = read_general_real(state, items[done]);
+    if (status != ReadStatus::ok) return status;
+  }
+  return ReadStatus::ok;
+}
+
+}  // namespace
+
 ReadStatus read_free_real(FreeReadState& state, float& item) {
+  if (state.observer != nullptr) return observed_reals(state, &item, 1);
   ReadStatus status;
   if (take_value_runs(state, &item, 1, status) == 1 || status != ReadStatus::ok) return status;
   return read_general_real(state, item);
 }
 
 ReadStatus read_free_reals(FreeReadState& state, float* items, std::size_t count) {
+  if (state.observer != nullptr) return observed_reals(state, items, count);
   std::size_t done = 0;
   while (done < count) {
     ReadStatus status;
@@ -497,6 +536,7 @@ ReadStatus read_free_text(FreeReadState& state, char* item, std::size_t length) 
 }
 
 ReadStatus end_free_read(FreeReadState& state) {
+  if (state.observer != nullptr && state.block != nullptr) observed::ended(state);
   if (state.block != nullptr) release_unit(state.block->unit);
   state.block = nullptr;
   return ReadStatus::ok;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "records/read_observer.h"
 #include "runtime/units.h"
 
 namespace keldoran::records {
@@ -26,6 +27,7 @@ enum class ValueForm : std::uint8_t { numeric, logical, delimited_text, undelimi
 struct FreeReadState {
   UnitBlock* block = nullptr;
   bool end_of_file_branch = false;  // end of file is handed back, not reported
+  ReadObserver* observer = nullptr;  // the dry run's; nullptr in a run
 
   // The current record and the next character to look at.
   const char* record = nullptr;

@@ -6,12 +6,14 @@
 
 #include "records/free_read_state.h"
 #include "records/input_records.h"
+#include "records/observed_reads.h"
 #include "runtime/unit_connection.h"
 #include "runtime/unit_failures.h"
 
 namespace keldoran::records::free_read_steps {
 
 [[noreturn]] inline void fail(FreeReadState& state, runtime::Condition condition) {
+  if (state.observer != nullptr) observed::failure(state, condition.value == runtime::conditions::end_of_file.value);
   runtime::report_unit_failure(runtime::UnitAction::release, condition, *state.block);
 }
 
@@ -19,6 +21,7 @@ namespace keldoran::records::free_read_steps {
 // condition otherwise.
 inline ReadStatus reached_end_of_file(FreeReadState& state) {
   if (!state.end_of_file_branch) fail(state, runtime::conditions::end_of_file);
+  if (state.observer != nullptr) observed::end_of_file(state);
   runtime::release_unit(state.block->unit);
   state.block = nullptr;
   return ReadStatus::end_of_file;

@@ -116,6 +116,11 @@ void report_platform_error(std::uint32_t code) {
   wait_if_another_thread_is_ending();
   char line[600];
   TextBuffer text(line, sizeof line);
+  append_platform_error_line(text, code);
+  write_to_diagnostic_stream(text.view());
+}
+
+void append_platform_error_line(TextBuffer& text, std::uint32_t code) {
   text.append("forrtl: ");
   char message[512];
   std::size_t length = platform::error_text(code, message, sizeof message);
@@ -126,7 +131,6 @@ void report_platform_error(std::uint32_t code) {
     text.append_decimal(code);
   }
   text.append('\n');
-  write_to_diagnostic_stream(text.view());
 }
 
 }  // namespace keldoran::runtime

@@ -29,5 +29,7 @@ void append_report_line(TextBuffer& report, Condition condition, std::int32_t un
 // The line "forrtl: " with the platform's text for the error that made a
 // call fail, written before the report of that failure.
 void report_platform_error(std::uint32_t code);
+// That line alone, with its line end.
+void append_platform_error_line(TextBuffer& text, std::uint32_t code);
 
 }  // namespace keldoran::runtime

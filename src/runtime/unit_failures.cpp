@@ -10,10 +10,11 @@ namespace {
 UnitFailureHook unit_failure_hook = nullptr;
 
 [[noreturn]] void hand_to_hook(Condition condition, std::int32_t unit, std::string_view name, std::uint32_t os_error) {
-  char line[1024];
-  TextBuffer report(line, sizeof line);
+  char lines[1600];
+  TextBuffer report(lines, sizeof lines);
+  if (os_error != 0) append_platform_error_line(report, os_error);
   append_report_line(report, condition, unit, name);
-  unit_failure_hook({condition, unit, name, report.view(), os_error});
+  unit_failure_hook({condition, unit, name, report.view()});
   report_severe(condition, unit, name);  // a hook that returns gets the report after all
 }
 
@@ -38,5 +39,10 @@ void report_unit_failure(UnitAction action, Condition condition, UnitBlock& bloc
 }
 
 void report_unknown_unit(Condition condition, std::int32_t unit) { report_severe(condition, unit, "unknown"); }
+
+void report_store_fault(Condition condition) {
+  if (unit_failure_hook != nullptr) hand_to_hook(condition, 0, {}, 0);
+  report_processor_exception(condition);
+}
 
 }  // namespace keldoran::runtime

@@ -24,16 +24,24 @@ enum class UnitAction { nothing, release, discard };
 // and 41): the file is named "unknown".
 [[noreturn]] void report_unknown_unit(Condition condition, std::int32_t unit);
 
-// A hook that takes over the failures of statements on units in place of the
-// report: a dry run installs one that records the failure and unwinds to its
-// driver (it throws; it must not return). The unit is let go as for the
-// report. A normal run has none and is not touched by it.
+// A fault of the run's own stores (a reach or cell count beyond what they
+// hold), with no unit: reported as a processor exception (161), or handed to
+// the hook.
+[[noreturn]] void report_store_fault(Condition condition);
+
+// A hook that takes over the failures of statements on units, and the
+// store faults, in place of the report: a dry run installs one that records
+// the failure and unwinds to its driver (it throws; it must not return). The
+// unit is let go as for the report. A normal run has none and is not touched
+// by it.
 struct UnitFailure {
   Condition condition;
   std::int32_t unit = 0;
-  std::string_view file_name;    // as the report names it
-  std::string_view report_line;  // the report line a run would print, with its line end
-  std::uint32_t os_error = 0;    // the platform code a run would print the text of first, or 0
+  std::string_view file_name;  // as the report names it
+  // The lines a run would print on the diagnostic stream before any
+  // traceback: the platform's text for the error first when there is one,
+  // then the report line; each with its line end.
+  std::string_view report;
 };
 using UnitFailureHook = void (*)(const UnitFailure& failure);
 // nullptr removes the hook.

@@ -3,7 +3,7 @@
 #include "records/console.h"
 #include "records/free_read.h"
 #include "runtime/conditions.h"
-#include "runtime/reports.h"
+#include "runtime/unit_failures.h"
 #include "tabulation/files.h"
 #include "tabulation/messages.h"
 
@@ -52,7 +52,7 @@ ReachInput read_reach_assignment(RunState& state) {
     records::write_console_message(messages::cell_count_out_of_range);
   }
   // More cells than the store holds: stop before any cell is read.
-  if (state.cell_count > cell_capacity) runtime::report_processor_exception(runtime::conditions::array_bounds);
+  if (state.cell_count > cell_capacity) runtime::report_store_fault(runtime::conditions::array_bounds);
 
   records::FreeReadState statement;
   CellExtras extras;
@@ -80,7 +80,7 @@ void check_store_bounds(const RunState& state) {
   for (std::int32_t k = 1; k <= state.cell_count; ++k) {
     const std::int32_t reach = state.cells[k - 1].reach;
     if (reach < 1 || reach > reach_capacity) {
-      runtime::report_processor_exception(runtime::conditions::array_bounds);
+      runtime::report_store_fault(runtime::conditions::array_bounds);
     }
   }
 }

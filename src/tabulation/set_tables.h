@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace keldoran::tabulation {
 
@@ -17,6 +18,17 @@ inline int sets_read(std::int32_t set_count) { return set_count <= 2 ? 2 : set_c
 // The table that set `set` (1 to sets) fills when the run reads `sets` sets.
 inline TableSlot table_of_set(int set, int sets) {
   return set == sets ? TableSlot::to : static_cast<TableSlot>(set - 1);
+}
+
+// The file each table is written to.
+inline std::string_view table_file_name(TableSlot slot) {
+  switch (slot) {
+    case TableSlot::from1: return "FROM1.TXT";
+    case TableSlot::from2: return "FROM2.TXT";
+    case TableSlot::from3: return "FROM3.TXT";
+    case TableSlot::to: break;
+  }
+  return "TO.TXT";
 }
 
 }  // namespace keldoran::tabulation

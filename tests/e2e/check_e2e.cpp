@@ -3,6 +3,7 @@
 // the check leaves the directory as it was (no output, no TRANSF.WEL, no
 // console or diagnostic file); and a real run on the same files does what
 // the check said it would.
+#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -64,9 +65,50 @@ std::string rf_numbered(const QuarterRun& run, int sets, const std::function<int
   });
 }
 
-std::string last_line_end_column(const std::string& text) {
-  std::string body = text.substr(0, text.size() - 2);  // without the last CR LF
-  return std::to_string(body.size() - body.rfind('\n'));
+std::string with_crlf(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+std::string nl() { return Target::current().windows ? "\r\n" : "\n"; }
+
+// `from` replaced by `to` in line `line` (from 1) alone.
+std::string edit_line(std::string text, int line, const std::string& from, const std::string& to) {
+  std::size_t start = 0;
+  for (int l = 1; l < line; ++l) start = text.find('\n', start) + 1;
+  const std::size_t end = text.find('\n', start);
+  std::string body = text.substr(start, end - start);
+  const std::size_t at = body.find(from);
+  if (at == std::string::npos) throw std::logic_error("fixture text not found in line " + std::to_string(line) + ": " + from);
+  body.replace(at, from.size(), to);
+  return text.replace(start, end - start, body);
+}
+
+std::string with_line_ends(const std::string& text, const std::string& end) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 2, "\r\n") == 0) {
+      out += end;
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+// Each byte followed by a NUL: ASCII text saved as UTF-16 (little-endian).
+std::string as_utf16(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    out += c;
+    out += '\0';
+  }
+  return out;
 }
 
 const std::vector<CheckCase>& cases() {
@@ -76,7 +118,71 @@ const std::vector<CheckCase>& cases() {
     c.push_back({"clean inputs", [](Inputs&) {}, "", 0, RunBehaviour::completes()});
     c.push_back({"decimal comma in RF.TXT",
                  [=](Inputs& in) { in.rf = replace_once(in.rf, "RF 1 1 1 1.25 ", "RF 1 1 1 1,25 "); },
-                 "warning  RF.TXT, line 1, column 10: \"1,25\"", 1, RunBehaviour::completes()});
+                 "warning  RF.TXT, line 1, column 11: \"1,25\"", 1, RunBehaviour::completes()});
+    c.push_back({"thousands separator among blank-separated values",
+                 [=](Inputs& in) { in.rf = replace_once(in.rf, "RF 1 1 1 1.25 ", "RF 1 1 1 1,001.25 "); },
+                 "warning  RF.TXT, line 1, column 11: \"1,001.25\"", 1, RunBehaviour::completes()});
+    c.push_back({"empty spreadsheet cell in set 2: a null value",
+                 [](Inputs& in) { in.rf = edit_line(in.rf, 451, "RF 1 1 1 2.5 ", "RF,1,1,1,,"); },
+                 "warning  RF.TXT, line 451, column 10: \",\"", 1, RunBehaviour::completes()});
+    c.push_back({"repeat of null values in set 2",
+                 [](Inputs& in) { in.rf = edit_line(in.rf, 452, "RF 1 1 2 3 5 ", "RF 1 1 2 2* "); },
+                 "warning  RF.TXT, line 452, column 10: \"2*\"", 1, RunBehaviour::completes()});
+    c.push_back({"slash inside an unquoted label",
+                 [](Inputs& in) { in.rf = edit_line(in.rf, 3, "RF 1", "M3/D 1"); },
+                 "warning  RF.TXT, line 3, column 3: \"M3/D\"", 1, RunBehaviour::completes()});
+    c.push_back({"unquoted label with a blank",
+                 [=](Inputs& in) {
+                   in.rf = rf_file(2, [&](int s, int p) { return rf_record(p, run.values(s, p), "RIVER 1"); });
+                 },
+                 "warning  RF.TXT, line 1, column 6: \"RIVER 1\"", 1, RunBehaviour::completes()});
+    c.push_back({"semicolons between values",
+                 [](Inputs& in) { in.rf = edit_line(in.rf, 1, "RF 1 1 1 1.25 2.25 3.25", "RF;1;1;1;1.25;2.25;3.25"); },
+                 "warning  RF.TXT, line 1, column 3: \"RF;1;1;1;1.25;2.25;3.25\"", 2, RunBehaviour::stops(59, 9)});
+    c.push_back({"heading line before the RF records",
+                 [](Inputs& in) { in.rf = "label a b period c1 c2 c3\r\n" + in.rf; },
+                 "stop     RF.TXT, line 1, column 7: \"a\"", 2, RunBehaviour::stops(59, 9)});
+    c.push_back({"heading line before the cells",
+                 [](Inputs& in) { in.riv = "Layer Row Column Cond Reach\r\n" + in.riv; },
+                 "stop     TRANSF.RIV, line 1, column 1: \"Layer\"", 2, RunBehaviour::stops(59, 8)});
+    c.push_back({"word where a number is expected, read as a logical value",
+                 [](Inputs& in) { in.rf = edit_line(in.rf, 3, " 2.75 ", " TRUE "); },
+                 "warning  RF.TXT, line 3, column 15: \"TRUE\"", 1, RunBehaviour::completes()});
+    c.push_back({"no-data value of 1.0E+30",
+                 [](Inputs& in) { in.rf = edit_line(in.rf, 3, " 2.75 ", " 1.0E+30 "); },
+                 "warning  RF.TXT, line 3, column 15: \"1.0E+30\"", 1, RunBehaviour::completes()});
+    c.push_back({"no-data value of -999 among small values",
+                 [](Inputs& in) { in.rf = edit_line(in.rf, 3, " 2.75 ", " -999 "); },
+                 "warning  RF.TXT, line 3, column 15: \"-999\"", 1, RunBehaviour::completes()});
+    c.push_back({"no-data value beyond single precision",
+                 [](Inputs& in) { in.rf = edit_line(in.rf, 3, " 2.75 ", " 1.0E+39 "); },
+                 "stop     RF.TXT, line 3, column 15: \"1.0E+39\"", 2, RunBehaviour::stops(64, 9)});
+    c.push_back({"overflowed field of asterisks",
+                 [](Inputs& in) { in.rf = edit_line(in.rf, 3, " 2.75 ", " ****** "); },
+                 "stop     RF.TXT, line 3, column 15: \"******\"", 2, RunBehaviour::stops(59, 9)});
+    c.push_back({"quoted number",
+                 [](Inputs& in) { in.rf = edit_line(in.rf, 3, " 2.75 ", " \"2.75\" "); },
+                 "stop     RF.TXT, line 3, column 15: \"\"2.75\"\"", 2, RunBehaviour::stops(64, 9)});
+    c.push_back({"trailing comma where the last value was deleted",
+                 [](Inputs& in) { in.rf = edit_line(in.rf, 5, "RF 1 1 5 2.25 3.25 4.25", "RF,1,1,5,2.25,3.25,"); },
+                 "warning  RF.TXT, line 5, column 19: \",\"", 2, RunBehaviour::stops(59, 9)});
+    c.push_back({"CR-only line ends",
+                 [](Inputs& in) { in.riv = with_line_ends(in.riv, "\r"); },
+                 "warning  TRANSF.RIV, line 1, column 7: \"<0D>\"", 2, RunBehaviour::stops(59, 8)});
+    c.push_back({"TRANSF.RIV saved as UTF-16",
+                 [](Inputs& in) { in.riv = "\xFF\xFE" + as_utf16(in.riv); },
+                 "warning  TRANSF.RIV, line 1, column 1:", 2, RunBehaviour::stops(59, 8)});
+    c.push_back({"RF sets of 400 periods: the numbers start again",
+                 [=](Inputs& in) { in.rf = rf_numbered(run, 2, [](int, int p) { return (p - 1) % 400 + 1; }); },
+                 "warning  RF.TXT, line 401, column 8: \"1\"", 1, RunBehaviour::completes()});
+    c.push_back({"reach written with a fraction",
+                 [](Inputs& in) { in.riv = replace_once(in.riv, "1 2 7 12.5 2", "1 2 7 12.5 2.5"); },
+                 "warning  TRANSF.RIV, line 3, column 12: \"2.5\"", 1, RunBehaviour::completes()});
+    c.push_back({"extra column before the reach",
+                 [](Inputs& in) { in.riv = replace_once(in.riv, "1 1 7 12.5 1", "1 1 7 12.5 19.59 1"); },
+                 "warning  TRANSF.RIV, line 2, column 12: \"19.59\"", 1, RunBehaviour::completes()});
+    c.push_back({"reach 0", [](Inputs& in) { in.riv = replace_once(in.riv, "1 2 7 12.5 2", "1 2 7 12.5 0"); },
+                 "stop     TRANSF.RIV, line 3, column 12: \"0\"", 2, RunBehaviour::stops_unbounded()});
     c.push_back({"RF value left unread at the end of its record",
                  [=](Inputs& in) { in.rf = replace_once(in.rf, "RF 1 1 2 ", "RF 1 1 2 0.5 "); },
                  "warning  RF.TXT, line 2, column 22: \"3.5\"", 1, RunBehaviour::completes()});
@@ -114,12 +220,12 @@ const std::vector<CheckCase>& cases() {
     c.push_back({"cell count above 800", [](Inputs& in) { in.riv = replace_once(in.riv, "3 10 0", "900 10 0"); },
                  "stop     TRANSF.RIV, line 1, column 1: \"900\"", 2, RunBehaviour::stops_unbounded()});
     c.push_back({"reach 25", [](Inputs& in) { in.riv = replace_once(in.riv, "1 2 7 12.5 2", "1 2 7 12.5 25"); },
-                 "warning  TRANSF.RIV, line 3, column 12: \"25\"", 1, RunBehaviour::completes()});
+                 "note     TRANSF.RIV, line 3, column 12: \"25\"", 0, RunBehaviour::completes()});
     c.push_back({"reach 60", [](Inputs& in) { in.riv = replace_once(in.riv, "1 2 7 12.5 2", "1 2 7 12.5 60"); },
                  "stop     TRANSF.RIV, line 3, column 12: \"60\"", 2, RunBehaviour::stops_unbounded()});
     c.push_back({"reach named by no cell",
                  [](Inputs& in) { in.riv = replace_once(in.riv, "1 3 7 12.5 1", "1 3 7 12.5 4"); },
-                 "warning  TRANSF.RIV, line 4, column 12: \"4\"", 1, RunBehaviour::completes()});
+                 "note     TRANSF.RIV, line 4, column 12: \"4\"", 0, RunBehaviour::completes()});
     c.push_back({"byte order mark before TRANSF.RIV", [](Inputs& in) { in.riv = "\xEF\xBB\xBF" + in.riv; },
                  "stop     TRANSF.RIV, line 1, column 1: \"<EF><BB><BF>3\"", 2, RunBehaviour::stops(59, 8)});
     c.push_back({"periods numbered from 0",
@@ -136,7 +242,7 @@ const std::vector<CheckCase>& cases() {
                    in.rf = run.rf_text(2);
                    in.rf.resize(in.rf.rfind("RF ", in.rf.size() - 3));  // without the last record
                  },
-                 "stop     RF.TXT, line 899, column " + last_line_end_column(run.rf_text(2).substr(0, run.rf_text(2).rfind("RF "))) + ":", 2,
+                 "stop     RF.TXT, line 899, column 1:", 2,
                  RunBehaviour::stops(24, 9)});
     return c;
   }();
@@ -211,10 +317,11 @@ TEST(CheckE2E, EachMistakeIsFoundWhereItStands) {
     const RunResult result = check_in(dir);
     EXPECT_EQ(result.status, c.status) << result.out;
     EXPECT_EQ(result.err, "");  // never a report, never a traceback
+    EXPECT_LE(std::count(result.out.begin(), result.out.end(), '\n'), 60) << result.out;
     if (c.finding.empty()) {
-      EXPECT_NE(result.out.find("\r\nFindings: 0\r\n"), std::string::npos) << result.out;
+      EXPECT_NE(result.out.find(nl() + "Findings: 0" + nl()), std::string::npos) << result.out;
     } else {
-      EXPECT_NE(result.out.find("\r\n" + c.finding), std::string::npos) << result.out;
+      EXPECT_NE(result.out.find(nl() + c.finding), std::string::npos) << result.out;
     }
     EXPECT_EQ(snapshot(dir), before) << "the check changed the directory";
 
@@ -230,9 +337,11 @@ TEST(CheckE2E, BundledExampleChecksClean) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
   // The report after its first line, which names the directory.
-  const std::size_t first_line_end = result.out.find("\r\n");
+  const std::size_t first_line_end = result.out.find(nl());
   ASSERT_NE(first_line_end, std::string::npos);
-  EXPECT_EQ(result.out.substr(first_line_end + 2), example_file("expected/check.txt"));
+  std::string expected = example_file("expected/check.txt");
+  if (Target::current().windows) expected = with_crlf(expected);
+  EXPECT_EQ(result.out.substr(first_line_end + nl().size()), expected);
   const std::string in_dir = Target::current().full_path(dir.path(), "X");  // the directory, a separator, X
   EXPECT_EQ(result.out.substr(0, first_line_end), "KELDORAN input check of " + in_dir.substr(0, in_dir.size() - 2));
   EXPECT_EQ(snapshot(dir), before);

@@ -23,7 +23,7 @@ struct Stopped {
 };
 
 void throw_stopped(const runtime::UnitFailure& failure) {
-  throw Stopped{failure.condition.number(), std::string(failure.report_line)};
+  throw Stopped{failure.condition.number(), std::string(failure.report)};
 }
 
 std::string shown(const ValuePlace& place) {

@@ -1,0 +1,117 @@
+#include "check/read_watch.h"
+
+#include <cstring>
+
+namespace keldoran::check {
+
+using records::ObservedItem;
+using records::Taken;
+
+void ReadWatch::look_at_record(std::int32_t line, std::string_view record) {
+  const std::size_t unit = slot(current_.unit);
+  if (line <= looked_line_[unit]) return;
+  looked_line_[unit] = line;
+  RecordMarks& marks = marks_[unit];
+  if (line == 1 && marks.bom_line == 0) {
+    if (record.substr(0, 3) == "\xEF\xBB\xBF") {
+      marks.bom_line = 1;
+      marks.bom = "UTF-8";
+    } else if (record.substr(0, 2) == "\xFF\xFE" || record.substr(0, 2) == "\xFE\xFF") {
+      marks.bom_line = 1;
+      marks.bom = "UTF-16";
+    }
+  }
+  if (marks.first_cr_line == 0) {
+    if (const void* cr = std::memchr(record.data(), '\r', record.size()); cr != nullptr) {
+      marks.first_cr_line = line;
+      marks.first_cr_column = static_cast<std::size_t>(static_cast<const char*>(cr) - record.data()) + 1;
+    }
+  }
+  if (marks.first_nul_line == 0) {
+    if (const void* nul = std::memchr(record.data(), '\0', record.size()); nul != nullptr) {
+      marks.first_nul_line = line;
+      marks.first_nul_column = static_cast<std::size_t>(static_cast<const char*>(nul) - record.data()) + 1;
+    }
+  }
+}
+
+WatchedItem ReadWatch::copy_of(const ObservedItem& item) {
+  WatchedItem watched;
+  watched.kind = item.kind;
+  watched.taken = item.taken;
+  watched.line = item.line;
+  watched.column = item.column;
+  watched.delimited = item.delimited;
+  watched.repeated = item.repeated;
+  watched.record_length = item.record.size();
+  if (item.line > 0 && !item.record.empty()) look_at_record(item.line, item.record);
+  const std::size_t start = item.column > 0 ? item.column - 1 : 0;
+  if (start <= item.record.size()) {
+    std::size_t length = item.taken == Taken::end_of_file ? 0 : item.length;
+    if (start + length > item.record.size()) length = item.record.size() - start;
+    watched.text = std::string(item.record.substr(start, length < 64 ? length : 64));
+    if (start > 0) watched.before = item.record[start - 1];
+    const std::string_view after = item.record.substr(start + length);
+    watched.after = std::string(after.substr(0, 16));
+    watched.last_in_record = after.find_first_not_of(" \t") == std::string_view::npos;
+  }
+  return watched;
+}
+
+void ReadWatch::statement_begun(std::int32_t unit, std::int32_t line, std::string_view record) {
+  if (open_) sink_.statement(current_);  // never left open by the reader; kept safe
+  current_.unit = unit;
+  current_.index = ++counts_[slot(unit)];
+  current_.first_line = line;
+  current_.items.clear();
+  current_.failed = false;
+  current_.end_line = 0;
+  current_.rest_column = 0;
+  current_.rest.clear();
+  open_ = true;
+  look_at_record(line, record);
+}
+
+void ReadWatch::item_taken(const ObservedItem& item) {
+  // A statement with the end-of-file branch may meet the end as it begins.
+  if (!open_ && item.taken == Taken::end_of_file) statement_begun(item.unit, item.line, item.record);
+  if (!open_) return;
+  current_.items.push_back(copy_of(item));
+  if (item.taken == Taken::end_of_file) {
+    // The statement is over (its end-of-file branch): no end_free_read.
+    current_.end_line = item.line;
+    open_ = false;
+    sink_.statement(current_);
+  }
+}
+
+void ReadWatch::item_failed(const ObservedItem& item) {
+  // A statement may fail as it begins, at the end of the file.
+  if (!open_) statement_begun(item.unit, item.line, item.record);
+  current_.items.push_back(copy_of(item));
+  current_.failed = true;
+  current_.end_line = item.line;
+}
+
+void ReadWatch::hand_over_failed() {
+  if (!open_ || !current_.failed) return;
+  open_ = false;
+  sink_.statement(current_);
+}
+
+void ReadWatch::statement_ended(std::int32_t line, std::size_t rest_column, std::string_view rest) {
+  if (!open_) return;
+  current_.end_line = line;
+  current_.rest_column = rest_column;
+  current_.rest = std::string(rest.substr(0, 80));
+  open_ = false;
+  sink_.statement(current_);
+}
+
+void ReadWatch::fixed_record_read(std::int32_t unit, std::int32_t line, std::string_view record) {
+  sink_.fixed_record(unit, line, record);
+}
+
+void ReadWatch::console_message(std::string_view text) { sink_.console_message(text); }
+
+}  // namespace keldoran::check

@@ -1,0 +1,22 @@
+// What the reader tells its observer (read_observer.h), worked out from the
+// statement's state only when there is one: none of this runs in a run.
+#pragma once
+
+#include <cstddef>
+
+#include "records/free_read.h"
+
+namespace keldoran::records::observed {
+
+void begun(const FreeReadState& state);
+// An item's value, null value or slash, `start` its first character in the
+// statement's record (or nullptr: worked out from the position).
+void item(const FreeReadState& state, ItemKind kind, Taken taken, const char* start, std::size_t length, bool delimited,
+          bool repeated);
+// A real item taken by the fast reading: its token ends at the position.
+void fast_real(const FreeReadState& state);
+void end_of_file(const FreeReadState& state);
+void failure(const FreeReadState& state, bool at_end_of_file);
+void ended(const FreeReadState& state);
+
+}  // namespace keldoran::records::observed

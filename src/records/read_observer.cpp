@@ -1,0 +1,106 @@
+#include "records/read_observer.h"
+
+#include "numbers/char_classes.h"
+#include "records/observed_reads.h"
+#include "records/read_position.h"
+
+namespace keldoran::records {
+
+ReadObserver* reading_observer = nullptr;
+
+namespace observed {
+namespace {
+
+std::int32_t line_of(const FreeReadState& state) { return state.block != nullptr ? state.block->record_count : 0; }
+
+ObservedItem place(const FreeReadState& state, ItemKind kind, Taken taken) {
+  ObservedItem item;
+  item.unit = state.block != nullptr ? state.block->unit : 0;
+  item.kind = kind;
+  item.taken = taken;
+  item.line = line_of(state);
+  if (state.record != nullptr) item.record = std::string_view(state.record, state.length);
+  return item;
+}
+
+bool in_record(const FreeReadState& state, const char* p) {
+  return state.record != nullptr && p >= state.record && p <= state.record + state.length;
+}
+
+}  // namespace
+
+void begun(const FreeReadState& state) {
+  state.observer->statement_begun(state.block->unit, line_of(state), std::string_view(state.record, state.length));
+}
+
+void item(const FreeReadState& state, ItemKind kind, Taken taken, const char* start, std::size_t length, bool delimited,
+          bool repeated) {
+  ObservedItem seen = place(state, kind, taken);
+  seen.delimited = delimited;
+  seen.repeated = repeated;
+  if (in_record(state, start)) {
+    seen.column = static_cast<std::size_t>(start - state.record) + 1;
+    seen.length = length;
+  } else if (taken == Taken::value) {
+    const ValuePlace value = last_value_place(state);
+    seen.column = value.column;
+    seen.length = value.text.size();
+  } else if (taken == Taken::null_value && state.record != nullptr && !repeated) {
+    // The comma just consumed, or the "r*" form (and the blank or comma
+    // taken with it).
+    std::size_t p = state.position < state.length ? state.position : state.length;
+    const char* const r = state.record;
+    if (p > 1 && (numbers::is_blank(r[p - 1]) || r[p - 1] == ',') && r[p - 2] == '*') --p;
+    if (p > 0 && r[p - 1] == '*') {
+      const std::size_t end = p;
+      --p;
+      while (p > 0 && numbers::is_digit(r[p - 1])) --p;
+      seen.column = p + 1;
+      seen.length = end - p;
+    } else {
+      seen.column = p > 0 ? p : 1;
+      seen.length = 1;
+    }
+  } else {
+    // A slash, or a copy of a repeated null value: the character just consumed.
+    seen.column = state.position > 0 ? state.position : 1;
+    seen.length = taken == Taken::slash ? 1 : 0;
+  }
+  state.observer->item_taken(seen);
+}
+
+void fast_real(const FreeReadState& state) {
+  std::size_t start = state.position;
+  while (start > 0 && !numbers::is_blank(state.record[start - 1]) && state.record[start - 1] != ',') --start;
+  ObservedItem seen = place(state, ItemKind::real, Taken::value);
+  seen.column = start + 1;
+  seen.length = state.position - start;
+  state.observer->item_taken(seen);
+}
+
+void end_of_file(const FreeReadState& state) {
+  ObservedItem seen = place(state, ItemKind::real, Taken::end_of_file);
+  seen.column = state.length + 1;
+  state.observer->item_taken(seen);
+}
+
+void failure(const FreeReadState& state, bool at_end_of_file) {
+  ObservedItem seen = place(state, ItemKind::real, at_end_of_file ? Taken::end_of_file : Taken::value);
+  if (at_end_of_file) {
+    seen.column = state.length + 1;
+    state.observer->item_failed(seen);
+    return;
+  }
+  const ValuePlace value = last_value_place(state);
+  seen.column = value.column;
+  seen.length = value.text.size();
+  state.observer->item_failed(seen);
+}
+
+void ended(const FreeReadState& state) {
+  const UnreadRest rest = unread_rest(state);
+  state.observer->statement_ended(line_of(state), rest.column, rest.text);
+}
+
+}  // namespace observed
+}  // namespace keldoran::records
