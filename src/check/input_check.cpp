@@ -375,9 +375,10 @@ class InputCheck final : public StatementSink {
     std::string advice = field_advice(role.field);
     const std::string& t = item.text;
     const std::optional<double> number = number_in(t);
-    if (const std::size_t nul = t.find('\0'); nul != std::string::npos) {
-      at.column = item.column + nul;
-      cause = "the value holds NUL bytes: the file is saved as UTF-16 (two bytes to a character)";
+    const RecordMarks& marks = watch_.marks(in.unit);
+    if (const std::size_t nul = t.find('\0'); nul != std::string::npos || marks.first_nul_line != 0 || marks.bom == "UTF-16") {
+      if (nul != std::string::npos) at.column = item.column + nul;
+      cause = "the file is saved as UTF-16 (two bytes to a character, NUL bytes between them)";
       advice = "save the file as plain text (ANSI or UTF-8)";
     } else if (const std::size_t cr = t.find('\r'); cr != std::string::npos) {
       at.column = item.column + cr;
@@ -742,7 +743,10 @@ class InputCheck final : public StatementSink {
     if (s.items.empty()) return;
     const std::int32_t start = s.items.front().line;
     const std::int32_t lines = s.end_line - start + 1;
-    if (s.index == 1 && !s.failed) rf_lines_ = lines;
+    // The lines a record takes, by the file's own layout: the fewest any
+    // record before took (a record short of values takes more).
+    const std::int32_t norm = rf_lines_;
+    if (!s.failed && (rf_lines_ == 0 || lines < rf_lines_)) rf_lines_ = lines;
 
     std::vector<Suspect> suspects;
     bool spilled = false;
@@ -751,9 +755,16 @@ class InputCheck final : public StatementSink {
       const WatchedItem& item = s.items[i];
       const bool failing = s.failed && i + 1 == s.items.size();
       // A value taken from a line after the ones its record should hold.
-      if (!spilled && rf_lines_ > 0 && s.index > 1 && item.line >= start + rf_lines_ && item.taken != Taken::end_of_file) {
+      // A value taken from a line after the ones its record holds, or a
+      // word (the next record's label) where an RF value belongs, at the
+      // start of a line: the record is short of values.
+      const bool past_norm = norm > 0 && item.line >= start + norm;
+      const bool label_taken = i >= 4 && item.taken == Taken::value && !item.delimited &&
+                               item.line > s.items[i - 1].line && is_word(item.text);
+      if (!spilled && (past_norm || label_taken) && item.taken != Taken::end_of_file) {
         spilled = true;
         suspects.push_back(spill_suspect(s, i, set, period));
+        if (label_taken) continue;
       }
       if (failing) break;
       if (item.taken == Taken::null_value) {
@@ -791,7 +802,11 @@ class InputCheck final : public StatementSink {
     last_period_ = period_read;
     const bool mismatch = period_read != period;
     if (mismatch && s.items.size() > 3) {
-      if (mismatches_.size() < 450) mismatches_.push_back({set, period, period_read, place_of(s.items[3])});
+      // A period item that took no value (a slash, a null value) is the
+      // finding of that; its message is counted all the same.
+      if (mismatches_.size() < 450 && s.items[3].taken == Taken::value) {
+        mismatches_.push_back({set, period, period_read, place_of(s.items[3])});
+      }
       ++mismatch_count_;
     }
     if (slash) return;
@@ -837,9 +852,11 @@ class InputCheck final : public StatementSink {
                 "remove the trailing comma, or give the empty cell its value"};
       }
     }
-    return {"record short of values", place_of(item),
+    const WatchedItem& last = s.items[i > 0 ? i - 1 : 0];
+    const Place line_end{last.line, last.record_length + 1, ""};
+    return {"record short of values", i > 0 && last.line < item.line ? line_end : place_of(item),
             "the record for set " + std::to_string(set) + ", period " + std::to_string(period) +
-                " ends before its values do: a run reads " + role + " from line " + std::to_string(item.line) +
+                " ends here, short of values: a run reads " + role + " from line " + std::to_string(item.line) +
                 " (" + quoted(item.text) + "), the line after the record's own lines, so the records after it shift",
             "give each RF record a label, three integers and exactly " + std::to_string(cells_) +
                 " RF values (the cell count of TRANSF.RIV)"};
@@ -988,7 +1005,7 @@ class InputCheck final : public StatementSink {
           "numbers",
           "save the file as plain text (ANSI or UTF-8)");
     }
-    if (marks.first_cr_line != 0 && !told[2]) {
+    if (marks.first_cr_line != 0 && marks.first_nul_line == 0 && !told[2]) {
       told[2] = true;
       add(FindingWeight::warning, in, in.read_stage, {marks.first_cr_line, marks.first_cr_column, "<0D>"},
           "a carriage return inside a line: the file ends its lines with CR alone (an old Mac format), so a run "
@@ -1041,7 +1058,12 @@ class InputCheck final : public StatementSink {
     std::string advice = "number the RF records of every set 1 to " + std::to_string(tab::period_count) + ", in order";
     const long long offset = static_cast<long long>(first.read) - first.period;
     Place at = first.at;
-    if (first.read == 1 && first.period > 1) {
+    bool restarts = first.read == 1 && first.period > 1;
+    for (std::size_t i = 1; i < mismatches_.size() && i < 4 && restarts; ++i) {
+      const PeriodMismatch& m = mismatches_[i];
+      restarts = m.set != first.set || m.read == m.period - (first.period - 1);
+    }
+    if (restarts) {
       // The numbers start again: a set of the file holds fewer records.
       const long long held = first.period - 1;
       what = "the period numbers start again at 1 in the record a run reads as period " + std::to_string(first.period) +

@@ -38,7 +38,24 @@ void item(const FreeReadState& state, ItemKind kind, Taken taken, const char* st
   ObservedItem seen = place(state, kind, taken);
   seen.delimited = delimited;
   seen.repeated = repeated;
-  if (in_record(state, start)) {
+  if (delimited && state.record != nullptr && state.position > 0 && state.position <= state.length) {
+    // Back from the closing delimiter to the opening one, over doubled ones;
+    // text begun on an earlier line starts this one.
+    const char* const r = state.record;
+    const char d = r[state.position - 1];
+    std::size_t q = state.position - 1;
+    while (q > 0) {
+      --q;
+      if (r[q] != d) continue;
+      if (q > 0 && r[q - 1] == d) {
+        --q;
+        continue;
+      }
+      break;
+    }
+    seen.column = q + 1;
+    seen.length = state.position - q;
+  } else if (in_record(state, start)) {
     seen.column = static_cast<std::size_t>(start - state.record) + 1;
     seen.length = length;
   } else if (taken == Taken::value) {

@@ -347,6 +347,35 @@ TEST(CheckE2E, BundledExampleChecksClean) {
   EXPECT_EQ(snapshot(dir), before);
 }
 
+TEST(CheckE2E, OneFindingPerKindWithItsPlacesAndEveryPlaceOnRequest) {
+  // An empty first cell in every record of set 2: 450 null values.
+  TempDir dir;
+  const QuarterRun run = clean_run();
+  const std::string rf = rf_file(2, [&](int s, int p) {
+    const std::vector<std::string> values = run.values(s, p);
+    if (s == 0) return rf_record(p, values);
+    return "RF,1,1," + std::to_string(p) + ",," + values[1] + "," + values[2] + "\r\n";
+  });
+  dir.write("TRANSF.RIV", run.riv());
+  dir.write("RF.TXT", rf);
+  dir.write("TRANSF.WEL", "2\r\n");
+  const RunResult brief = check_in(dir);
+  EXPECT_EQ(brief.status, 1);
+  EXPECT_NE(brief.out.find(nl() + "warning  RF.TXT, line 451, column 10: \",\"" + nl()), std::string::npos) << brief.out;
+  EXPECT_NE(brief.out.find("450 places in all; the next:" + nl()), std::string::npos) << brief.out;
+  EXPECT_NE(brief.out.find("line 454, column 10"), std::string::npos);
+  EXPECT_EQ(brief.out.find("line 455, column 10"), std::string::npos);
+  EXPECT_LE(std::count(brief.out.begin(), brief.out.end(), '\n'), 60);
+
+  RunOptions options;
+  options.arguments = {"--check", "--all-positions"};
+  const RunResult every = run_in(dir, options);
+  EXPECT_EQ(every.status, 1);
+  EXPECT_NE(every.out.find("line 900, column 12: \",\"" + nl()), std::string::npos);
+  EXPECT_EQ(std::count(every.out.begin(), every.out.end(), '\n') - std::count(brief.out.begin(), brief.out.end(), '\n'),
+            449 - 3 - 1);  // every other place, without the hint to ask for them
+}
+
 TEST(CheckE2E, WordsBesideTheOptionAreIgnored) {
   // "--check" with a word that is no option checks; the word alone runs.
   TempDir dir;

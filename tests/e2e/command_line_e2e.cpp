@@ -61,6 +61,7 @@ TEST(CommandLineE2E, MistypedOptionsTouchNothing) {
       {{"-"}, "keldoran: unknown option '-'"},
       {{"model", "--help", "--chek"}, "keldoran: unknown option '--chek'"},
       {{"--check", "--check"}, "keldoran: option '--check' given twice"},
+      {{"--all-positions"}, "keldoran: option '--all-positions' is for --check only"},
   };
   for (const Mistake& mistake : mistakes) {
     TempDir dir;

@@ -1,0 +1,162 @@
+// The read observer: what it is told (each value, null value, slash and end
+// of file with its line and column, what a statement leaves unread, console
+// messages), and that reading with it gives bit for bit the values, the
+// statement ends and the unit's place that reading without it gives, on the
+// fast reading's ground (runs of short numbers, over lines) as on the
+// general reading's.
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "records/console.h"
+#include "records/free_read.h"
+#include "records/read_observer.h"
+#include "support/unit_file_fixture.h"
+
+namespace keldoran::records {
+namespace {
+
+constexpr std::int32_t unit = 23;
+
+class Recorder final : public ReadObserver {
+ public:
+  std::string events;
+
+  void statement_begun(std::int32_t, std::int32_t line, std::string_view) override {
+    events += (events.empty() ? "[" : " [") + std::to_string(line);
+  }
+  void item_taken(const ObservedItem& item) override { add(item, ""); }
+  void item_failed(const ObservedItem& item) override { add(item, "!"); }
+  void statement_ended(std::int32_t line, std::size_t column, std::string_view rest) override {
+    if (!rest.empty()) events += " rest@" + std::to_string(line) + ":" + std::to_string(column) + ":" + std::string(rest);
+    events += "]";
+  }
+  void fixed_record_read(std::int32_t, std::int32_t, std::string_view) override {}
+  void console_message(std::string_view text) override { events += " msg:" + std::string(text); }
+
+ private:
+  void add(const ObservedItem& item, const char* failed) {
+    static const char* const taken[] = {"v", "n", "s", "e"};
+    events += std::string(" ") + failed + taken[static_cast<int>(item.taken)] + "@" + std::to_string(item.line) + ":" +
+              std::to_string(item.column);
+    if (item.taken == Taken::value || item.taken == Taken::null_value) {
+      events += ":" + std::string(item.record.substr(item.column - 1, item.length));
+    }
+    if (item.repeated) events += "(copy)";
+  }
+};
+
+// Reads statements of item kinds (i integer, r real, R a run of reals,
+// t text of 6) and returns every item's bits in order and the unit's line
+// after the last statement.
+struct Reading {
+  std::vector<std::uint32_t> bits;
+  std::int32_t line = 0;
+};
+
+Reading read_all(const std::string& file, const std::vector<std::string>& statements, ReadObserver* observer) {
+  keldoran::testing::connect_unit(unit, "observed.txt", file);
+  set_read_observer(observer);
+  Reading reading;
+  FreeReadState state;
+  for (const std::string& kinds : statements) {
+    begin_free_read(state, unit, false);
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+      std::uint32_t bits = 0;
+      if (kinds[k] == 'i') {
+        std::int32_t item = -7;
+        read_free_integer(state, item);
+        std::memcpy(&bits, &item, 4);
+        reading.bits.push_back(bits);
+      } else if (kinds[k] == 't') {
+        char text[6] = {'-', '-', '-', '-', '-', '-'};
+        read_free_text(state, text, sizeof text);
+        for (char c : text) reading.bits.push_back(static_cast<unsigned char>(c));
+      } else {
+        // 'R' and the 'r's after it: one run of reals.
+        std::size_t n = 1;
+        if (kinds[k] == 'R') {
+          while (k + n < kinds.size() && kinds[k + n] == 'r') ++n;
+        }
+        std::vector<float> items(n, -7.0f);
+        if (kinds[k] == 'R') {
+          read_free_reals(state, items.data(), n);
+        } else {
+          read_free_real(state, items[0]);
+        }
+        for (float item : items) {
+          std::memcpy(&bits, &item, 4);
+          reading.bits.push_back(bits);
+        }
+        k += n - 1;
+      }
+    }
+    reading.line = state.block->record_count;
+    end_free_read(state);
+  }
+  set_read_observer(nullptr);
+  return reading;
+}
+
+TEST(ReadObserver, SeesEachItemWhereItStandsAndReadsAsARunDoes) {
+  struct Case {
+    const char* file;
+    std::vector<std::string> statements;
+    const char* events;
+  } cases[] = {
+      // Runs of short values, taken fast, over lines too.
+      {"L 1 2 3 1.5 2.5\n-3.25\n4\n", {"tiiiRrrr"},
+       "[1 v@1:1:L v@1:3:1 v@1:5:2 v@1:7:3 v@1:9:1.5 v@1:13:2.5 v@2:1:-3.25 v@3:1:4]"},
+      // Null values: ",,", a comma at the start, "r*" and its copy.
+      // A comma after a line end only separates.
+      {"1,,3\n,5\n2* 6\n", {"Rrrr", "Rrr"},
+       "[1 v@1:1:1 n@1:3:, v@1:4:3 v@2:2:5] [3 n@3:1:2* n@3:3:(copy) v@3:4:6]"},
+      // A slash ends the statement's input; what is left on the line after
+      // the values is unread.
+      {"M3/D 1 2\n1 2 3 4\n", {"tii", "ii"}, "[1 v@1:1:M3 s@1:3 s@1:3] [2 v@2:1:1 v@2:3:2 rest@2:5:3 4]"},
+      // Quoted text and a word read as a logical value.
+      {"'A B' T 1E3\n", {"tiR"}, "[1 v@1:1:'A B' v@1:7:T v@1:9:1E3]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Recorder recorder;
+    const Reading observed = read_all(c.file, c.statements, &recorder);
+    EXPECT_EQ(recorder.events, c.events);
+    const Reading plain = read_all(c.file, c.statements, nullptr);
+    EXPECT_EQ(observed.bits, plain.bits);
+    EXPECT_EQ(observed.line, plain.line);
+  }
+}
+
+TEST(ReadObserver, ReadsLongRunsAsTheFastReadingDoes) {
+  // Two hundred values in every spelling the fast reading takes in pairs and
+  // alone, with short lines, commas, tabs, null values and long tokens.
+  std::string file;
+  std::string kinds = "R";
+  for (int i = 0; i < 200; ++i) {
+    static const char* const forms[] = {" 1.5", " -0.25E-03", ",7", "\t12345.678", " 0.1234567E+01",
+                                        "\n3", " 1.000000000000000001", ",,", " 9.87654321E-12", " 2D3"};
+    file += forms[i % 10];
+    if (i > 0) kinds += "r";
+  }
+  file += "\n";
+  Recorder recorder;
+  const Reading observed = read_all(file, {kinds}, &recorder);
+  const Reading plain = read_all(file, {kinds}, nullptr);
+  EXPECT_EQ(observed.bits, plain.bits);
+  EXPECT_EQ(observed.line, plain.line);
+}
+
+TEST(ReadObserver, TakesConsoleMessagesInsteadOfPrinting) {
+  Recorder recorder;
+  set_read_observer(&recorder);
+  write_console_message("ERROR - A MESSAGE");
+  set_read_observer(nullptr);
+  EXPECT_EQ(recorder.events, " msg:ERROR - A MESSAGE");
+}
+
+}  // namespace
+}  // namespace keldoran::records
