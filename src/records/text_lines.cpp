@@ -28,6 +28,10 @@ void add_text_line(TextWriteState& state, const char* text, std::size_t length) 
   std::memcpy(block.buffer + state.length, text, length);
   std::memcpy(block.buffer + state.length + length, line_end, end_length);
   state.length = needed;
+  if (state.length >= text_write_chunk) {
+    write_records(block, block.buffer, state.length);
+    state.length = 0;
+  }
 }
 
 void end_text_write(TextWriteState& state) {

@@ -1,10 +1,12 @@
 // Text files of the program's own beside the tables (the budget table): a
 // statement gathers whole lines, each ended as the platform ends text lines
-// (LF, or CR LF on Windows), and hands them to the unit's file in one write
-// when it ends. The tables' record rules hold: a unit opened read-only is
-// condition 47 and nothing is written; a failed write is condition 38, after
-// the file has been cut back to its last whole line; the first write cuts a
-// file that held more.
+// (LF, or CR LF on Windows), and hands them to the unit's file in writes of
+// whole lines, one whenever text_write_chunk bytes or more are gathered and
+// one for the rest when it ends: a file of many short lines costs a few
+// system calls, not one per line. The tables' record rules hold: a unit
+// opened read-only is condition 47 and nothing is written; a failed write is
+// condition 38, after the file has been cut back to its last whole line; the
+// first write cuts a file that held more.
 #pragma once
 
 #include <cstddef>
@@ -14,13 +16,16 @@
 
 namespace keldoran::records {
 
+inline constexpr std::size_t text_write_chunk = 65536;
+
 struct TextWriteState {
   runtime::UnitBlock* block = nullptr;
   std::size_t length = 0;  // bytes gathered in the unit's buffer
 };
 
 void begin_text_write(TextWriteState& state, std::int32_t unit);
-// Adds one line: `length` characters of `text`, then the line end.
+// Adds one line: `length` characters of `text`, then the line end; writes
+// what is gathered once it reaches text_write_chunk.
 void add_text_line(TextWriteState& state, const char* text, std::size_t length);
 // Writes the gathered lines, if any, and releases the unit.
 void end_text_write(TextWriteState& state);

@@ -45,11 +45,9 @@ class Line {
   char* end_ = chars_;
 };
 
-void write_period(const RunState& state, const BudgetTable& budget, TableSlot slot, int set, int period,
-                  const std::vector<std::int32_t>& cells_of) {
+void write_period(records::TextWriteState& statement, const RunState& state, const BudgetTable& budget,
+                  TableSlot slot, int set, int period, const std::vector<std::int32_t>& cells_of) {
   const ReachTable& table = table_in(state, slot);
-  records::TextWriteState statement;
-  records::begin_text_write(statement, budget_unit);
   for (std::int32_t reach = 1; reach <= state.max_reach; ++reach) {
     const InOut& sums = budget.at(slot, reach, period);
     Line line;
@@ -66,7 +64,6 @@ void write_period(const RunState& state, const BudgetTable& budget, TableSlot sl
     line.integer(cells_of[reach]);
     records::add_text_line(statement, line.data(), line.size());
   }
-  records::end_text_write(statement);
 }
 
 }  // namespace
@@ -75,22 +72,21 @@ void write_budget(const RunState& state, const BudgetTable& budget) {
   records::TextWriteState statement;
   records::begin_text_write(statement, budget_unit);
   records::add_text_line(statement, header.data(), header.size());
-  records::end_text_write(statement);
-
   const std::int32_t max_reach = state.max_reach > 0 ? state.max_reach : 0;
   std::vector<std::int32_t> cells_of(static_cast<std::size_t>(max_reach) + 1, 0);
   for (std::int32_t cell = 0; cell < state.cell_count; ++cell) {
     const std::int32_t reach = state.cells[cell].reach;
     if (reach >= 1 && reach <= max_reach) ++cells_of[reach];
   }
-  if (max_reach == 0) return;
-
   // Set by set, which is the tables' order: FROM1, FROM2, FROM3, TO.
   const int sets = sets_read(state.set_count);
-  for (int set = 1; set <= sets; ++set) {
+  for (int set = 1; set <= sets && max_reach > 0; ++set) {
     const TableSlot slot = table_of_set(set, sets);
-    for (int period = 1; period <= budget.periods; ++period) write_period(state, budget, slot, set, period, cells_of);
+    for (int period = 1; period <= budget.periods; ++period) {
+      write_period(statement, state, budget, slot, set, period, cells_of);
+    }
   }
+  records::end_text_write(statement);
 }
 
 }  // namespace keldoran::tabulation

@@ -1,5 +1,7 @@
 #include "tabulation/budget_table.h"
 
+#include <bit>
+
 namespace keldoran::tabulation {
 
 BudgetTable::BudgetTable(int period_limit, int reach_limit)
@@ -9,15 +11,29 @@ BudgetTable::BudgetTable(int period_limit, int reach_limit)
 
 void add_budget_period(BudgetTable& budget, TableSlot slot, int period, const float* row, const RiverCell* cells,
                        std::int32_t cell_count) {
+  if (cell_count < 1) return;
   InOut* sums = &budget.sums[(static_cast<std::size_t>(slot) * budget.periods + (period - 1)) * budget.reaches];
+  // As the tables' sums: while neighbouring cells belong to one reach, its
+  // sums stay in registers rather than being stored and loaded per cell.
+  std::int32_t reach = cells[0].reach;
+  InOut held = sums[reach - 1];
   for (std::int32_t cell = 0; cell < cell_count; ++cell) {
+    if (cells[cell].reach != reach) {
+      sums[reach - 1] = held;
+      reach = cells[cell].reach;
+      held = sums[reach - 1];
+    }
+    // Each value goes into one sum and +0 into the other, which leaves it as
+    // it is (the sums are never -0); a NaN goes into neither. Masks rather
+    // than branches: the signs of neighbouring values are as good as random.
     const float value = row[cell];
-    InOut& reach = sums[cells[cell].reach - 1];
-    // Adding +0 leaves a sum as it is (the sums are never -0), so each value
-    // goes into one sum without a branch; a NaN goes into neither.
-    reach.in = reach.in + (value > 0.0f ? value : 0.0f);
-    reach.out = reach.out + (value < 0.0f ? value : 0.0f);
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+    const std::uint32_t positive = 0u - static_cast<std::uint32_t>(value > 0.0f);
+    const std::uint32_t negative = 0u - static_cast<std::uint32_t>(value < 0.0f);
+    held.in = held.in + std::bit_cast<float>(bits & positive);
+    held.out = held.out + std::bit_cast<float>(bits & negative);
   }
+  sums[reach - 1] = held;
 }
 
 }  // namespace keldoran::tabulation

@@ -65,7 +65,7 @@ void run_program(const RunOptions& options) {
   state.max_reach = find_max_reach(state);
   check_store_bounds(state);
   std::optional<BudgetTable> budget;
-  if (options.budget) budget.emplace(period_count, reach_capacity);
+  if (options.budget) budget.emplace(period_count, state.max_reach > 0 ? state.max_reach : 0);
   read_rf_sets(state, budget ? &*budget : nullptr);
   write_tables(state);
   if (budget) write_budget(state, *budget);

@@ -339,26 +339,40 @@ TEST(BudgetE2E, NoCellsGiveTheHeaderAlone) {
   EXPECT_EQ(dir.read("BUDGET.CSV"), "table,set,period,reach,in,out,net,cells" + line_end());
 }
 
-// The test build fails the budget's fifth write (the tables took 1 800, the
-// header one) after half of it: the header and three periods stay, nothing
-// of the fourth, with the tables' report for unit 15.
+// The test build fails the budget's fourth write after half of it (the
+// tables took 1 800 writes): the budget is written in chunks of whole lines,
+// and the file keeps the first three of them and nothing of the fourth, with
+// the tables' report for unit 15.
 TEST(BudgetE2E, WriteThatFailsIsCutBackToWholeLines) {
   const Target& target = Target::current();
   if (target.faulty_program.empty()) GTEST_SKIP() << "no test build of this program was named";
+  std::string riv = "20 0 0\r\n", rf, complete = "table,set,period,reach,in,out,net,cells" + line_end();
+  for (int cell = 1; cell <= 20; ++cell) riv += "1 1 1 1.0 " + std::to_string(cell) + "\r\n";
+  for (int set = 1; set <= 2; ++set) {
+    for (int p = 1; p <= 450; ++p) {
+      rf += "RF 1 1 " + std::to_string(p) + repeat(" 1.5", 20) + "\r\n";
+      for (int r = 1; r <= 20; ++r) {
+        complete += std::string(set == 1 ? "FROM1.TXT,1," : "TO.TXT,2,") + std::to_string(p) + "," +
+                    std::to_string(r) + ",1.5,0,1.5,1" + line_end();
+      }
+    }
+  }
   TempDir dir;
-  dir.write("BUDGET.CSV", repeat("an older line\n", 100));
-  const RunResult result = run_with(dir, one_cell_inputs(), {"--budget"}, target.faulty_program,
-                                    {{"KELDORAN_FAULTS", "write:1805:no_space"}});
+  dir.write("BUDGET.CSV", repeat("an older line\n", 100000));
+  const RunResult result = run_with(dir, {{"TRANSF.RIV", riv}, {"RF.TXT", rf}, {"TRANSF.WEL", "2\r\n"}}, {"--budget"},
+                                    target.faulty_program, {{"KELDORAN_FAULTS", "write:1804:no_space"}});
   const std::string platform_text = target.windows ? "Disk full." : "No space left on device";
   EXPECT_EQ(result.status, 38);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, expand_paths("forrtl: " + platform_text + "\n" +
                                          unit_report(38, "error during write", 15, "BUDGET.CSV"),
                                      dir.path()));
-  std::string expected = "table,set,period,reach,in,out,net,cells" + line_end();
-  for (int p = 1; p <= 3; ++p) expected += "FROM1.TXT,1," + std::to_string(p) + ",1,1.5,0,1.5,1" + line_end();
-  EXPECT_EQ(dir.read("BUDGET.CSV"), expected);
-  for (const auto& [name, bytes] : one_cell_tables()) EXPECT_EQ(dir.read(name), bytes) << name;
+  const std::string kept = dir.read("BUDGET.CSV").value_or("");
+  EXPECT_GE(kept.size(), 3u * 65536);
+  EXPECT_LT(kept.size(), 4u * 65536);
+  EXPECT_EQ(complete.compare(0, kept.size(), kept), 0) << "not the start of the budget";
+  EXPECT_EQ(kept.substr(kept.size() - line_end().size()), line_end()) << "a torn line";
+  EXPECT_EQ(dir.read("FROM1.TXT"), repeat(repeat("  0.1500E+01", 20) + "\r\n", 450));
 }
 
 }  // namespace
