@@ -5,7 +5,10 @@ reach to reach), for the plots in the README:
 
     python3 docs/river37_model.py out/river37
     (cd out/river37 && keldoran >/dev/null)
-    keldoran-tables plot out/river37 --dates 1990-01-01 1MS -o docs/river37-tables.png
+    keldoran-tables plot out/river37 --dates 1990-01-01 1MS --periods 1-120 -o docs/river37-tables.png
+    (cd out/river37 && keldoran --budget >/dev/null)
+    keldoran-tables plot out/river37 --budget --reaches 2,4,12 --periods 1-60 --dates 1990-01-01 1MS \
+        -o docs/river37-budget.png
 
 Deterministic (a seeded generator); Python 3 standard library only.
 """
@@ -35,7 +38,10 @@ def main(folder):
     with open(os.path.join(folder, "TRANSF.WEL"), "w", newline="\r\n") as wel:
         wel.write(f"{SETS:10d}        50\n")
     # Each reach: a mean exchange (gaining reaches negative), a seasonal
-    # swing, and a phase; each set scales it (other stress scenarios).
+    # swing, and a phase; each set scales it (other stress scenarios). Each
+    # cell departs from its reach by an offset of its own, so that a reach
+    # that gains overall still loses water in some cells.
+    offset = [rng.uniform(-1.5, 1.5) for _ in range(CELLS)]
     mean = [rng.uniform(-3.0, 2.0) for _ in range(REACHES)]
     swing = [rng.uniform(0.5, 4.0) for _ in range(REACHES)]
     phase = [rng.uniform(0, 2 * math.pi) for _ in range(REACHES)]
@@ -45,7 +51,8 @@ def main(folder):
             for period in range(1, PERIODS + 1):
                 rf.write(f" FLUX_{number}{number:5d}{1:5d}{period:5d}\n")
                 season = [math.sin(2 * math.pi * period / 12 + p) for p in phase]
-                values = [scale * (mean[r - 1] + swing[r - 1] * season[r - 1]) + rng.gauss(0, 0.3) for r in reaches]
+                values = [scale * (mean[r - 1] + swing[r - 1] * season[r - 1]) + offset[c] + rng.gauss(0, 0.3)
+                          for c, r in enumerate(reaches)]
                 for start in range(0, CELLS, 10):
                     rf.write("".join(f"{v:15.7E}" for v in values[start:start + 10]) + "\n")
     with open(os.path.join(folder, "REACHES.TXT"), "w", newline="\r\n") as names:

@@ -40,6 +40,11 @@ def test_run_returns_the_tables_of_the_bundled_example(model, program):
     assert str(frame["date"].max().date()) == "2037-06-01"
 
 
+def test_a_relative_program_is_taken_from_the_current_directory(model, program, monkeypatch):
+    monkeypatch.chdir(os.path.dirname(os.path.abspath(program)))
+    assert len(run(model, program=os.path.join(".", os.path.basename(program)))) == 4 * 450 * 6
+
+
 def test_run_finds_the_program_on_path(model, program, monkeypatch):
     monkeypatch.setenv("PATH", os.path.dirname(os.path.abspath(program)) + os.pathsep + os.environ["PATH"])
     if os.path.basename(program) != "keldoran":
@@ -85,3 +90,15 @@ def test_a_missing_program_is_named(model, monkeypatch):
     monkeypatch.setenv("PATH", str(model))
     with pytest.raises(FileNotFoundError, match="keldoran is not on PATH"):
         run(model)
+
+
+def test_run_with_the_budget_gives_nets_that_round_to_the_tables(model, program):
+    from keldoran_tables import read_budget
+    tables = run(model, program=program, budget=True)
+    budget = read_budget(model)
+    merged = tables.merge(budget, on=["table", "set", "period", "reach"], validate="one_to_one")
+    assert len(merged) == len(tables) == len(budget) == 4 * 450 * 6
+    rounded = [float(f"{net:.3e}") for net in merged["net"].astype("float32").astype(float)]
+    assert rounded == merged["value"].tolist()
+    assert (merged["in"] >= 0).all() and (merged["out"] <= 0).all()
+    assert set(merged.groupby("reach")["cells"].first()) == {5, 4, 2}

@@ -40,13 +40,15 @@ def draw(frame, target, file_format, title):
             axes.axhline(0, color="0.6", linewidth=0.6)
             axes.grid(True, color="0.9", linewidth=0.5)
             axes.margins(x=0)
+            figure.format_x(axes, x)
             axes.set_title(f"{labels[reach]} - {FilledTable(name, figure.set_of(rows)).title}", fontsize=9,
                            loc="left")
         grid[row, 0].set_ylabel("RF sum")
     for axes in grid[-1, :]:
         axes.set_xlabel(x_label)
     fig.suptitle(title, fontsize=13)
-    fig.legend(lines, [text for _, _, text in SERIES], loc="upper right", ncol=3, fontsize=9, frameon=False)
-    fig.subplots_adjust(left=0.06, right=0.98, bottom=0.7 / height, top=1 - 0.85 / height, hspace=0.45,
+    fig.legend(lines, [text for _, _, text in SERIES], loc="upper center", bbox_to_anchor=(0.5, 1 - 0.4 / height),
+               ncol=3, fontsize=9, frameon=False)
+    fig.subplots_adjust(left=0.06, right=0.98, bottom=0.7 / height, top=1 - 1.0 / height, hspace=0.45,
                         wspace=0.15)
     figure.save(plt, fig, target, file_format)

@@ -31,6 +31,16 @@ def x_column(frame):
     return ("date", "date") if "date" in frame.columns else ("period", "stress period")
 
 
+def format_x(axes, x):
+    """Dates as short, non-overlapping labels (1990, Apr, Jul, ...)."""
+    if x != "date":
+        return
+    import matplotlib.dates as mdates
+    locator = mdates.AutoDateLocator()
+    axes.xaxis.set_major_locator(locator)
+    axes.xaxis.set_major_formatter(mdates.ConciseDateFormatter(locator))
+
+
 def reach_labels(frame, reaches):
     """{reach: "12 Upper Creek" or "reach 12"} from the frame's name column."""
     named = {}

@@ -52,6 +52,7 @@ def draw(frame, target, file_format, title):
         axes.grid(True, color="0.88", linewidth=0.6)
         axes.ticklabel_format(axis="y", style="sci", scilimits=(-3, 4))
         axes.margins(x=0)
+        figure.format_x(axes, x)
     axes_list[-1, 0].set_xlabel(x_label)
     rows_fit = max(8, int((height - 1.0) / LEGEND_ENTRY_INCHES))
     columns = max(1, math.ceil(len(reaches) / rows_fit))

@@ -22,9 +22,17 @@ class RunError(Exception):
 
 
 def find_program(program=None):
-    """`program` as given, else keldoran (keldoran.exe) on PATH."""
+    """`program` as given (a path from the current directory, not from the
+    model's folder; a bare name is looked up on PATH), else keldoran
+    (keldoran.exe) on PATH."""
     if program is not None:
-        return os.fspath(program)
+        program = os.fspath(program)
+        if os.path.dirname(program):
+            return os.path.abspath(program)
+        found = shutil.which(program)
+        if found is None:
+            raise FileNotFoundError(f"{program} is not on PATH")
+        return found
     found = shutil.which(PROGRAM)
     if found is None:
         raise FileNotFoundError(f"{PROGRAM} is not on PATH; give run(..., program='/path/to/{PROGRAM}')")
