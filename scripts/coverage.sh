@@ -69,3 +69,7 @@ llvm-cov report -instr-profile="$build/coverage.profdata" "${objects[@]}" \
       printf "%-38s lines %5d/%-5d %7s   branches %5d/%-5d %7s\n", name, $5 - $6, $5, $7, $8 - $9, $8, $10
     }'
 echo "(details: llvm-cov show -instr-profile=$build/coverage.profdata ${objects[*]} FILE)"
+
+echo "== lines no test reaches, and why (scripts/uncovered.txt)"
+llvm-cov export -format=lcov -instr-profile="$build/coverage.profdata" "${objects[@]}" "${paths[@]}" |
+  python3 "$root/scripts/list_uncovered.py" "$root" "$root/scripts/uncovered.txt"

@@ -139,5 +139,33 @@ TEST_F(ValueRuns, ManyRealsReadAsOneByOne) {
   }
 }
 
+// An end-of-file mark among the whole lines a scan passes from a short
+// record: the fast reading stops before it just as the record-by-record
+// reading does, whether the mark follows the statement's own record or a
+// few lines more, and whatever the line ends.
+TEST_F(ValueRuns, StopsAtAnEndOfFileMarkAmongTheLinesItScans) {
+  const char* const files[] = {
+      "1\n\x1A\n2\n",         "1 2\n3\n\x1A\n4\n", "1\n2\n3\n4 5\n\x1A\r\n6\n",
+      "1,\n2\n\x1A\n",         "1\r\n2\r\n\x1A\r\n", "1 2 3\n4\n\x1A",
+      "1\n2\n3\n",             "0.1234568E+02\n2\n\x1A\n",
+  };
+  for (const char* file : files) {
+    for (const std::size_t count : {std::size_t{2}, std::size_t{8}}) {
+      SCOPED_TRACE(std::string(file) + ", statements of " + std::to_string(count));
+      const std::vector<std::size_t> counts = {count, count, count};
+      keldoran::testing::connect_unit(unit, "reader.txt", file);
+      std::string together_places;
+      const std::string together = read_real_statements(counts, RealReading::together, &together_places);
+      EXPECT_NE(together.find(" EOF"), std::string::npos);
+      keldoran::testing::connect_unit(unit, "reader.txt", file);
+      std::string one_by_one_places;
+      EXPECT_EQ(together, read_real_statements(counts, RealReading::one_by_one, &one_by_one_places));
+      EXPECT_EQ(together_places, one_by_one_places);
+      keldoran::testing::connect_unit(unit, "reader.txt", file);
+      EXPECT_EQ(together, read_real_statements(counts, RealReading::as_text));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace keldoran::records
