@@ -13,20 +13,9 @@ namespace keldoran::tabulation {
 namespace {
 
 constexpr std::string_view header = "table,set,period,reach,in,out,net,cells";
-constexpr std::string_view table_names[table_slot_count] = {"FROM1.TXT", "FROM2.TXT", "FROM3.TXT", "TO.TXT"};
 
 // Longest line: a table name, four integers, three values and seven commas.
 constexpr std::size_t line_capacity = 16 + 4 * 12 + 3 * numbers::shortest_text_capacity + 8;
-
-const ReachTable& table_in(const RunState& state, TableSlot slot) {
-  switch (slot) {
-    case TableSlot::from1: return state.from1_table;
-    case TableSlot::from2: return state.from2_table;
-    case TableSlot::from3: return state.from3_table;
-    case TableSlot::to: break;
-  }
-  return state.to_table;
-}
 
 class Line {
  public:
@@ -51,7 +40,7 @@ void write_period(records::TextWriteState& statement, const RunState& state, con
   for (std::int32_t reach = 1; reach <= state.max_reach; ++reach) {
     const InOut& sums = budget.at(slot, reach, period);
     Line line;
-    line.text(table_names[static_cast<int>(slot)]);
+    line.text(table_file_name(slot));
     for (const std::int64_t number : {std::int64_t{set}, std::int64_t{period}, std::int64_t{reach}}) {
       line.comma();
       line.integer(number);

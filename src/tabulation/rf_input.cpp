@@ -57,16 +57,6 @@ void accumulate(RunState& state, ReachTable& table, int period) {
   table.at(reach, period) = total;
 }
 
-ReachTable& table_in(RunState& state, TableSlot slot) {
-  switch (slot) {
-    case TableSlot::from1: return state.from1_table;
-    case TableSlot::from2: return state.from2_table;
-    case TableSlot::from3: return state.from3_table;
-    case TableSlot::to: break;
-  }
-  return state.to_table;
-}
-
 void read_set(RunState& state, RecordHeader& header, TableSlot slot, BudgetTable* budget) {
   ReachTable& table = table_in(state, slot);
   for (int period = 1; period <= period_count; ++period) {

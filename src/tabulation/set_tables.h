@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "tabulation/run_state.h"
+
 namespace keldoran::tabulation {
 
 // The four tables in the order they are written.
@@ -29,6 +31,20 @@ inline std::string_view table_file_name(TableSlot slot) {
     case TableSlot::to: break;
   }
   return "TO.TXT";
+}
+
+// The table of a slot.
+inline const ReachTable& table_in(const RunState& state, TableSlot slot) {
+  switch (slot) {
+    case TableSlot::from1: return state.from1_table;
+    case TableSlot::from2: return state.from2_table;
+    case TableSlot::from3: return state.from3_table;
+    case TableSlot::to: break;
+  }
+  return state.to_table;
+}
+inline ReachTable& table_in(RunState& state, TableSlot slot) {
+  return const_cast<ReachTable&>(table_in(static_cast<const RunState&>(state), slot));
 }
 
 }  // namespace keldoran::tabulation
