@@ -404,6 +404,12 @@ class InputCheck final : public StatementSink {
       advice = "replace no-data values by the RF value a run should sum (0 for none)";
     } else if (number && (role.field != Field::real && role.field != Field::label)) {
       cause = "a whole number beyond what an integer item holds (-2147483648 to 2147483647)";
+    } else if (in.id == InputFileId::rf && s.items.size() == 2 && !s.items[0].delimited && !s.items[0].after.empty() &&
+               is_blank(s.items[0].after[0]) && s.items[0].line == item.line && numbers_follow(item.after)) {
+      at = {item.line, s.items[0].column + s.items[0].text.size(), printable(s.items[0].text + " " + t)};
+      cause = "an unquoted label with a blank (" + quoted(s.items[0].text + " " + t) +
+              "): a run ends the label at the blank and reads " + quoted(t) + " as value 2";
+      advice = "quote the label ('" + s.items[0].text + " " + t + "') or write it without blanks";
     } else if (is_word(t) && (item.before == 0 || (s.items.size() > 1 && s.items[0].line == item.line &&
                                                     is_word(s.items[0].text)))) {
       cause = "a heading or comment line where numbers are expected";
@@ -414,6 +420,15 @@ class InputCheck final : public StatementSink {
     std::string what = "a run cannot read this as " + role.name + context;
     if (!cause.empty()) what = cause + ";\n" + what;
     add(FindingWeight::stop, in, in.read_stage, at, what + report, advice);
+  }
+
+  // Whether the next value after a word is a number: the word is then part
+  // of a label, not of a heading.
+  static bool numbers_follow(const std::string& after) {
+    const std::size_t next = after.find_first_not_of(" \t,");
+    if (next == std::string::npos) return false;
+    const char c = after[next];
+    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
   }
 
   // --- TRANSF.RIV -----------------------------------------------------------------

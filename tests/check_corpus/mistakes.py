@@ -185,8 +185,6 @@ def thousands(v):
 
 
 def m_thousands(rng, model, files):
-    if model.layout == "export":
-        return None
     candidates = [(r, c) for r in rng.sample(range(len(model._records)), 3) for c in range(len(model.reach))
                   if abs(value_of(model, r, c)) >= 1000][:rng.choice([1, 5, 40])]
     if not candidates:
@@ -200,14 +198,12 @@ def m_thousands(rng, model, files):
 
 
 def m_decimal_comma(rng, model, files):
-    if model.layout == "csv":
-        return None
     record, s, p = pick_record(rng, model)
     cell = rng.randint(0, len(model.reach) - 1)
     text = model.rf_value_text(value_of(model, record, cell)).strip()
-    if "." not in text or "E" in text:
+    if "." not in text:
         return None
-    return ("RF.TXT", set_value(files, model, record, cell, text.replace(".", ",")))
+    return ("RF.TXT", set_value(files, model, record, cell, text.replace(".", ",", 1)))
 
 
 def m_trailing_comma(rng, model, files):
@@ -321,7 +317,8 @@ def m_short_sets(rng, model, files):
         if s == 0:
             cut = len(lines)
     files["RF.TXT"] = lines
-    return ("RF.TXT", cut + 1)
+    # The period number of the record where the numbers start again.
+    return ("RF.TXT", cut + 1 + (3 if model.layout == "column" else 0))
 
 
 def m_extra_cell_column(rng, model, files):

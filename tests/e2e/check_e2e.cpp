@@ -136,6 +136,9 @@ const std::vector<CheckCase>& cases() {
                    in.rf = rf_file(2, [&](int s, int p) { return rf_record(p, run.values(s, p), "RIVER 1"); });
                  },
                  "warning  RF.TXT, line 1, column 6: \"RIVER 1\"", 1, RunBehaviour::completes()});
+    c.push_back({"unquoted label of two words",
+                 [](Inputs& in) { in.rf = edit_line(in.rf, 2, "RF 1", "M3 D 1"); },
+                 "stop     RF.TXT, line 2, column 3: \"M3 D\"", 2, RunBehaviour::stops(59, 9)});
     c.push_back({"semicolons between values",
                  [](Inputs& in) { in.rf = edit_line(in.rf, 1, "RF 1 1 1 1.25 2.25 3.25", "RF;1;1;1;1.25;2.25;3.25"); },
                  "warning  RF.TXT, line 1, column 3: \"RF;1;1;1;1.25;2.25;3.25\"", 2, RunBehaviour::stops(59, 9)});
