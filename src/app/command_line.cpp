@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -16,8 +17,9 @@ namespace {
 // The usage text, one entry per line.
 constexpr const char* usage_lines[] = {
     "Usage: keldoran",
-    "       keldoran --budget",
-    "       keldoran --check [--all-positions] | --version | --help",
+    "       keldoran [--budget] [--periods N] [--cells N] [--reaches N]",
+    "       keldoran --check [--all-positions] [--periods N] [--cells N] [--reaches N]",
+    "       keldoran --version | --help",
     "",
     "Run in a model's folder, keldoran reads TRANSF.RIV, RF.TXT and TRANSF.WEL",
     "there and writes the per-reach tables FROM1.TXT, FROM2.TXT, FROM3.TXT and",
@@ -25,21 +27,31 @@ constexpr const char* usage_lines[] = {
     "reports to standard error; the exit status is 0 after a complete run.",
     "",
     "Options:",
-    "  --budget   also write BUDGET.CSV beside the tables: per table, period",
-    "             and reach the sums of the positive (in) and negative (out)",
-    "             RF values, the table's total (net) and the reach's cells,",
-    "             every value at full single precision",
-    "  --check    read the inputs as a run would, write nothing, and report",
-    "             where they go wrong (exit 0: clean, 1: warnings, 2: a run",
-    "             would stop)",
+    "  --budget     also write BUDGET.CSV beside the tables: per table, period",
+    "               and reach the sums of the positive (in) and negative (out)",
+    "               RF values, the table's total (net) and the reach's cells,",
+    "               every value at full single precision",
+    "  --check      read the inputs as a run would, write nothing, and report",
+    "               where they go wrong (exit 0: clean, 1: warnings, 2: a run",
+    "               would stop)",
     "  --all-positions",
-    "             with --check: list every place of each finding, not",
-    "             the first few",
-    "  --version  print the version and exit",
-    "  --help     print this text and exit",
+    "               with --check: list every place of each finding, not",
+    "               the first few",
+    "  --periods N  every RF set holds N records, one per period, and every",
+    "               table N statements (1 to 100000; without it 450)",
+    "  --cells N    TRANSF.RIV may hold up to N river cells (1 to 100000000;",
+    "               without it 800)",
+    "  --reaches N  reaches 1 to N are valid; a cell of reach 0 is in no reach",
+    "               and is not counted; any other reach stops the run before",
+    "               a table is written (1 to 100000; without it reaches 1 to",
+    "               20 are valid and 21 to 50 are summed with a message)",
+    "  --version    print the version and exit",
+    "  --help       print this text and exit",
     "",
-    "An option the program does not know ends it with exit status 2 before",
-    "any file is touched; arguments that do not begin with '-' are ignored.",
+    "Reaches (50 without --reaches) times periods may be at most 50000000.",
+    "An option the program does not know, one given twice, or a number out of",
+    "its range ends the program with exit status 2 before any file is touched;",
+    "arguments that do not begin with '-' are ignored.",
     "",
     "Manual: `man keldoran` on Linux; README.txt beside keldoran.exe on Windows.",
 };
@@ -51,21 +63,68 @@ bool write_line(platform::File file, const std::string& text) {
 
 // Each option at most once.
 struct Seen {
-  bool check = false, all_positions = false, version = false, help = false, budget = false;
+  bool check = false, all_positions = false, version = false, help = false, budget = false, periods = false,
+       cells = false, reaches = false;
 };
 
 std::string unknown(std::string_view argument) { return "unknown option '" + std::string(argument) + "'"; }
+
+// An option that takes a number: its name, its largest value, and where the
+// number goes.
+struct NumberOption {
+  std::string_view name;
+  std::int32_t largest;
+  bool Seen::*seen;
+  std::int32_t tabulation::RunShape::*value;
+};
+
+constexpr NumberOption number_options[] = {
+    {"--periods", tabulation::max_periods, &Seen::periods, &tabulation::RunShape::periods},
+    {"--cells", tabulation::max_cells, &Seen::cells, &tabulation::RunShape::cell_capacity},
+    {"--reaches", tabulation::max_reaches, &Seen::reaches, &tabulation::RunShape::reaches},
+};
+
+// The option's number: digits only, 1 to `largest`; 0 for anything else.
+std::int32_t option_number(std::string_view text, std::int32_t largest) {
+  if (text.empty() || text.size() > 10) return 0;
+  std::int64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return 0;
+    value = value * 10 + (c - '0');
+  }
+  return value >= 1 && value <= largest ? static_cast<std::int32_t>(value) : 0;
+}
+
+std::string number_range(const NumberOption& option) {
+  return "option '" + std::string(option.name) + "' takes a whole number from 1 to " + std::to_string(option.largest);
+}
+
+// The four tables hold every reach column for every period.
+std::string shape_error(const tabulation::RunShape& shape) {
+  const std::int64_t columns = shape.reaches_given() ? shape.reaches : tabulation::plain_reach_columns;
+  if (columns * shape.periods <= tabulation::max_reach_periods) return {};
+  return "tables of " + std::to_string(columns) + " reaches by " + std::to_string(shape.periods) +
+         " periods cannot be held: reaches times periods may be at most " +
+         std::to_string(tabulation::max_reach_periods);
+}
 
 }  // namespace
 
 ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
   ParsedCommandLine parsed;
   Seen seen;
+  tabulation::RunShape& shape = parsed.line.run.shape;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (argument.empty() || argument.front() != '-') continue;  // ignored, as always
     bool* flag = nullptr;
-    if (argument == "--check") {
+    const NumberOption* number = nullptr;
+    for (const NumberOption& option : number_options) {
+      if (argument == option.name) number = &option;
+    }
+    if (number != nullptr) {
+      flag = &(seen.*(number->seen));
+    } else if (argument == "--check") {
       flag = &seen.check;
     } else if (argument == "--all-positions") {
       flag = &seen.all_positions;
@@ -84,6 +143,23 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
       return parsed;
     }
     *flag = true;
+    if (number == nullptr) continue;
+    if (i + 1 == argc) {
+      parsed.error = number_range(*number) + ", and none was given";
+      return parsed;
+    }
+    const std::string_view text = argv[++i];
+    const std::int32_t value = option_number(text, number->largest);
+    if (value == 0) {
+      parsed.error = number_range(*number) + ", not '" + std::string(text) + "'";
+      return parsed;
+    }
+    shape.*(number->value) = value;
+    shape.given = true;
+  }
+  if (std::string error = shape_error(shape); !error.empty()) {
+    parsed.error = error;
+    return parsed;
   }
   parsed.line.run.budget = seen.budget;
   if (seen.all_positions && !seen.check && !seen.help && !seen.version) {

@@ -86,6 +86,12 @@ std::uint32_t set_end_of_file(File file);
 // the platform's code.
 std::uint32_t set_end_of_file_at(File file, std::uint64_t length);
 bool is_disk_file(File file);
+// The offset in the file of the next byte read_bytes gives (bytes read ahead
+// not counted), or -1 when the file has no position (a pipe, a terminal).
+std::int64_t read_offset(File file);
+// Makes `offset` the place the next read_bytes starts at; bytes read ahead
+// are dropped. Returns 0 or the platform's code.
+std::uint32_t seek_for_read(File file, std::uint64_t offset);
 // Returns 0 or the platform's code. Standard handles are left open.
 std::uint32_t close_file(File file);
 

@@ -133,4 +133,14 @@ void append_platform_error_line(TextBuffer& text, std::uint32_t code) {
   text.append('\n');
 }
 
+void report_note(std::string_view text) {
+  wait_if_another_thread_is_ending();
+  char line[600];
+  TextBuffer note(line, sizeof line);
+  note.append("forrtl: ");
+  note.append(text);
+  note.append('\n');
+  write_to_diagnostic_stream(note.view());
+}
+
 }  // namespace keldoran::runtime

@@ -7,21 +7,23 @@ namespace keldoran::tabulation {
 BudgetTable::BudgetTable(int period_limit, int reach_limit)
     : periods(period_limit),
       reaches(reach_limit),
-      sums(static_cast<std::size_t>(table_slot_count) * period_limit * reach_limit) {}
+      sums(static_cast<std::size_t>(table_slot_count) * period_limit * (reach_limit + 1)) {}
 
 void add_budget_period(BudgetTable& budget, TableSlot slot, int period, const float* row, const RiverCell* cells,
                        std::int32_t cell_count) {
   if (cell_count < 1) return;
-  InOut* sums = &budget.sums[(static_cast<std::size_t>(slot) * budget.periods + (period - 1)) * budget.reaches];
+  // Indexed by reach: a cell of reach 0 (in no reach, with --reaches) is
+  // summed apart and never written.
+  InOut* sums = &budget.sums[(static_cast<std::size_t>(slot) * budget.periods + (period - 1)) * (budget.reaches + 1)];
   // As the tables' sums: while neighbouring cells belong to one reach, its
   // sums stay in registers rather than being stored and loaded per cell.
   std::int32_t reach = cells[0].reach;
-  InOut held = sums[reach - 1];
+  InOut held = sums[reach];
   for (std::int32_t cell = 0; cell < cell_count; ++cell) {
     if (cells[cell].reach != reach) {
-      sums[reach - 1] = held;
+      sums[reach] = held;
       reach = cells[cell].reach;
-      held = sums[reach - 1];
+      held = sums[reach];
     }
     // Each value goes into one sum and +0 into the other, which leaves it as
     // it is (the sums are never -0); a NaN goes into neither. Masks rather
@@ -33,7 +35,7 @@ void add_budget_period(BudgetTable& budget, TableSlot slot, int period, const fl
     held.in = held.in + std::bit_cast<float>(bits & positive);
     held.out = held.out + std::bit_cast<float>(bits & negative);
   }
-  sums[reach - 1] = held;
+  sums[reach] = held;
 }
 
 }  // namespace keldoran::tabulation

@@ -20,11 +20,11 @@ struct InOut {
 struct BudgetTable {
   int periods = 0;
   int reaches = 0;
-  std::vector<InOut> sums;  // [slot][period - 1][reach - 1]
+  std::vector<InOut> sums;  // [slot][period - 1][reach], reach 0 the cells in no reach
 
   BudgetTable(int period_limit, int reach_limit);
   const InOut& at(TableSlot slot, int reach, int period) const {
-    return sums[(static_cast<std::size_t>(slot) * periods + (period - 1)) * reaches + (reach - 1)];
+    return sums[(static_cast<std::size_t>(slot) * periods + (period - 1)) * (reaches + 1) + reach];
   }
 };
 

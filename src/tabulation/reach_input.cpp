@@ -1,11 +1,14 @@
 #include "tabulation/reach_input.h"
 
+#include <string>
+
 #include "records/console.h"
 #include "records/free_read.h"
 #include "runtime/conditions.h"
 #include "runtime/unit_failures.h"
 #include "tabulation/files.h"
 #include "tabulation/messages.h"
+#include "tabulation/run_stores.h"
 
 namespace keldoran::tabulation {
 namespace {
@@ -29,8 +32,9 @@ struct CellExtras {
   float quantity = 0.0f;
 };
 
-// One cell statement, with the end-of-file branch.
-ReadStatus read_cell(records::FreeReadState& statement, CellExtras& extras, RiverCell& cell) {
+// One cell statement, with the end-of-file branch. `line`: the line the
+// reach was read from.
+ReadStatus read_cell(records::FreeReadState& statement, CellExtras& extras, RiverCell& cell, std::int32_t& line) {
   if (records::begin_free_read(statement, reach_unit, true) == ReadStatus::end_of_file) return ReadStatus::end_of_file;
   if (records::read_free_integer(statement, extras.first) == ReadStatus::end_of_file ||
       records::read_free_integer(statement, extras.second) == ReadStatus::end_of_file ||
@@ -39,30 +43,57 @@ ReadStatus read_cell(records::FreeReadState& statement, CellExtras& extras, Rive
       records::read_free_integer(statement, cell.reach) == ReadStatus::end_of_file) {
     return ReadStatus::end_of_file;
   }
+  // The reader takes no record beyond the one it works in.
+  line = statement.block->record_count;
   return records::end_free_read(statement);
 }
 
 bool valid_reach(std::int32_t reach) { return reach >= lowest_valid_reach && reach <= highest_valid_reach; }
 
+// The cell-count message names the cells the store holds.
+void print_cell_count_message(const RunShape& shape) {
+  if (!shape.given) {
+    records::write_console_message(messages::cell_count_out_of_range);
+    return;
+  }
+  std::string text(messages::cell_count_out_of_range.substr(0, messages::cell_count_out_of_range.rfind(' ') + 1));
+  text += std::to_string(shape.cell_capacity);
+  records::write_console_message(text);
+}
+
+// With --reaches N a reach outside 0 to N has no column: the run stops
+// before any table is written, naming the cell.
+[[noreturn]] void stop_at_reach(const RunShape& shape, std::int32_t reach, std::int32_t line) {
+  runtime::report_note("TRANSF.RIV, line " + std::to_string(line) + ": reach " + std::to_string(reach) +
+                       " is not between 0 and " + std::to_string(shape.reaches) + " (--reaches " +
+                       std::to_string(shape.reaches) + "); no table is written");
+  runtime::report_store_fault(runtime::conditions::array_bounds);
+}
+
 }  // namespace
 
 ReachInput read_reach_assignment(RunState& state) {
   read_header(state);
-  if (state.cell_count > cell_capacity || state.cell_count < 1) {
-    records::write_console_message(messages::cell_count_out_of_range);
-  }
+  const RunShape& shape = state.shape;
+  if (state.cell_count > shape.cell_capacity || state.cell_count < 1) print_cell_count_message(shape);
   // More cells than the store holds: stop before any cell is read.
-  if (state.cell_count > cell_capacity) runtime::report_store_fault(runtime::conditions::array_bounds);
+  if (state.cell_count > shape.cell_capacity) runtime::report_store_fault(runtime::conditions::array_bounds);
+  provide_cell_store(state);
 
   records::FreeReadState statement;
   CellExtras extras;
+  std::int32_t line = 0;
   for (std::int32_t k = 1; k <= state.cell_count; ++k) {
     RiverCell& cell = state.cells[k - 1];
-    if (read_cell(statement, extras, cell) == ReadStatus::end_of_file) {
+    if (read_cell(statement, extras, cell, line) == ReadStatus::end_of_file) {
       records::write_console_message(messages::cells_cut_short);
       return ReachInput::cut_short;
     }
-    if (!valid_reach(cell.reach)) records::write_console_message(messages::reach_out_of_range);
+    if (shape.reaches_given()) {
+      if (cell.reach < 0 || cell.reach > shape.reaches) stop_at_reach(shape, cell.reach, line);
+    } else if (!valid_reach(cell.reach)) {
+      records::write_console_message(messages::reach_out_of_range);
+    }
   }
   return ReachInput::complete;
 }
@@ -77,6 +108,8 @@ std::int32_t find_max_reach(const RunState& state) {
 }
 
 void check_store_bounds(const RunState& state) {
+  // With --reaches every reach was checked as it was read.
+  if (state.shape.reaches_given()) return;
   for (std::int32_t k = 1; k <= state.cell_count; ++k) {
     const std::int32_t reach = state.cells[k - 1].reach;
     if (reach < 1 || reach > reach_capacity) {

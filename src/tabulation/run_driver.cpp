@@ -1,9 +1,7 @@
 #include "tabulation/run_driver.h"
 
 #include <optional>
-#include <type_traits>
 
-#include "platform/platform.h"
 #include "records/console.h"
 #include "runtime/run_end.h"
 #include "runtime/unit_connection.h"
@@ -14,23 +12,11 @@
 #include "tabulation/reach_input.h"
 #include "tabulation/rf_input.h"
 #include "tabulation/run_state.h"
+#include "tabulation/run_stores.h"
 #include "tabulation/table_output.h"
 
 namespace keldoran::tabulation {
 namespace {
-
-// The run's state is some 2 MB, the RF store most of it, and a full run
-// touches nearly every page of it. Placed in the platform's run block it
-// may sit on one large page: one page fault instead of about five hundred,
-// a few milliseconds of each run. The block is zero-filled, as static
-// storage is, so the state starts as it would here: every member zero.
-static_assert(std::is_trivially_destructible_v<RunState> && std::is_trivially_copyable_v<RunState>);
-
-RunState& claim_run_state() {
-  static RunState own_state;  // where the platform has no block to give
-  void* block = platform::claim_run_block(sizeof(RunState));
-  return block != nullptr ? *static_cast<RunState*>(block) : own_state;
-}
 
 void connect_files(const RunOptions& options) {
   using runtime::OpenStatus;
@@ -51,12 +37,21 @@ void clear_tables(RunState& state) {
   }
 }
 
+// The plain run's stores are there from the start; a run given its model's
+// shape makes each store when its size is known, zero.
+void prepare_stores(RunState& state) {
+  if (state.shape.given) return;
+  attach_plain_stores(state);
+  clear_tables(state);
+}
+
 }  // namespace
 
 void run_program(const RunOptions& options) {
   connect_files(options);
-  RunState& state = claim_run_state();
-  clear_tables(state);
+  static RunState state;
+  state.shape = options.shape;
+  prepare_stores(state);
   state.set_count = read_set_count();
   if (read_reach_assignment(state) == ReachInput::cut_short) {
     // No table was written: the run did not do its job.
@@ -65,7 +60,7 @@ void run_program(const RunOptions& options) {
   state.max_reach = find_max_reach(state);
   check_store_bounds(state);
   std::optional<BudgetTable> budget;
-  if (options.budget) budget.emplace(period_count, state.max_reach > 0 ? state.max_reach : 0);
+  if (options.budget) budget.emplace(state.shape.periods, state.max_reach > 0 ? state.max_reach : 0);
   read_rf_sets(state, budget ? &*budget : nullptr);
   write_tables(state);
   if (budget) write_budget(state, *budget);

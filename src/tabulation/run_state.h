@@ -1,38 +1,64 @@
-// The run's fixed-size state: limits, the four per-reach tables, the cell
-// store and the RF store. All static, all alive for the whole run.
+// The run's state: limits, the four per-reach tables, the cell store and
+// the RF store. All alive for the whole run. The plain run's stores have
+// the fixed sizes below; a run given its model's shape has stores sized to
+// it (run_stores.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+#include "tabulation/run_options.h"
 
 namespace keldoran::tabulation {
 
-inline constexpr int period_count = 450;    // periods read from every set and written to every table
+inline constexpr int period_count = RunShape::plain_periods;  // periods of the plain run's sets and tables
 inline constexpr int period_capacity = 500;
-inline constexpr int cell_capacity = 800;
-inline constexpr int reach_capacity = 50;
+inline constexpr int cell_capacity = RunShape::plain_cells;
+inline constexpr int reach_capacity = plain_reach_columns;
 inline constexpr int lowest_valid_reach = 1;
 inline constexpr int highest_valid_reach = 20;
 
-// Single-precision totals by reach 1..50 and period 1..500.
+// Single-precision totals by reach and period: one row of `columns` reaches
+// per period, the first of them `first_reach`.
 struct ReachTable {
-  float totals[period_capacity][reach_capacity];
+  float* totals = nullptr;
+  std::int32_t columns = 0;
+  std::int32_t first_reach = 1;
 
-  float& at(int reach, int period) { return totals[period - 1][reach - 1]; }
-  float at(int reach, int period) const { return totals[period - 1][reach - 1]; }
+  float& at(int reach, int period) { return totals[index(reach, period)]; }
+  float at(int reach, int period) const { return totals[index(reach, period)]; }
+
+ private:
+  std::size_t index(int reach, int period) const {
+    return static_cast<std::size_t>(period - 1) * static_cast<std::size_t>(columns) +
+           static_cast<std::size_t>(reach - first_reach);
+  }
 };
 
 struct RiverCell {
   std::int32_t reach = 0;
 };
 
+// The plain run's stores at their fixed sizes, zero at the start.
+struct PlainStores {
+  float tables[4][period_capacity][reach_capacity];
+  RiverCell cells[cell_capacity];
+  float rf_store[period_capacity][cell_capacity];
+};
+
 struct RunState {
+  RunShape shape;
   ReachTable from1_table;
   ReachTable from2_table;
   ReachTable from3_table;
   ReachTable to_table;
-  RiverCell cells[cell_capacity];
-  // RF values by period and cell; a null value keeps the previous set's value.
-  float rf_store[period_capacity][cell_capacity];
+  // The cell store: the reach of cells 1 to cell_count, in file order.
+  RiverCell* cells = nullptr;
+  // RF values by period and cell, `rf_stride` to a period, when the run keeps
+  // every value: a null value keeps the previous set's value. Null when the
+  // run keeps one period's values at a time (rf_input.cpp).
+  float* rf_store = nullptr;
+  std::size_t rf_stride = 0;
   std::int32_t cell_count = 0;
   std::int32_t max_reach = 0;
   std::int32_t set_count = 0;

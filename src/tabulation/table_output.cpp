@@ -7,8 +7,8 @@
 namespace keldoran::tabulation {
 namespace {
 
-void write_table(const ReachTable& table, std::int32_t unit, std::int32_t max_reach) {
-  for (int period = 1; period <= period_count; ++period) {
+void write_table(const ReachTable& table, std::int32_t unit, std::int32_t max_reach, int periods) {
+  for (int period = 1; period <= periods; ++period) {
     records::FixedWriteState statement;
     records::begin_fixed_write(statement, unit, table_layout);
     for (std::int32_t reach = 1; reach <= max_reach; ++reach) {
@@ -21,10 +21,10 @@ void write_table(const ReachTable& table, std::int32_t unit, std::int32_t max_re
 }  // namespace
 
 void write_tables(const RunState& state) {
-  write_table(state.from1_table, from1_unit, state.max_reach);
-  write_table(state.from2_table, from2_unit, state.max_reach);
-  write_table(state.from3_table, from3_unit, state.max_reach);
-  write_table(state.to_table, to_unit, state.max_reach);
+  write_table(state.from1_table, from1_unit, state.max_reach, state.shape.periods);
+  write_table(state.from2_table, from2_unit, state.max_reach, state.shape.periods);
+  write_table(state.from3_table, from3_unit, state.max_reach, state.shape.periods);
+  write_table(state.to_table, to_unit, state.max_reach, state.shape.periods);
 }
 
 }  // namespace keldoran::tabulation

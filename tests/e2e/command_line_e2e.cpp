@@ -62,6 +62,21 @@ TEST(CommandLineE2E, MistypedOptionsTouchNothing) {
       {{"model", "--help", "--chek"}, "keldoran: unknown option '--chek'"},
       {{"--check", "--check"}, "keldoran: option '--check' given twice"},
       {{"--all-positions"}, "keldoran: option '--all-positions' is for --check only"},
+      {{"--periods"}, "keldoran: option '--periods' takes a whole number from 1 to 100000, and none was given"},
+      {{"--periods", "0"}, "keldoran: option '--periods' takes a whole number from 1 to 100000, not '0'"},
+      {{"--cells", "-5"}, "keldoran: option '--cells' takes a whole number from 1 to 100000000, not '-5'"},
+      {{"--reaches", "abc"}, "keldoran: option '--reaches' takes a whole number from 1 to 100000, not 'abc'"},
+      {{"--reaches", "3.0"}, "keldoran: option '--reaches' takes a whole number from 1 to 100000, not '3.0'"},
+      {{"--periods", "100001"}, "keldoran: option '--periods' takes a whole number from 1 to 100000, not '100001'"},
+      {{"--cells", "99999999999"},
+       "keldoran: option '--cells' takes a whole number from 1 to 100000000, not '99999999999'"},
+      {{"--check", "--cells", "--periods", "3"},
+       "keldoran: option '--cells' takes a whole number from 1 to 100000000, not '--periods'"},
+      {{"--reaches", "3", "--reaches", "4"}, "keldoran: option '--reaches' given twice"},
+      {{"--reaches", "100000", "--periods", "501"},
+       "keldoran: tables of 100000 reaches by 501 periods cannot be held: reaches times periods may be at most "
+       "50000000"},
+      {{"--periods", "1000001"}, "keldoran: option '--periods' takes a whole number from 1 to 100000, not '1000001'"},
   };
   for (const Mistake& mistake : mistakes) {
     TempDir dir;

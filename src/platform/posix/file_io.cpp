@@ -106,4 +106,19 @@ bool is_disk_file(File file) {
   return S_ISREG(info.st_mode);
 }
 
+std::int64_t read_offset(File file) {
+  // A pipe, a FIFO or a terminal has no position: lseek fails on it.
+  const off_t here = ::lseek(static_cast<int>(file.native), 0, SEEK_CUR);
+  if (here < 0) return -1;
+  return static_cast<std::int64_t>(here) - static_cast<std::int64_t>(read_ahead_left(file.read_ahead));
+}
+
+std::uint32_t seek_for_read(File file, std::uint64_t offset) {
+  forget_read_ahead(file.read_ahead);
+  if (::lseek(static_cast<int>(file.native), static_cast<off_t>(offset), SEEK_SET) < 0) {
+    return static_cast<std::uint32_t>(errno);
+  }
+  return 0;
+}
+
 }  // namespace keldoran::platform

@@ -86,4 +86,21 @@ std::uint32_t set_end_of_file_at(File file, std::uint64_t length) {
 
 bool is_disk_file(File file) { return GetFileType(to_handle(file)) == FILE_TYPE_DISK; }
 
+std::int64_t read_offset(File file) {
+  // A pipe has no position to come back to.
+  if (!is_disk_file(file)) return -1;
+  LARGE_INTEGER zero;
+  zero.QuadPart = 0;
+  LARGE_INTEGER here;
+  if (!SetFilePointerEx(to_handle(file), zero, &here, FILE_CURRENT)) return -1;
+  return static_cast<std::int64_t>(here.QuadPart) - static_cast<std::int64_t>(read_ahead_left(file.read_ahead));
+}
+
+std::uint32_t seek_for_read(File file, std::uint64_t offset) {
+  forget_read_ahead(file.read_ahead);
+  LARGE_INTEGER at;
+  at.QuadPart = static_cast<LONGLONG>(offset);
+  return SetFilePointerEx(to_handle(file), at, nullptr, FILE_BEGIN) ? 0 : GetLastError();
+}
+
 }  // namespace keldoran::platform

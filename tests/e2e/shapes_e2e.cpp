@@ -1,0 +1,288 @@
+// End-to-end cases of models of other shapes, run with --periods, --cells
+// and --reaches: every table value must be the single-precision sum of its
+// reach's cells in cell order, printed in the table's field; reach 0 is in
+// no reach; a count or reach beyond what the options allow stops the run.
+// The expected tables are worked out here, apart from the program: the sums
+// with float additions in cell order, the fields from the exact decimal
+// digits of each sum.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <unordered_map>
+
+#include <gtest/gtest.h>
+
+#include "../support/exact_reference.h"
+#include "harness.h"
+#include "tabulation_fixtures.h"
+
+namespace keldoran::e2e::tab {
+namespace {
+
+// The 12-column field of a float: four significant digits, rounded to
+// nearest with ties to even, from the value's exact decimal expansion.
+std::string field_of(float value) {
+  static std::unordered_map<std::uint32_t, std::string> known;
+  const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+  if (auto found = known.find(bits); found != known.end()) return found->second;
+  std::string text = "  0.0000E+00";
+  if (value != 0.0f) {
+    const reference::Digits d = reference::decimal_digits(value, 4);
+    char exponent[8];
+    std::snprintf(exponent, sizeof exponent, "%c%02d", d.exponent < 0 ? '-' : '+', std::abs(d.exponent));
+    text = std::string(value < 0 ? " -0." : "  0.") + d.digits + "E" + exponent;
+  }
+  known.emplace(bits, text);
+  return text;
+}
+
+// A model of any shape. RF values are whole 64ths, exact in single precision
+// and in the decimal text, so the only rounding is the sums'; they are large
+// enough that the sums do round.
+struct Model {
+  int periods = 1;
+  int cells = 1;
+  int sets = 2;  // RF sets written and read: 2, 3 or 4
+  std::function<int(int cell)> reach;
+  bool commas = false;  // comma-separated records instead of blank-separated ones
+  // Null values: a cell's value taken from the set before (0 in the first).
+  std::function<bool(int set, int period, int cell)> null = [](int, int, int) { return false; };
+
+  static std::int64_t sixty_fourths(int set, int period, int cell) {
+    std::uint64_t h = static_cast<std::uint64_t>(set) * 1000003u + static_cast<std::uint64_t>(period) * 7919u +
+                      static_cast<std::uint64_t>(cell) * 104729u;
+    h ^= h >> 13;
+    h *= 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+    return static_cast<std::int64_t>(h % 200001u) - 100000;
+  }
+
+  // The value a run takes: the text's, or for a null the set before's.
+  float value(int set, int period, int cell) const {
+    for (; set >= 0; --set) {
+      if (!null(set, period, cell)) return static_cast<float>(sixty_fourths(set, period, cell)) / 64.0f;
+    }
+    return 0.0f;
+  }
+
+  static std::string text(std::int64_t n, int cell) {
+    char buffer[40];
+    const double v = static_cast<double>(n) / 64.0;
+    // Model output's exponent form for some cells, plain decimals for others.
+    std::snprintf(buffer, sizeof buffer, cell % 3 == 0 ? "%.9E" : "%.6f", v);
+    return buffer;
+  }
+
+  std::string riv() const {
+    std::string bytes = std::to_string(cells) + " 10 0\r\n";
+    for (int c = 1; c <= cells; ++c) bytes += "1 " + std::to_string(c) + " 7 12.5 " + std::to_string(reach(c)) + "\r\n";
+    return bytes;
+  }
+
+  std::string rf() const {
+    std::string bytes;
+    const char* separator = commas ? "," : " ";
+    for (int s = 0; s < sets; ++s) {
+      for (int p = 1; p <= periods; ++p) {
+        bytes += commas ? "RF,1,1," : "RF 1 1 ";
+        bytes += std::to_string(p);
+        bool after_null = false;
+        for (int c = 1; c <= cells; ++c) {
+          const bool is_null = null(s, p, c);
+          if (!is_null) {
+            bytes += separator;
+            bytes += text(sixty_fourths(s, p, c), c);
+          } else if (commas) {
+            // An empty field; at the end of the record it needs a comma of
+            // its own after the one that closes the value before it.
+            bytes += c == cells ? ",," : ",";
+          } else {
+            // After a value a comma only closes it; the next one is the null.
+            bytes += after_null ? "," : ",,";
+          }
+          after_null = is_null;
+        }
+        bytes += "\r\n";
+      }
+    }
+    return bytes;
+  }
+
+  int max_reach() const {
+    int result = reach(1);
+    for (int c = 2; c <= cells; ++c) result = std::max(result, reach(c));
+    return result;
+  }
+
+  // The table of one set: sums in cell order, reach 0 counted nowhere.
+  std::string table(int set) const {
+    const int columns = std::max(max_reach(), 0);
+    std::string bytes;
+    std::vector<float> totals;
+    for (int p = 1; p <= periods; ++p) {
+      totals.assign(static_cast<std::size_t>(columns) + 1, 0.0f);
+      for (int c = 1; c <= cells; ++c) {
+        float& total = totals[static_cast<std::size_t>(reach(c))];
+        total = total + value(set, p, c);
+      }
+      if (columns == 0) bytes += "\r\n";
+      for (int r = 1; r <= columns; ++r) {
+        bytes += field_of(totals[static_cast<std::size_t>(r)]);
+        if (r % 20 == 0 || r == columns) bytes += "\r\n";
+      }
+    }
+    return bytes;
+  }
+
+  std::string zeros() const {
+    std::string record;
+    const int columns = std::max(max_reach(), 0);
+    for (int r = 1; r <= columns; ++r) record += kZeroField + (r % 20 == 0 || r == columns ? "\r\n" : "");
+    if (columns == 0) record = "\r\n";
+    return repeat(record, periods);
+  }
+
+  FileMap tables() const {
+    return outputs(table(0), sets >= 3 ? table(1) : zeros(), sets == 4 ? table(2) : zeros(), table(sets - 1));
+  }
+};
+
+std::vector<std::string> shape_arguments(const Model& m, const std::vector<std::string>& more = {}) {
+  std::vector<std::string> arguments = {"--periods", std::to_string(m.periods)};
+  arguments.insert(arguments.end(), more.begin(), more.end());
+  return arguments;
+}
+
+Case model_case(const std::string& name, const Model& m, const std::vector<std::string>& arguments) {
+  Case c = input_case(name, m.riv(), m.rf(), std::to_string(m.sets) + "\r\n");
+  c.arguments = arguments;
+  c.out = kDoneMessage;
+  c.after = m.tables();
+  return c;
+}
+
+TEST(ShapesE2E, TablesAreTheSumsInCellOrderWhateverTheShape) {
+  struct Shaped {
+    std::string name;
+    Model model;
+    std::vector<std::string> more;  // options besides --periods
+  };
+  const Shaped shapes[] = {
+      {"one period", {1, 5, 2, [](int c) { return std::vector<int>{2, 1, 2, 3, 1}[c - 1]; }}, {}},
+      {"3000 periods", {3000, 3, 3, [](int c) { return c == 2 ? 2 : 1; }}, {}},
+      {"30000 cells, commas", {3, 30000, 2, [](int c) { return 1 + (c / 1000) % 7; }, true}, {"--cells", "30000"}},
+      {"500 reaches", {4, 1200, 4, [](int c) { return (c * 7) % 500 + 1; }}, {"--reaches", "500", "--cells", "1200"}},
+      {"37 reaches and reach 0", {6, 80, 2, [](int c) { return c % 38; }}, {"--reaches", "37", "--cells", "80"}},
+      {"reach 0 first", {2, 4, 3, [](int c) { return std::vector<int>{0, 3, 0, 5}[c - 1]; }}, {"--reaches", "5"}},
+      {"every cell in reach 0", {3, 2, 2, [](int) { return 0; }}, {"--reaches", "4"}},
+      {"room for more cells than there are", {450, 10, 2, [](int c) { return c % 4 + 1; }}, {"--cells", "5000"}},
+  };
+  for (const Shaped& s : shapes) check_case(model_case(s.name, s.model, shape_arguments(s.model, s.more)));
+}
+
+// Without --reaches the reach rule is the plain run's: reaches 21 to 50 get
+// their message and are summed.
+TEST(ShapesE2E, OtherPeriodsKeepThePlainReachRule) {
+  const Model m{7, 3, 2, [](int c) { return c == 1 ? 25 : 3; }};
+  Case c = model_case("reach 25, 7 periods", m, shape_arguments(m));
+  c.out = kReachMessage + kDoneMessage;
+  check_case(c);
+}
+
+// The --periods option alone reads exactly that many records per set: the
+// plain run's 450 would find these files short.
+TEST(ShapesE2E, CountsAndReachesBeyondTheOptionsStopTheRun) {
+  const std::string wel = "2\r\n";
+  const std::string rf = "not read\r\n";
+  struct Stop {
+    std::string name;
+    std::vector<std::string> arguments;
+    std::string riv;
+    std::string out;
+    std::string note;  // the line before the report
+  };
+  const Stop stops[] = {
+      {"more cells than --cells", {"--cells", "2500"}, "2600 0 0\r\n", " ERROR - NUMBER OF RIVER CELLS NOT BETWEEN 1 - 2500\r\n", ""},
+      {"reach above --reaches",
+       {"--reaches", "10"},
+       "3 0 0\r\n1 1 1 0.5 10\r\n1 1 2 0.5 0\r\n1 1 3 0.5 11\r\n",
+       "",
+       "forrtl: TRANSF.RIV, line 4: reach 11 is not between 0 and 10 (--reaches 10); no table is written\n"},
+      {"negative reach on the line after its cell's first values",
+       {"--reaches", "10", "--periods", "3"},
+       "2 0 0\r\n1 1 1 0.5 4\r\n1 1 2\r\n0.5 -1\r\n",
+       "",
+       "forrtl: TRANSF.RIV, line 4: reach -1 is not between 0 and 10 (--reaches 10); no table is written\n"},
+  };
+  for (const Stop& s : stops) {
+    Case c = input_case(s.name, s.riv, rf, wel);
+    c.arguments = s.arguments;
+    c.out = s.out;
+    c.err = ErrorExpectation::report(s.note + kBoundsReport);
+    c.status = severe(161);
+    c.after = empty_outputs();
+    check_case(c);
+  }
+}
+
+TEST(ShapesE2E, CellCountMessageNamesTheCellsAllowed) {
+  const std::string rf = repeat("RF 1 1 1\r\nRF 1 1 2\r\n", 2);
+  Case c = input_case("no cells, --cells 2500", "0 0 0\r\n", rf, "2\r\n");
+  c.arguments = {"--cells", "2500", "--periods", "2"};
+  c.out = " ERROR - NUMBER OF RIVER CELLS NOT BETWEEN 1 - 2500\r\n" + kDoneMessage;
+  c.after = outputs("\r\n\r\n", "\r\n\r\n", "\r\n\r\n", "\r\n\r\n");
+  check_case(c);
+}
+
+// Null values across four sets of a model far larger than the plain run's
+// store: a null keeps the set before's value, through a chain of sets down
+// to zero in the first. Read from a file, the run keeps one period at a time
+// and reads the earlier sets' records again; read from a pipe, it keeps
+// every value. Both must give the same tables.
+Model model_with_nulls() {
+  Model m{20, 8000, 4, [](int c) { return 1 + c / 1500; }};
+  m.null = [](int set, int period, int cell) {
+    if (set == 0) return (cell + period) % 11 == 0;
+    if (cell % 5 == 0) return true;  // a chain down to the first set
+    return (cell * 31 + period * 7 + set) % 13 == 0 || cell == 8000;
+  };
+  return m;
+}
+
+TEST(ShapesE2E, NullValuesAcrossSetsOfALargeModel) {
+  const Model m = model_with_nulls();
+  check_case(model_case("nulls, 8000 cells", m, shape_arguments(m, {"--cells", "8000"})));
+}
+
+TEST(ShapesE2E, NullValuesAcrossSetsOfALargeModelReadFromAPipe) {
+  const Model m = model_with_nulls();
+  const std::string rf = m.rf();
+  TempDir dir;
+  dir.write("TRANSF.RIV", m.riv());
+  dir.write("TRANSF.WEL", "4\r\n");
+  ASSERT_EQ(mkfifo(dir.file("RF.TXT").c_str(), 0666), 0);
+  RunOptions options;
+  options.arguments = shape_arguments(m, {"--cells", "8000"});
+  RunningProgram program(dir, options);
+  const int fifo = open(dir.file("RF.TXT").c_str(), O_WRONLY);
+  ASSERT_GE(fifo, 0);
+  for (std::size_t written = 0; written < rf.size();) {
+    const ssize_t put = write(fifo, rf.data() + written, rf.size() - written);
+    ASSERT_GT(put, 0);
+    written += static_cast<std::size_t>(put);
+  }
+  close(fifo);
+  const RunResult result = program.wait();
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, kDoneMessage);
+  EXPECT_EQ(result.err, "");
+  for (const auto& [name, bytes] : m.tables()) EXPECT_EQ(dir.read(name), bytes) << name;
+}
+
+}  // namespace
+}  // namespace keldoran::e2e::tab
