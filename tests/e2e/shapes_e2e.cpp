@@ -33,7 +33,7 @@ std::string field_of(float value) {
   std::string text = "  0.0000E+00";
   if (value != 0.0f) {
     const reference::Digits d = reference::decimal_digits(value, 4);
-    char exponent[8];
+    char exponent[16];
     std::snprintf(exponent, sizeof exponent, "%c%02d", d.exponent < 0 ? '-' : '+', std::abs(d.exponent));
     text = std::string(value < 0 ? " -0." : "  0.") + d.digits + "E" + exponent;
   }
