@@ -5,6 +5,7 @@
 #include "records/console.h"
 #include "records/free_read.h"
 #include "runtime/conditions.h"
+#include "runtime/reports.h"
 #include "runtime/unit_failures.h"
 #include "tabulation/files.h"
 #include "tabulation/messages.h"
