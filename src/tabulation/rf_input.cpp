@@ -87,8 +87,9 @@ bool any_unread(const float* row, std::size_t cells) {
 // Where a period's values are read to. A null value keeps the same cell's
 // value of the same period in the set before (zero in the first set).
 // - Every value kept: the plain run's RF store, or, for a shape given on the
-//   command line and an RF.TXT that cannot be read twice (a pipe), a store
-//   of every cell and period. A null value leaves the store's element as the
+//   command line and an RF.TXT that cannot be read twice (a pipe), or for a
+//   reader that reads each record once only (the check), a store of every
+//   cell and period. A null value leaves the store's element as the
 //   set before left it.
 // - One period at a time: a shape given and an RF.TXT with a position. Each
 //   record's start is marked; a record with null values has them taken from
@@ -99,7 +100,7 @@ class RfRows {
   RfRows(RunState& state, int sets) : state_(state), cells_(state.cell_count > 0 ? static_cast<std::size_t>(state.cell_count) : 0) {
     periods_ = state.shape.periods;
     if (state.rf_store != nullptr) return;  // the plain run's store
-    if (records::mark_input(rf_unit).offset < 0) {
+    if (!state.one_period_at_a_time || records::mark_input(rf_unit).offset < 0) {
       state.rf_stride = cells_;
       state.rf_store = zero_floats(cells_ * static_cast<std::size_t>(periods_));
       return;

@@ -59,6 +59,9 @@ struct RunState {
   // run keeps one period's values at a time (rf_input.cpp).
   float* rf_store = nullptr;
   std::size_t rf_stride = 0;
+  // Without a store, keep one period at a time where RF.TXT can be read
+  // again (the run given a shape); otherwise a store of every value is made.
+  bool one_period_at_a_time = false;
   std::int32_t cell_count = 0;
   std::int32_t max_reach = 0;
   std::int32_t set_count = 0;
