@@ -2,10 +2,12 @@
 """Writes a full-size input set for timing whole runs.
 
     generate_input.py DIRECTORY [--cells N] [--reaches N] [--sets N]
-                      [--spelling NAME]
+                      [--periods N] [--spelling NAME]
 
 DIRECTORY receives TRANSF.RIV (header and one record per cell), RF.TXT (the
-RF sets, 450 records each) and TRANSF.WEL (the set count in columns 1 to 10).
+RF sets, 450 records each or --periods N) and TRANSF.WEL (the set count in
+columns 1 to 10). A model of another shape is run with keldoran --periods N
+--cells N --reaches N.
 The spelling says how RF.TXT is written:
 
   model        model output: "  0.1234568E+02", ten to a line, CR LF
@@ -165,10 +167,10 @@ def rf_record(spelling, set_number, period, cells, rng):
     return mixed_record(set_number, period, cells, rng)
 
 
-def write_rf_file(path, cells, sets, spelling, rng):
+def write_rf_file(path, cells, sets, spelling, rng, periods=PERIODS):
     with open(path, "w", newline="") as out:
         for set_number in range(1, sets + 1):
-            for period in range(1, PERIODS + 1):
+            for period in range(1, periods + 1):
                 out.write(rf_record(spelling, set_number, period, cells, rng))
 
 
@@ -178,13 +180,14 @@ def main():
     parser.add_argument("--cells", type=int, default=800)
     parser.add_argument("--reaches", type=int, default=20)
     parser.add_argument("--sets", type=int, default=4)
+    parser.add_argument("--periods", type=int, default=PERIODS)
     parser.add_argument("--spelling", choices=SPELLINGS, default="model")
     args = parser.parse_args()
 
     os.makedirs(args.directory, exist_ok=True)
     rng = random.Random(SEED)
     write_reach_file(os.path.join(args.directory, "TRANSF.RIV"), args.cells, args.reaches, rng)
-    write_rf_file(os.path.join(args.directory, "RF.TXT"), args.cells, args.sets, args.spelling, rng)
+    write_rf_file(os.path.join(args.directory, "RF.TXT"), args.cells, args.sets, args.spelling, rng, args.periods)
     with open(os.path.join(args.directory, "TRANSF.WEL"), "w", newline="") as out:
         out.write(f"{args.sets:10d}\r\n")
 
