@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Windows builds: cross-compiles the 32-bit and the 64-bit keldoran.exe with
-# mingw-w64, runs the Windows platform layer's test and a smoke run of the
-# 64-bit program under wine. The 32-bit program is built but not run: this
-# machine's kernel does not run 32-bit programs, so neither can wine here.
+# mingw-w64 and runs the 64-bit program's tests under wine (.ci/wine-tests.sh),
+# a smoke run and its .zip. The 32-bit program is built here but run by
+# .ci/windows32.sh, in a virtual machine: this machine's kernel does not run
+# 32-bit programs, so neither can wine here.
 #
 # Run from the repository root, as root (it installs what is missing):
 #   bash .ci/windows.sh [E2E_TESTS]
@@ -56,37 +57,7 @@ start=$(now)
 "$wineserver" -w
 echo "== wine prefix created in $(elapsed "$start" "$(now)") s"
 
-# Each wine session starts helper processes that inherit the output of the
-# program that started it and live until the server ends. A server that stays
-# up, with its helpers started here away from any captured output, lets every
-# later run end as soon as its program does.
-"$wineserver" -p
-"$wine" cmd /c exit </dev/null >/dev/null 2>&1
-
-echo "== Windows platform layer test (64-bit, under wine)"
-mkdir "$scratch/platform"
-cp build-win-platform64/platform_win32_test.exe "$scratch/platform/"
-(cd "$scratch/platform" && "$wine" platform_win32_test.exe </dev/null)
-
-# wine turns SIGINT into the console's control-C event; the test program's
-# handler names the event on standard error and exits with status 40.
-echo "== control-C reaches the console event handler"
-(cd "$scratch/platform" && exec "$wine" platform_win32_test.exe console \
-  </dev/null >console.out 2>console.err) &
-waiter=$!
-for _ in $(seq 300); do
-  [[ -s $scratch/platform/console.out ]] && break
-  sleep 0.1
-done
-kill -INT "$waiter" 2>/dev/null || true  # gone already: the checks below say so
-status=0
-wait "$waiter" || status=$?
-event=$(tr -d '\r' <"$scratch/platform/console.err")
-if [[ $status -ne 40 || $event != control-C ]]; then
-  echo "control-C: FAILED: exit status $status, event '$event'"
-  exit 1
-fi
-echo "control-C: passed"
+bash .ci/wine-tests.sh "$wine" "$wineserver" build-win64 build-win-platform64 "$e2e_tests"
 
 echo "== smoke run of build-win64/keldoran.exe in an empty directory"
 mkdir "$scratch/smoke"
@@ -138,12 +109,3 @@ for name in FROM1.TXT FROM2.TXT FROM3.TXT TO.TXT stdout.txt; do
   cmp -s "$folder/example/$name" "$folder/example/expected/$name" || zip_failed "$name differs from the example's"
 done
 echo "zip: passed ($(basename "${zips[0]}"): keldoran.exe $version gives the example's tables)"
-
-if [[ -n $e2e_tests ]]; then
-  echo "== end-to-end tests against build-win64/keldoran.exe under wine"
-  start=$(now)
-  KELDORAN_E2E_PROGRAM=$PWD/build-win64/keldoran.exe KELDORAN_E2E_RUNNER=$wine \
-    KELDORAN_E2E_FAULTY_PROGRAM=$PWD/build-win64/keldoran_faulty.exe \
-    "$e2e_tests" </dev/null
-  echo "== end-to-end tests under wine took $(elapsed "$start" "$(now)") s"
-fi

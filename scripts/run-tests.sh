@@ -4,8 +4,9 @@
 # programs (32-bit and 64-bit) and the end-to-end tests against the 64-bit one
 # under wine, then the packages, then the whole suite once more under
 # AddressSanitizer and UndefinedBehaviorSanitizer, every fuzz target for a
-# short while (KELDORAN_FUZZ_SECONDS each, 20 by default), and last the 32-bit
-# x86 and aarch64 builds tested under qemu.
+# short while (KELDORAN_FUZZ_SECONDS each, 20 by default), the 32-bit x86 and
+# aarch64 builds tested under qemu, and last the 32-bit Windows program tested
+# under wine inside a virtual machine.
 #
 #   bash scripts/run-tests.sh                       every stage, in order
 #   bash scripts/run-tests.sh --stage linux         one stage alone
@@ -25,6 +26,7 @@ stages=(
   "sanitizers  the Linux tests again under AddressSanitizer and UndefinedBehaviorSanitizer"
   "fuzz        every libFuzzer target from its seeds, KELDORAN_FUZZ_SECONDS (20) each"
   "emulated    32-bit x86 and aarch64 builds: unit and end-to-end tests under qemu"
+  "windows32   the 32-bit Windows build: its tests under wine in a Debian virtual machine (qemu)"
 )
 
 # The Linux build; the windows stage needs its end-to-end test binary too.
@@ -74,6 +76,13 @@ stage_fuzz() {
 stage_emulated() {
   build_linux
   (cd "$root" && bash .ci/emulated.sh "$root/build/tests/e2e_tests")
+}
+
+# Skips itself, with a message, where the machine cannot run a virtual
+# machine. The guest's disk is kept in build-vm/ between runs.
+stage_windows32() {
+  build_linux
+  (cd "$root" && bash .ci/windows32.sh "$root/build/tests/e2e_tests")
 }
 
 # --- choosing and running the stages --------------------------------------------
