@@ -15,19 +15,7 @@ e2e_tests=${1:-}
 packages=(cmake make g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 wine64)
 bash scripts/install-packages.sh "${packages[@]}"
 
-now() { date +%s.%N; }
-elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", b - a }'; }
-
-build() {  # build DIR TOOLCHAIN [SOURCE [TARGET]]
-  local dir=$1 toolchain=$2 source=${3:-.} target=${4:-all}
-  local start
-  start=$(now)
-  mkdir -p "$dir"
-  cmake -S "$source" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/$toolchain" \
-    -DKELDORAN_TESTS=OFF >"$dir/configure.log" 2>&1 || { cat "$dir/configure.log"; return 1; }
-  cmake --build "$dir" -j2 --target "$target"
-  echo "== $dir built in $(elapsed "$start" "$(now)") s"
-}
+. .ci/mingw-build.sh
 
 echo "== building the Windows programs"
 build build-win32 mingw-w64-i686.cmake

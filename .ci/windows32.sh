@@ -81,8 +81,14 @@ mkdir /tmp/programs /tmp/platform
 cp "\$root/build-win32/keldoran.exe" "\$root/build-win32/keldoran_faulty.exe" /tmp/programs/
 cp "\$root/build-win-platform32/platform_win32_test.exe" /tmp/platform/
 cp '$e2e_tests' /tmp/e2e_tests
-bash "\$root/.ci/wine-tests.sh" wine wineserver /tmp/programs /tmp/platform /tmp/e2e_tests
-echo \$? >/job/status
+# Through a pipe: on the console wine would add terminal control sequences.
+# The pipe ends when the wine server, which the tests keep up, and its
+# helper processes have ended too.
+{
+  bash "\$root/.ci/wine-tests.sh" /usr/bin/wine /usr/bin/wineserver /tmp/programs /tmp/platform /tmp/e2e_tests
+  echo \$? >/job/status
+  /usr/bin/wineserver -k
+} 2>&1 | cat
 EOF
 echo "== booting the guest: the tests under wine, 32-bit"
 start=$(now)
