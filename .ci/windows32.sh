@@ -21,8 +21,7 @@ set -euo pipefail
 e2e_tests=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 root=$PWD
 
-now() { date +%s.%N; }
-elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", b - a }'; }
+. .ci/mingw-build.sh
 stage_start=$(now)
 
 skip() {
@@ -52,18 +51,11 @@ if [[ ! -e $guest/ready ]]; then
   echo "== guest made in $(elapsed "$start" "$(now)") s"
 fi
 
-build() {  # build DIR [SOURCE [TARGET...]]
-  local dir=$1 source=${2:-.} start
-  start=$(now)
-  mkdir -p "$dir"
-  cmake -S "$source" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-i686.cmake" \
-    -DKELDORAN_TESTS=OFF >"$dir/configure.log" 2>&1 || { cat "$dir/configure.log"; return 1; }
-  cmake --build "$dir" -j2 --target "${@:3}"
-  echo "== $dir built in $(elapsed "$start" "$(now)") s"
-}
 echo "== building the 32-bit Windows programs"
-build build-win32 . keldoran keldoran_faulty
-build build-win-platform32 tests/platform_win32 platform_win32_test
+build build-win32 mingw-w64-i686.cmake
+# The test build, whose file calls can be made to fail.
+cmake --build build-win32 -j2 --target keldoran_faulty
+build build-win-platform32 mingw-w64-i686.cmake tests/platform_win32 platform_win32_test
 for exe in build-win32/keldoran.exe build-win32/keldoran_faulty.exe build-win-platform32/platform_win32_test.exe; do
   i686-w64-mingw32-objdump -f "$exe" | grep -q 'file format pei-i386' || { echo "$exe is not a 32-bit program"; exit 1; }
 done
