@@ -100,7 +100,18 @@ boot() {  # boot DIR JOB SECONDS [SHARED] [--keep]
 prefix_job() {  # prefix_job PATH
   cat >"$1" <<'EOF'
 export WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
-wineboot --init >/job/wineboot.log 2>&1 && wineserver -w && touch /job/prefix-made
+# The prefix is made when a 32-bit program then runs in it; a second try
+# where the first one did not get there.
+for try in 1 2; do
+  wineboot --init >>/job/wineboot.log 2>&1
+  echo "wineboot, try $try: status $?" >>/job/wineboot.log
+  wineserver -w
+  if wine cmd /c exit >>/job/wineboot.log 2>&1; then
+    touch /job/prefix-made
+    break
+  fi
+done
+wineserver -w
 du -sh /root/.wine
 EOF
 }
