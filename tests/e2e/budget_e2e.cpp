@@ -236,8 +236,10 @@ RunResult run_with(const TempDir& dir, const std::map<std::string, std::string>&
 }
 
 std::string with_paths_named(const std::string& text, const TempDir& dir) {
+  // The directory as the program reports it: a drive path on Windows.
+  const std::string shown = Target::current().full_path(dir.path(), "");
   std::string result = text;
-  for (std::size_t at; (at = result.find(dir.path())) != std::string::npos;) result.replace(at, dir.path().size(), "{DIR}");
+  for (std::size_t at; (at = result.find(shown)) != std::string::npos;) result.replace(at, shown.size(), "{DIR}/");
   return result;
 }
 
