@@ -26,8 +26,13 @@ stages=(
   "sanitizers  the Linux tests again under AddressSanitizer and UndefinedBehaviorSanitizer"
   "fuzz        every libFuzzer target from its seeds, KELDORAN_FUZZ_SECONDS (20) each"
   "emulated    32-bit x86 and aarch64 builds: unit and end-to-end tests under qemu"
-  "windows32   the 32-bit Windows build: its tests under wine in a Debian virtual machine (qemu)"
+  "windows32   the 32-bit Windows build: its tests under wine in a Debian virtual machine (qemu); only on request"
 )
+
+# Stages a plain run leaves out: run them with --stage NAME. The virtual
+# machine's first build of its guest disk has not yet been seen to succeed
+# from a fresh clone, and a full run must not hang on it.
+on_request=(windows32)
 
 # The Linux build; the windows stage needs its end-to-end test binary too.
 build_linux() {
@@ -121,7 +126,9 @@ while [ $# -gt 0 ]; do
   esac
 done
 if [ ${#chosen[@]} -eq 0 ]; then
-  mapfile -t chosen < <(stage_names)
+  for name in $(stage_names); do
+    [[ " ${on_request[*]} " == *" $name "* ]] || chosen+=("$name")
+  done
 fi
 for name in "${chosen[@]}"; do
   if ! is_stage "$name" || ! declare -F "stage_$name" >/dev/null; then

@@ -748,6 +748,10 @@ class InputCheck final : public StatementSink {
     Place at;
     std::string what;
     std::string advice;
+    // A comma between the record's integers in a comma-separated file reads
+    // like a thousands group ("1,1,101" holds "1,101") yet is most often just
+    // the separator: blamed only when nothing else in the record is.
+    bool weak = false;
   };
 
   void rf_statement(const WatchedStatement& s) {
@@ -797,12 +801,13 @@ class InputCheck final : public StatementSink {
         label_suspects(s, suspects);
         continue;
       }
-      comma_suspects(item, suspects);
+      comma_suspects(item, i, suspects);
       if (i >= 4 && !item.repeated) rf_value(item, set, period, i - 3);
     }
-    // A label with a blank is the cause only when nothing else is.
+    // A label with a blank, or a comma between the integers, is the cause
+    // only when nothing else is.
     std::stable_partition(suspects.begin(), suspects.end(),
-                          [](const Suspect& suspect) { return suspect.kind != "label with a blank"; });
+                          [](const Suspect& suspect) { return !suspect.weak; });
     if (s.failed) {
       if (!suspects.empty()) blame(suspects.front(), set, period);
       add_statement_stop(in, s, rf_role(s.items.size() - 1, set, period), "");
@@ -914,10 +919,10 @@ class InputCheck final : public StatementSink {
                        "): a run ends the label at the blank and reads " + quoted(next.text) +
                        " as value 2, so every later value of the record shifts by one place";
     suspects.push_back({"label with a blank", at, what,
-                        "quote the label ('" + label.text + " " + next.text + "') or write it without blanks"});
+                        "quote the label ('" + label.text + " " + next.text + "') or write it without blanks", true});
   }
 
-  void comma_suspects(const WatchedItem& item, std::vector<Suspect>& suspects) {
+  void comma_suspects(const WatchedItem& item, std::size_t index, std::vector<Suspect>& suspects) {
     if (item.after.size() < 2 || item.after[0] != ',' || item.delimited) return;
     const std::string_view after = std::string_view(item.after).substr(1);
     const bool thousands = starts_thousands_group(item.text, after);
@@ -942,7 +947,7 @@ class InputCheck final : public StatementSink {
                                        " are two values and every later value of the record shifts";
     std::string advice = thousands ? "write numbers without thousands separators: " + first + second
                                    : "write decimals with a point: " + first + "." + second;
-    suspects.push_back({kind, at, what, advice});
+    suspects.push_back({kind, at, what, advice, index <= 3 && !among_blanks});
   }
 
   void null_value(const WatchedItem& item, std::size_t i, long long set, long long period) {

@@ -122,6 +122,9 @@ const std::vector<CheckCase>& cases() {
     c.push_back({"thousands separator among blank-separated values",
                  [=](Inputs& in) { in.rf = replace_once(in.rf, "RF 1 1 1 1.25 ", "RF 1 1 1 1,001.25 "); },
                  "warning  RF.TXT, line 1, column 11: \"1,001.25\"", 1, RunBehaviour::completes()});
+    c.push_back({"thousands separator in a comma-separated record whose period has three digits",
+                 [](Inputs& in) { in.rf = edit_line(in.rf, 101, "RF 1 1 101 ", "RF,1,1,101,1,001.5,"); },
+                 "warning  RF.TXT, line 101, column 13: \"1,001.5\"", 1, RunBehaviour::completes()});
     c.push_back({"empty spreadsheet cell in set 2: a null value",
                  [](Inputs& in) { in.rf = edit_line(in.rf, 451, "RF 1 1 1 2.5 ", "RF,1,1,1,,"); },
                  "warning  RF.TXT, line 451, column 10: \",\"", 1, RunBehaviour::completes()});
