@@ -36,6 +36,7 @@
 #include "numbers/real_text_scan.h"
 #include "records/free_read_steps.h"
 #include "records/observed_reads.h"
+#include "records/read_observer.h"
 #include "records/value_runs.h"
 #include "runtime/unit_connection.h"
 

@@ -8,8 +8,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "records/read_observer.h"
 #include "runtime/units.h"
+
+namespace keldoran::records {
+class ReadObserver;  // the dry run's watcher: only its address is held here
+}  // namespace keldoran::records
 
 namespace keldoran::records {
 

@@ -3,8 +3,15 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
-#include "records/free_read.h"
+#include "records/free_read_state.h"
+
+namespace keldoran::records {
+// Declared in full with the observer; what is handed over here is only named.
+enum class ItemKind : std::uint8_t;
+enum class Taken : std::uint8_t;
+}  // namespace keldoran::records
 
 namespace keldoran::records::observed {
 
