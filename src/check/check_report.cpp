@@ -23,8 +23,27 @@ std::string plural(long long count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
+// The shape a run is given, in the modeller's words.
+void write_shape(std::string& out, const tabulation::RunShape& shape) {
+  if (!shape.given) return;
+  std::string line = "  Shape       sets of " + plural(shape.periods, "period", "periods") + ", up to " +
+                     plural(shape.cell_capacity, "cell", "cells") + ", ";
+  line += shape.reaches_given() ? "reaches 0 to " + std::to_string(shape.reaches) + " (0: in no reach, not counted)"
+                                : std::string("reaches 1 to 20 (21 to 50 with a message)");
+  add_line(out, line);
+}
+
+void write_shape_options(std::string& out, const std::vector<std::string>& options) {
+  if (options.empty()) return;
+  std::string given;
+  for (const std::string& option : options) given += " " + option;
+  add_line(out, "  These inputs look like a model of another shape: run with" + given);
+  add_line(out, "              (check them so first: keldoran --check" + given + ")");
+}
+
 void write_summary(std::string& out, const CheckSummary& s) {
   add_line(out, "What a run would read");
+  write_shape(out, s.shape);
   if (s.set_count_known) {
     add_line(out, "  TRANSF.WEL  set count " + std::to_string(s.set_count) + " (line 1, columns 1-10: \"" +
                       s.set_count_field + "\"): " + plural(s.sets_to_read, "RF set", "RF sets") + " to read");
@@ -58,14 +77,18 @@ void write_summary(std::string& out, const CheckSummary& s) {
     const std::int32_t lines = columns > 0 ? (columns + 19) / 20 : 1;
     add_line(out, "              max_reach " + std::to_string(s.max_reach) + ": every table gets " +
                       plural(columns, "column", "columns") + " and " + plural(lines, "line", "lines") +
-                      " per period (" + std::to_string(lines * tabulation::period_count) + " lines)");
+                      " per period (" + std::to_string(static_cast<long long>(lines) * s.shape.periods) + " lines)");
+    if (s.cells_in_no_reach > 0) {
+      add_line(out, "              reach 0: " + plural(s.cells_in_no_reach, "cell", "cells") +
+                        " in no reach, not counted in any table");
+    }
   }
   if (!s.records_read.empty()) {
     std::string line = "  RF.TXT      RF records read per set:";
     for (std::size_t i = 0; i < s.records_read.size(); ++i) {
       line += (i == 0 ? " " : ", ") + std::to_string(s.records_read[i]);
     }
-    line += " (a run reads " + std::to_string(tabulation::period_count) + " per set)";
+    line += " (a run reads " + std::to_string(s.shape.periods) + " per set)";
     add_line(out, line);
     std::string sets = "              ";
     for (int set = 1; set <= s.sets_to_read; ++set) {
@@ -76,6 +99,7 @@ void write_summary(std::string& out, const CheckSummary& s) {
     add_line(out, sets);
   }
   if (!s.not_read_note.empty()) add_line(out, "  " + s.not_read_note);
+  write_shape_options(out, s.shape_options);
 }
 
 const char* weight_word(FindingWeight weight) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tabulation/run_options.h"
+
 namespace keldoran::check {
 
 // A note tells what a run does that is right but worth knowing (its tables
@@ -41,6 +43,7 @@ struct Finding {
 
 // What a run would read, as far as the check got.
 struct CheckSummary {
+  tabulation::RunShape shape;  // as the command line gives it
   bool set_count_known = false;
   std::int32_t set_count = 0;
   std::string set_count_field;  // columns 1 to 10 of the control file's first record
@@ -52,6 +55,10 @@ struct CheckSummary {
   int sets_to_read = 0;
   std::vector<int> records_read;  // RF records read, per set
   std::string not_read_note;      // why part of the inputs was not read
+  long long cells_in_no_reach = 0;  // reach 0 under --reaches: not counted
+  // The shape options the inputs seem to need ("--periods 365"), with those
+  // given that still hold; empty when the inputs fit the run's shape.
+  std::vector<std::string> shape_options;
 };
 
 class CheckReport {

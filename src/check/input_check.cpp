@@ -12,6 +12,7 @@
 #include "check/check_report.h"
 #include "check/check_text_scans.h"
 #include "check/read_watch.h"
+#include "check/set_length.h"
 #include "platform/platform.h"
 #include "records/input_records.h"
 #include "records/read_observer.h"
@@ -111,13 +112,19 @@ struct ItemRole {
   Field field;
 };
 
-std::string field_advice(Field field) {
+std::string field_advice(Field field, const tab::RunShape& shape) {
   switch (field) {
     case Field::label:
       return "write the label as one word, or quote it ('M3/D', 'RIVER 1') when it holds blanks, commas or slashes";
-    case Field::count: return "write the number of cell lines that follow as a whole number, 1 to 800";
+    case Field::count:
+      return "write the number of cell lines that follow as a whole number, 1 to " + std::to_string(shape.cell_capacity);
     case Field::integer: return "write a whole number here";
-    case Field::reach: return "write the reach number as a whole number, 1 to 20 (21 to 50 with a message)";
+    case Field::reach:
+      if (shape.reaches_given()) {
+        return "write the reach number as a whole number, 0 to " + std::to_string(shape.reaches) +
+               " (0: the cell is in no reach)";
+      }
+      return "write the reach number as a whole number, 1 to 20 (21 to 50 with a message)";
     case Field::real:
       return "write a plain number here (digits, a point, an exponent: 1.5, -2.5E-03), values separated by blanks or "
              "commas";
@@ -127,7 +134,12 @@ std::string field_advice(Field field) {
 
 class InputCheck final : public StatementSink {
  public:
-  InputCheck(CheckReport& report) : report_(report), summary_(report.summary()), state_(new tab::RunState()) {}
+  InputCheck(CheckReport& report, const tab::RunShape& shape)
+      : report_(report), summary_(report.summary()), shape_(shape), periods_(shape.periods), state_(new tab::RunState()) {
+    state_->shape = shape;
+    state_->values_looked_at_only = true;
+    summary_.shape = shape;
+  }
 
   void run() {
     // Connected in the run's order; the output files are never touched.
@@ -142,7 +154,25 @@ class InputCheck final : public StatementSink {
     } else if (rf_.open) {
       summary_.not_read_note = "RF.TXT not checked: its records depend on the cells of TRANSF.RIV";
     }
+    summary_.shape_options = shape_options();
     for (Finding& finding : findings_) report_.add(std::move(finding));
+  }
+
+  // The options that fit the inputs: those they seem to need, with the
+  // ones given that still hold; none when the inputs fit as they are.
+  std::vector<std::string> shape_options() const {
+    if (hint_periods_ == 0 && hint_cells_ == 0 && hint_reaches_ == 0) return {};
+    std::vector<std::string> options;
+    const auto option = [&](const char* name, std::int32_t hint, std::int32_t given) {
+      if (hint > 0) given = hint;
+      if (given > 0) options.push_back(std::string(name) + " " + std::to_string(given));
+    };
+    const bool periods_given = shape_.given && shape_.periods != tab::RunShape::plain_periods;
+    const bool cells_given = shape_.given && shape_.cell_capacity != tab::RunShape::plain_cells;
+    option("--periods", hint_periods_, periods_given ? shape_.periods : 0);
+    option("--cells", hint_cells_, cells_given ? shape_.cell_capacity : 0);
+    option("--reaches", hint_reaches_, shape_.reaches);
+    return options;
   }
 
   // --- what the reader hands over -------------------------------------------------
@@ -372,7 +402,7 @@ class InputCheck final : public StatementSink {
     }
     Place at = place_of(item);
     std::string cause;
-    std::string advice = field_advice(role.field);
+    std::string advice = field_advice(role.field, shape_);
     const std::string& t = item.text;
     const std::optional<double> number = number_in(t);
     const RecordMarks& marks = watch_.marks(in.unit);
@@ -438,12 +468,11 @@ class InputCheck final : public StatementSink {
     tab::ReachInput read = tab::ReachInput::complete;
     if (!attempt([&] { read = tab::read_reach_assignment(*state_); })) {
       if (last_stop_ && last_stop_->condition.value == runtime::conditions::array_bounds.value) {
-        const std::int32_t cell_count = state_->cell_count;
-        add(FindingWeight::stop, reach_, RunStage::read_reach, cell_count_place_,
-            "cell count " + std::to_string(cell_count) + ": a run prints \"" +
-                std::string(messages::cell_count_out_of_range) + "\" and, the cell store holding 800 cells, stops "
-                "with:\n  " + last_stop_->report,
-            field_advice(Field::count));
+        if (state_->cell_count > shape_.cell_capacity) {
+          cells_beyond_store();
+        } else {
+          reach_beyond_option();
+        }
       }
       summary_.cells_known = header_read_;
       summary_.cell_count = state_->cell_count;
@@ -459,7 +488,7 @@ class InputCheck final : public StatementSink {
       add(FindingWeight::warning, reach_, RunStage::read_reach, cell_count_place_,
           "cell count " + std::to_string(cell_count) + ": a run prints \"" +
               std::string(messages::cell_count_out_of_range) + "\", reads no cell and writes empty tables",
-          field_advice(Field::count));
+          field_advice(Field::count, shape_));
     }
     summary_.max_reach = tab::find_max_reach(*state_);
     if (read == tab::ReachInput::cut_short) return false;
@@ -469,6 +498,41 @@ class InputCheck final : public StatementSink {
     find_unnamed_reaches();
     find_leftover_cells();
     return true;
+  }
+
+  void cells_beyond_store() {
+    const std::int32_t cell_count = state_->cell_count;
+    const std::string capacity = std::to_string(shape_.cell_capacity);
+    std::string advice = field_advice(Field::count, shape_);
+    if (cell_count <= tab::max_cells) {
+      hint_cells_ = cell_count;
+      advice = "if the model has " + std::to_string(cell_count) + " river cells, run with --cells " +
+               std::to_string(cell_count) + "; otherwise " + advice;
+    }
+    add(FindingWeight::stop, reach_, RunStage::read_reach, cell_count_place_,
+        "cell count " + std::to_string(cell_count) + ": a run prints \"" + tab::cell_count_message(shape_) +
+            "\" and, the cell store holding " + capacity + " cells" +
+            (shape_.given ? " (--cells " + capacity + ")" : std::string()) + ", stops with:\n  " +
+            indent(last_stop_->report),
+        advice);
+  }
+
+  // With --reaches N a run stops at the first cell whose reach is not 0 to N.
+  void reach_beyond_option() {
+    const std::int32_t cell = cells_read_;
+    if (cell < 1 || static_cast<std::size_t>(cell) > reach_places_.size()) return;
+    const std::int32_t reach = state_->cells[cell - 1].reach;
+    const std::string limit = std::to_string(shape_.reaches);
+    std::string advice = "a reach number is 0 or more: check that the line's fifth value is the reach";
+    if (reach > shape_.reaches) {
+      advice = "if reach " + std::to_string(reach) + " is right, run with --reaches set to the largest reach of "
+               "TRANSF.RIV (" + std::to_string(reach) + " or more); otherwise " + field_advice(Field::reach, shape_);
+    }
+    add(FindingWeight::stop, reach_, RunStage::read_reach, reach_places_[static_cast<std::size_t>(cell - 1)],
+        "cell " + std::to_string(cell) + " names reach " + std::to_string(reach) + ", outside 0 to " + limit +
+            " (--reaches " + limit + "): a run stops at this cell, before any table is written, with:\n  " +
+            indent(last_stop_->report),
+        advice);
   }
 
   ItemRole reach_role(long long index, std::size_t item) const {
@@ -539,13 +603,13 @@ class InputCheck final : public StatementSink {
                "the reach number of cell " + std::to_string(cell) + " is written with a fraction: a run takes " +
                    quoted(reach.text) + " as reach " + std::to_string(state_->cells[cell - 1].reach) +
                    " (an integer item keeps the whole part)",
-               field_advice(Field::reach));
+               field_advice(Field::reach, shape_));
     }
     if (reach.taken == Taken::null_value && !counted(in, "null reach", place_of(reach))) {
       add_kind("null reach", FindingWeight::warning, in, place_of(reach),
                "an empty field where cell " + std::to_string(cell) +
                    "'s reach number belongs: a run reads no value, and the cell's reach stays 0",
-               field_advice(Field::reach));
+               field_advice(Field::reach, shape_));
     }
   }
 
@@ -581,7 +645,20 @@ class InputCheck final : public StatementSink {
   }
 
   void find_reaches_out_of_range() {
+    if (shape_.reaches_given()) {
+      // Every reach is 0 to N: the run checked them as it read them.
+      summary_.cells_in_no_reach = std::count(summary_.cell_reaches.begin(), summary_.cell_reaches.end(), 0);
+      return;
+    }
     const std::int32_t cells = static_cast<std::int32_t>(summary_.cell_reaches.size());
+    const bool any_negative = std::any_of(summary_.cell_reaches.begin(), summary_.cell_reaches.end(),
+                                          [](std::int32_t reach) { return reach < 0; });
+    // A model of more reaches, or one whose reach 0 means "in no reach", is
+    // what --reaches is for.
+    const std::int32_t reaches_option = std::max(summary_.max_reach, 1);
+    const bool option_fits = !any_negative && summary_.max_reach <= tab::max_reaches &&
+                             static_cast<std::int64_t>(reaches_option) * periods_ <= tab::max_reach_periods;
+    const std::string run_with = "run with --reaches " + std::to_string(reaches_option);
     long long summed = 0;  // 21 to 50: a message, and the tables hold them
     for (std::int32_t k = 0; k < cells && k < static_cast<std::int32_t>(reach_places_.size()); ++k) {
       const std::int32_t reach = summary_.cell_reaches[k];
@@ -592,13 +669,22 @@ class InputCheck final : public StatementSink {
       }
       if (reach >= tab::lowest_valid_reach && reach <= tab::reach_capacity) continue;
       if (!counted(reach_, "reach beyond the tables", at)) {
+        std::string advice = reach < 1 ? "a reach number is 1 or more: check that the line's fifth value is the reach"
+                                       : field_advice(Field::reach, shape_);
+        if (option_fits && reach == 0) {
+          advice = "if reach 0 means a cell in no reach, " + run_with + ": a cell of reach 0 is then not counted; "
+                   "otherwise check that the line's fifth value is the reach";
+        } else if (option_fits) {
+          advice = "if the model has " + std::to_string(reaches_option) + " reaches, " + run_with + "; otherwise " +
+                   advice;
+        }
+        if (option_fits) hint_reaches_ = reaches_option;
         add_kind("reach beyond the tables", FindingWeight::stop, reach_, at,
                  "cell " + std::to_string(k + 1) + " names reach " + std::to_string(reach) + ": a run prints \"" +
                      std::string(messages::reach_out_of_range) +
                      "\" and, the tables holding reaches 1 to 50 only, stops after the cells with:\n"
                      "  forrtl: severe (161): Program Exception - array bounds exceeded",
-                 reach < 1 ? "a reach number is 1 or more: check that the line's fifth value is the reach"
-                           : field_advice(Field::reach));
+                 advice);
       }
     }
     if (summed > 0) {
@@ -608,13 +694,28 @@ class InputCheck final : public StatementSink {
           plural(summed, "cell names", "cells name") + " a reach from 21 to 50: a run prints \"" +
               std::string(messages::reach_out_of_range) + "\" " + plural(message_count, "time", "times") +
               ", and sums them all the same: the tables hold reaches up to " + std::to_string(summary_.max_reach),
-          "nothing to do if the model has that many reaches; the messages can be ignored");
+          option_fits ? "nothing to do if the model has that many reaches; " + run_with + " to go without the messages"
+                      : std::string("nothing to do if the model has that many reaches; the messages can be ignored"));
+    if (summed > 0 && option_fits) hint_reaches_ = reaches_option;
+    // One cell of reach 37 among reaches 1 to 6 is more likely a slip than a
+    // model of 37 reaches: the summary names --reaches only when most
+    // reaches up to the largest have cells.
+    if (hint_reaches_ > 0 && 2 * reaches_with_cells() < summary_.max_reach) hint_reaches_ = 0;
     }
+  }
+
+  std::int32_t reaches_with_cells() const {
+    std::vector<std::int32_t> reaches;
+    for (const std::int32_t reach : summary_.cell_reaches) {
+      if (reach >= 1 && reach <= summary_.max_reach) reaches.push_back(reach);
+    }
+    std::sort(reaches.begin(), reaches.end());
+    return static_cast<std::int32_t>(std::unique(reaches.begin(), reaches.end()) - reaches.begin());
   }
 
   void find_unnamed_reaches() {
     const std::int32_t highest = summary_.max_reach;
-    if (highest < 2 || highest > tab::reach_capacity) return;
+    if (highest < 2 || highest > (shape_.reaches_given() ? shape_.reaches : tab::reach_capacity)) return;
     std::vector<bool> named(static_cast<std::size_t>(highest) + 1, false);
     std::size_t highest_cell = 0;
     for (std::size_t i = 0; i < summary_.cell_reaches.size(); ++i) {
@@ -681,27 +782,30 @@ class InputCheck final : public StatementSink {
     cells_ = std::max(state_->cell_count, 0);
     summary_.records_read.assign(1, 0);
     if (!attempt([&] { tab::read_rf_sets(*state_, nullptr); })) {
+      find_file_set_length(0);
       finish_rf();
       return;
     }
-    finish_rf();
     const Leftover left = leftover_lines(rf_);
-    if (left.lines == 0) return;
-    const long long records_read = static_cast<long long>(sets_) * tab::period_count;
+    const long long records_read = static_cast<long long>(sets_) * periods_;
     const long long per_record = rf_lines_ > 0 ? rf_lines_ : 1;
     const long long more_records = (left.lines + per_record - 1) / per_record;
+    find_file_set_length(records_read + more_records);
+    finish_rf();
+    if (left.lines == 0) return;
     std::string what = plural(left.lines, "line with values follows", "lines with values follow") +
                        " the last RF record a run reads (" + std::to_string(sets_) + " sets of " +
-                       std::to_string(tab::period_count) + " records";
+                       std::to_string(periods_) + " records";
     what += summary_.set_count_known ? ", as TRANSF.WEL's set count " + std::to_string(summary_.set_count) + " says)"
                                      : ")";
     what += "; about " + plural(more_records, "more RF record", "more RF records");
-    const long long more_sets = more_records / tab::period_count;
+    const long long more_sets = more_records / periods_;
     if (more_sets > 0) what += ", that is " + plural(more_sets, "more whole set", "more whole sets");
     const long long total_sets = sets_ + more_sets;
-    (void)records_read;
     std::string advice = "make the set count in TRANSF.WEL match the sets in RF.TXT, or remove the extra lines";
-    if (total_sets > sets_ && total_sets <= tab::table_slot_count) {
+    if (hint_periods_ > periods_) {
+      advice = periods_advice();
+    } else if (total_sets > sets_ && total_sets <= tab::table_slot_count) {
       advice = "if RF.TXT holds " + std::to_string(total_sets) + " sets, write " + std::to_string(total_sets) +
                " in columns 1 to 10 of TRANSF.WEL's first line (it holds " +
                (summary_.set_count_known ? std::to_string(summary_.set_count) : std::string("none")) +
@@ -710,8 +814,30 @@ class InputCheck final : public StatementSink {
     add(FindingWeight::warning, rf_, RunStage::read_rf, left.first, what + ", never read", advice);
   }
 
+  // When the file's own period numbers show sets of another length than a
+  // run reads, that length is the --periods the file needs.
+  void find_file_set_length(long long records_in_file) {
+    const std::int32_t length = set_length_shown(file_periods_, records_in_file, sets_);
+    if (length > 0 && length != periods_ && length <= tab::max_periods) hint_periods_ = length;
+  }
+
+  std::string periods_given() const {
+    return shape_.given ? " (--periods " + std::to_string(periods_) + ")" : std::string();
+  }
+
+  std::string periods_advice() const {
+    const std::string periods = std::to_string(hint_periods_);
+    return "RF.TXT seems to hold sets of " + periods + " periods: run with --periods " + periods;
+  }
+
   std::string rf_end_advice() const {
-    return "give RF.TXT " + std::to_string(sets_) + " sets of " + std::to_string(tab::period_count) +
+    // Sets shorter than a run's: the file ends before the run's last set.
+    const std::int32_t shown = set_length_shown(file_periods_, 0, sets_);
+    if (shown > 0 && shown < periods_) {
+      return "RF.TXT seems to hold sets of " + std::to_string(shown) + " periods: run with --periods " +
+             std::to_string(shown);
+    }
+    return "give RF.TXT " + std::to_string(sets_) + " sets of " + std::to_string(periods_) +
            " records, each a label, three integers and " + std::to_string(cells_) +
            " RF values (the cell count of TRANSF.RIV), or make TRANSF.WEL's set count the number of sets it holds";
   }
@@ -757,8 +883,8 @@ class InputCheck final : public StatementSink {
   void rf_statement(const WatchedStatement& s) {
     const Input& in = rf_;
     look_at_marks(in);
-    const long long set = (s.index - 1) / tab::period_count + 1;
-    const long long period = (s.index - 1) % tab::period_count + 1;
+    const long long set = (s.index - 1) / periods_ + 1;
+    const long long period = (s.index - 1) % periods_ + 1;
     if (s.items.empty()) return;
     const std::int32_t start = s.items.front().line;
     const std::int32_t lines = s.end_line - start + 1;
@@ -819,7 +945,12 @@ class InputCheck final : public StatementSink {
     if (s.items.size() > 3 && s.items[3].taken == Taken::value) {
       if (const std::optional<double> p = number_in(s.items[3].text)) period_read = static_cast<std::int32_t>(*p);
     }
+    // A number that goes on from the record before, or starts again at 1:
+    // the file's own numbering, not values shifted out of place.
+    const bool in_sequence = period_read == 1 || period_read == last_period_ + 1;
     last_period_ = period_read;
+    const bool period_taken = s.items.size() > 3 && s.items[3].taken == Taken::value;
+    file_periods_.push_back(period_taken ? period_read : unknown_period);
     const bool mismatch = period_read != period;
     if (mismatch && s.items.size() > 3) {
       // A period item that took no value (a slash, a null value) is the
@@ -831,7 +962,7 @@ class InputCheck final : public StatementSink {
     }
     if (slash) return;
     const bool left_unread = !s.rest.empty();
-    if (!left_unread && !spilled && !mismatch) {
+    if (!left_unread && !spilled && (!mismatch || in_sequence)) {
       // A comma inside a number among values separated by blanks shifts
       // values even where the count still fits.
       for (const Suspect& suspect : suspects) {
@@ -909,7 +1040,7 @@ class InputCheck final : public StatementSink {
     if (next.line != label.line || next.taken != Taken::value) return;
     // Confirmed when the label taken whole would put the period number in
     // its place: the value after the period's place is the period.
-    const long long period = (s.index - 1) % tab::period_count + 1;
+    const long long period = (s.index - 1) % periods_ + 1;
     const std::optional<double> period_read = number_in(s.items[3].text);
     const std::optional<double> one_later = number_in(s.items[4].text);
     if (!one_later || *one_later != static_cast<double>(period)) return;
@@ -1073,9 +1204,9 @@ class InputCheck final : public StatementSink {
     bool counted_on = true;
     for (const PeriodMismatch& m : mismatches_) {
       same_offset = same_offset && m.read - m.period == first.read - first.period;
-      counted_on = counted_on && m.set > 1 && m.read == m.period + (m.set - 1) * tab::period_count;
+      counted_on = counted_on && m.set > 1 && m.read == m.period + (m.set - 1) * periods_;
     }
-    std::string advice = "number the RF records of every set 1 to " + std::to_string(tab::period_count) + ", in order";
+    std::string advice = "number the RF records of every set 1 to " + std::to_string(periods_) + ", in order";
     const long long offset = static_cast<long long>(first.read) - first.period;
     Place at = first.at;
     bool restarts = first.read == 1 && first.period > 1;
@@ -1083,18 +1214,36 @@ class InputCheck final : public StatementSink {
       const PeriodMismatch& m = mismatches_[i];
       restarts = m.set != first.set || m.read == m.period - (first.period - 1);
     }
-    if (restarts) {
+    if (hint_periods_ > 0 && hint_periods_ < periods_) {
+      const std::string held = std::to_string(hint_periods_);
+      what = "the period numbers start again at 1 in the record a run reads as period " +
+             std::to_string(hint_periods_ + 1) + " of set 1: the sets of RF.TXT hold " + held + " records each (periods 1 to " +
+             held + "), and a run reads " + std::to_string(periods_) + " to a set" + periods_given() +
+             ", so its sets and periods do not line up with the file's (" +
+             plural(mismatch_count_, "record", "records") + " out of step; " + plural(message_count, "message", "messages") +
+             ")";
+      advice = periods_advice();
+    } else if (hint_periods_ > periods_) {
+      what = "the period numbers go on past " + std::to_string(periods_) + ": the record a run reads as period " +
+             std::to_string(first.period) + " of set " + std::to_string(first.set) + " is numbered " +
+             std::to_string(first.read) + "; the sets of RF.TXT seem to hold " + std::to_string(hint_periods_) +
+             " records each, and a run reads " + std::to_string(periods_) + " to a set" + periods_given() +
+             ", so its sets and periods do not line up with the file's (" +
+             plural(mismatch_count_, "record", "records") + " out of step; " + plural(message_count, "message", "messages") +
+             ")";
+      advice = periods_advice();
+    } else if (restarts) {
       // The numbers start again: a set of the file holds fewer records.
       const long long held = first.period - 1;
       what = "the period numbers start again at 1 in the record a run reads as period " + std::to_string(first.period) +
              " of set " + std::to_string(first.set) + ": the sets of RF.TXT seem to hold " +
-             plural(held, "record", "records") + " each, and a run reads " + std::to_string(tab::period_count) +
+             plural(held, "record", "records") + " each, and a run reads " + std::to_string(periods_) +
              " to a set, so its sets and periods do not line up with the file's (" +
              plural(mismatch_count_, "record", "records") + " out of step; " + plural(message_count, "message", "messages") +
              ")";
-      advice = "give every set " + std::to_string(tab::period_count) + " RF records, periods 1 to " +
-               std::to_string(tab::period_count) + " (the program reads " + std::to_string(tab::period_count) +
-               " periods; a model of " + std::to_string(held) + " periods needs its sets filled up)";
+      advice = "give every set " + std::to_string(periods_) + " RF records, periods 1 to " + std::to_string(periods_) +
+               ", or, if every set of RF.TXT holds " + std::to_string(held) + ", run with --periods " +
+               std::to_string(held);
     } else if (same_offset && offset == -1) {
       what += "\nevery period number is one less than expected: numbered from 0?";
       advice = "number the periods from 1, not 0: a run takes the record it reads first as period 1";
@@ -1103,7 +1252,7 @@ class InputCheck final : public StatementSink {
               (offset < 0 ? " less" : " more") + " than expected";
     } else if (counted_on) {
       what += "\nthe period numbers count on from set to set; a run expects each set to start again at 1";
-      advice = "number the periods of each set 1 to " + std::to_string(tab::period_count);
+      advice = "number the periods of each set 1 to " + std::to_string(periods_);
     }
     what += "; the first:";
     for (std::size_t i = 0; i < mismatches_.size() && i < 3; ++i) {
@@ -1116,6 +1265,8 @@ class InputCheck final : public StatementSink {
 
   CheckReport& report_;
   CheckSummary& summary_;
+  const tab::RunShape shape_;
+  const int periods_;  // RF records per set, as a run reads them
   std::unique_ptr<tab::RunState> state_;
   ReadWatch watch_{*this};
   std::vector<Finding> findings_;
@@ -1144,6 +1295,12 @@ class InputCheck final : public StatementSink {
   std::int32_t rf_lines_ = 0;  // lines of the first RF record
   std::int32_t last_period_ = 0;
   std::vector<PeriodMismatch> mismatches_;
+  std::vector<std::int32_t> file_periods_;  // the period number of each RF record read
+  // The options the inputs seem to need (0: none): what the check tells
+  // the modeller to run with.
+  std::int32_t hint_periods_ = 0;
+  std::int32_t hint_cells_ = 0;
+  std::int32_t hint_reaches_ = 0;
   long long mismatch_count_ = 0;
   std::vector<Place> sentinels_;
   std::string sentinel_text_;
@@ -1163,11 +1320,11 @@ void print(const std::string& text) { platform::write_bytes(platform::standard_o
 
 }  // namespace
 
-int check_inputs(const tabulation::RunOptions& /*options*/, const CheckOptions& check_options) {
+int check_inputs(const tabulation::RunOptions& options, const CheckOptions& check_options) {
   CheckReport report(check_options.all_positions);
   int status = 2;
   try {
-    InputCheck check(report);
+    InputCheck check(report, options.shape);
     check.run();
     print(report.text(current_directory()));
     status = report.exit_status();

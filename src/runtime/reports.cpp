@@ -133,13 +133,17 @@ void append_platform_error_line(TextBuffer& text, std::uint32_t code) {
   text.append('\n');
 }
 
+void append_note_line(TextBuffer& text, std::string_view note) {
+  text.append("forrtl: ");
+  text.append(note);
+  text.append('\n');
+}
+
 void report_note(std::string_view text) {
   wait_if_another_thread_is_ending();
   char line[600];
   TextBuffer note(line, sizeof line);
-  note.append("forrtl: ");
-  note.append(text);
-  note.append('\n');
+  append_note_line(note, text);
   write_to_diagnostic_stream(note.view());
 }
 

@@ -35,5 +35,7 @@ void append_platform_error_line(TextBuffer& text, std::uint32_t code);
 // The line "forrtl: " with `text`: what the program says about its own
 // stop, written before the severe report of that stop.
 void report_note(std::string_view text);
+// That line alone, with its line end.
+void append_note_line(TextBuffer& text, std::string_view note);
 
 }  // namespace keldoran::runtime

@@ -9,10 +9,12 @@ namespace {
 
 UnitFailureHook unit_failure_hook = nullptr;
 
-[[noreturn]] void hand_to_hook(Condition condition, std::int32_t unit, std::string_view name, std::uint32_t os_error) {
+[[noreturn]] void hand_to_hook(Condition condition, std::int32_t unit, std::string_view name, std::uint32_t os_error,
+                               std::string_view note = {}) {
   char lines[1600];
   TextBuffer report(lines, sizeof lines);
   if (os_error != 0) append_platform_error_line(report, os_error);
+  if (!note.empty()) append_note_line(report, note);
   append_report_line(report, condition, unit, name);
   unit_failure_hook({condition, unit, name, report.view()});
   report_severe(condition, unit, name);  // a hook that returns gets the report after all
@@ -40,8 +42,9 @@ void report_unit_failure(UnitAction action, Condition condition, UnitBlock& bloc
 
 void report_unknown_unit(Condition condition, std::int32_t unit) { report_severe(condition, unit, "unknown"); }
 
-void report_store_fault(Condition condition) {
-  if (unit_failure_hook != nullptr) hand_to_hook(condition, 0, {}, 0);
+void report_store_fault(Condition condition, std::string_view note) {
+  if (unit_failure_hook != nullptr) hand_to_hook(condition, 0, {}, 0, note);
+  if (!note.empty()) report_note(note);
   report_processor_exception(condition);
 }
 

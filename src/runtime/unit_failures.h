@@ -26,8 +26,9 @@ enum class UnitAction { nothing, release, discard };
 
 // A fault of the run's own stores (a reach or cell count beyond what they
 // hold), with no unit: reported as a processor exception (161), or handed to
-// the hook.
-[[noreturn]] void report_store_fault(Condition condition);
+// the hook. A `note`, when given, is printed first as a line of its own
+// ("forrtl: " and the note), and is part of what the hook is handed.
+[[noreturn]] void report_store_fault(Condition condition, std::string_view note = {});
 
 // A hook that takes over the failures of statements on units, and the
 // store faults, in place of the report: a dry run installs one that records

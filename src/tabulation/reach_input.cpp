@@ -5,7 +5,6 @@
 #include "records/console.h"
 #include "records/free_read.h"
 #include "runtime/conditions.h"
-#include "runtime/reports.h"
 #include "runtime/unit_failures.h"
 #include "tabulation/files.h"
 #include "tabulation/messages.h"
@@ -51,32 +50,28 @@ ReadStatus read_cell(records::FreeReadState& statement, CellExtras& extras, Rive
 
 bool valid_reach(std::int32_t reach) { return reach >= lowest_valid_reach && reach <= highest_valid_reach; }
 
-// The cell-count message names the cells the store holds.
-void print_cell_count_message(const RunShape& shape) {
-  if (!shape.given) {
-    records::write_console_message(messages::cell_count_out_of_range);
-    return;
-  }
-  std::string text(messages::cell_count_out_of_range.substr(0, messages::cell_count_out_of_range.rfind(' ') + 1));
-  text += std::to_string(shape.cell_capacity);
-  records::write_console_message(text);
-}
 
 // With --reaches N a reach outside 0 to N has no column: the run stops
 // before any table is written, naming the cell.
 [[noreturn]] void stop_at_reach(const RunShape& shape, std::int32_t reach, std::int32_t line) {
-  runtime::report_note("TRANSF.RIV, line " + std::to_string(line) + ": reach " + std::to_string(reach) +
-                       " is not between 0 and " + std::to_string(shape.reaches) + " (--reaches " +
-                       std::to_string(shape.reaches) + "); no table is written");
-  runtime::report_store_fault(runtime::conditions::array_bounds);
+  runtime::report_store_fault(runtime::conditions::array_bounds,
+                              "TRANSF.RIV, line " + std::to_string(line) + ": reach " + std::to_string(reach) +
+                                  " is not between 0 and " + std::to_string(shape.reaches) + " (--reaches " +
+                                  std::to_string(shape.reaches) + "); no table is written");
 }
 
 }  // namespace
 
+std::string cell_count_message(const RunShape& shape) {
+  if (!shape.given) return std::string(messages::cell_count_out_of_range);
+  std::string text(messages::cell_count_out_of_range.substr(0, messages::cell_count_out_of_range.rfind(' ') + 1));
+  return text + std::to_string(shape.cell_capacity);
+}
+
 ReachInput read_reach_assignment(RunState& state) {
   read_header(state);
   const RunShape& shape = state.shape;
-  if (state.cell_count > shape.cell_capacity || state.cell_count < 1) print_cell_count_message(shape);
+  if (state.cell_count > shape.cell_capacity || state.cell_count < 1) records::write_console_message(cell_count_message(shape));
   // More cells than the store holds: stop before any cell is read.
   if (state.cell_count > shape.cell_capacity) runtime::report_store_fault(runtime::conditions::array_bounds);
   provide_cell_store(state);

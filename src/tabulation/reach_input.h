@@ -2,11 +2,17 @@
 // river cell whose fifth value is the cell's reach number.
 #pragma once
 
+#include <string>
+
 #include "tabulation/run_state.h"
 
 namespace keldoran::tabulation {
 
 enum class ReachInput { complete, cut_short };
+
+// The message for a cell count outside the cells the store holds: the
+// plain run's text, or with a shape given the range 1 to its --cells.
+std::string cell_count_message(const RunShape& shape);
 
 // Reads the header and the cell records into the cell store, printing the
 // count and reach messages as they arise. cut_short: the file ended inside

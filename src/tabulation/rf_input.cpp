@@ -87,19 +87,25 @@ bool any_unread(const float* row, std::size_t cells) {
 // Where a period's values are read to. A null value keeps the same cell's
 // value of the same period in the set before (zero in the first set).
 // - Every value kept: the plain run's RF store, or, for a shape given on the
-//   command line and an RF.TXT that cannot be read twice (a pipe), or for a
-//   reader that reads each record once only (the check), a store of every
-//   cell and period. A null value leaves the store's element as the
-//   set before left it.
+//   command line and an RF.TXT that cannot be read twice (a pipe), a store
+//   of every cell and period. A null value leaves the store's element as
+//   the set before left it.
 // - One period at a time: a shape given and an RF.TXT with a position. Each
 //   record's start is marked; a record with null values has them taken from
 //   the same period's record of the sets before, read again from its mark.
 //   Memory stays a row or two, whatever the model's size.
+// - Looked at only (the check, which writes no table and must see each
+//   record once): one row, read into and let go.
 class RfRows {
  public:
   RfRows(RunState& state, int sets) : state_(state), cells_(state.cell_count > 0 ? static_cast<std::size_t>(state.cell_count) : 0) {
     periods_ = state.shape.periods;
     if (state.rf_store != nullptr) return;  // the plain run's store
+    if (state.values_looked_at_only) {
+      row_ = zero_floats(cells_);
+      looked_at_only_ = true;
+      return;
+    }
     if (!state.one_period_at_a_time || records::mark_input(rf_unit).offset < 0) {
       state.rf_stride = cells_;
       state.rf_store = zero_floats(cells_ * static_cast<std::size_t>(periods_));
@@ -115,6 +121,10 @@ class RfRows {
       float* row = state_.rf_store + static_cast<std::size_t>(period - 1) * state_.rf_stride;
       read_rf_record(cells_, header, state_.period_number, row);
       return row;
+    }
+    if (looked_at_only_) {
+      read_rf_record(cells_, header, state_.period_number, row_);
+      return row_;
     }
     marks_[mark_index(set, period)] = records::mark_input(rf_unit);
     mark_unread(row_, cells_);
@@ -155,6 +165,7 @@ class RfRows {
   int periods_ = 0;
   float* row_ = nullptr;
   float* earlier_row_ = nullptr;
+  bool looked_at_only_ = false;
   std::vector<records::InputMark> marks_;
 };
 

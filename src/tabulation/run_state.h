@@ -62,6 +62,10 @@ struct RunState {
   // Without a store, keep one period at a time where RF.TXT can be read
   // again (the run given a shape); otherwise a store of every value is made.
   bool one_period_at_a_time = false;
+  // A dry run's reading: each RF record is read once, its values looked at
+  // and let go; one row, whatever the model's size, and no null value is
+  // filled in (nothing is written from the sums).
+  bool values_looked_at_only = false;
   std::int32_t cell_count = 0;
   std::int32_t max_reach = 0;
   std::int32_t set_count = 0;

@@ -239,6 +239,70 @@ TEST(ShapesE2E, CellCountMessageNamesTheCellsAllowed) {
   check_case(c);
 }
 
+// keldoran --check with the shape options checks against them; without
+// them, inputs of another shape are named as such, with the options that
+// fit them. A check touches no file, prints nothing on the diagnostic
+// stream, and with the options it names the check is clean and the run
+// gives the tables.
+TEST(ShapesE2E, CheckNamesTheOptionsTheInputsNeed) {
+  struct Checked {
+    std::string name;
+    Model model;
+    std::vector<std::string> given;  // besides --check
+    int status;
+    std::vector<std::string> says;   // in the report
+    std::vector<std::string> fits;   // the options the report names, if any
+  };
+  const auto two_reaches = [](int c) { return c % 2 + 1; };
+  const Checked cases[] = {
+      {"sets of 365 periods", {365, 4, 2, two_reaches}, {}, 2,
+       {"RF.TXT seems to hold sets of 365 periods: run with --periods 365",
+        "These inputs look like a model of another shape: run with --periods 365"},
+       {"--periods", "365"}},
+      {"sets of 1000 periods", {1000, 3, 2, two_reaches}, {}, 1,
+       {"the period numbers go on past 450", "RF.TXT seems to hold sets of 1000 periods: run with --periods 1000"},
+       {"--periods", "1000"}},
+      {"37 reaches", {450, 40, 2, [](int c) { return c % 37 + 1; }}, {}, 0,
+       {"run with --reaches 37 to go without the messages"}, {"--reaches", "37"}},
+      {"reach 0 for no reach", {450, 6, 3, [](int c) { return c % 3; }}, {}, 2,
+       {"if reach 0 means a cell in no reach, run with --reaches 2"}, {"--reaches", "2"}},
+      {"more cells than the store", {3, 900, 2, two_reaches}, {"--periods", "3"}, 2,
+       {"if the model has 900 river cells, run with --cells 900", "run with --periods 3 --cells 900"},
+       {"--periods", "3", "--cells", "900"}},
+      {"a reach above --reaches", {3, 5, 2, [](int c) { return c; }}, {"--periods", "3", "--reaches", "4"}, 2,
+       {"cell 5 names reach 5, outside 0 to 4 (--reaches 4): a run stops at this cell",
+        "  forrtl: TRANSF.RIV, line 6: reach 5 is not between 0 and 4 (--reaches 4); no table is written"},
+       {}},
+      {"the shape given fits", {365, 4, 2, [](int c) { return c % 3; }}, {"--periods", "365", "--reaches", "2"}, 0,
+       {"Shape       sets of 365 periods, up to 800 cells, reaches 0 to 2",
+        "reach 0: 1 cell in no reach, not counted in any table"},
+       {}},
+  };
+  for (const Checked& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.write("TRANSF.RIV", c.model.riv());
+    dir.write("RF.TXT", c.model.rf());
+    dir.write("TRANSF.WEL", std::to_string(c.model.sets) + "\r\n");
+    const std::vector<std::string> before = dir.names();
+    RunOptions options;
+    options.arguments = {"--check"};
+    options.arguments.insert(options.arguments.end(), c.given.begin(), c.given.end());
+    const RunResult checked = run_in(dir, options);
+    EXPECT_EQ(checked.status, c.status) << checked.out;
+    EXPECT_EQ(checked.err, "");
+    for (const std::string& text : c.says) EXPECT_NE(checked.out.find(text), std::string::npos) << text << "\n" << checked.out;
+    EXPECT_EQ(dir.names(), before);
+    if (c.fits.empty()) continue;
+    options.arguments = {"--check"};
+    options.arguments.insert(options.arguments.end(), c.fits.begin(), c.fits.end());
+    const RunResult fitted = run_in(dir, options);
+    EXPECT_EQ(fitted.status, 0) << fitted.out;
+    EXPECT_EQ(fitted.out.find("another shape"), std::string::npos) << fitted.out;
+    check_case(model_case(c.name + ", run with the options named", c.model, c.fits));
+  }
+}
+
 // Null values across four sets of a model far larger than the plain run's
 // store: a null keeps the set before's value, through a chain of sets down
 // to zero in the first. Read from a file, the run keeps one period at a time
