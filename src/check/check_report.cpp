@@ -55,21 +55,24 @@ void write_summary(std::string& out, const CheckSummary& s) {
                       plural(s.cells_read, "cell record read", "cell records read"));
     std::map<std::int32_t, int> per_reach;
     for (std::int32_t reach : s.cell_reaches) ++per_reach[reach];
-    // Six reaches to a line, at most five lines: a model of many reaches
-    // shows the first ones and how many more.
+    // Six reaches to a line (three with names), at most five lines: a model
+    // of many reaches shows the first ones and how many more.
+    const std::size_t per_line = s.reach_names.empty() ? 6 : 3;
     std::string reaches = "              cells per reach:";
     std::size_t listed = 0;
     for (const auto& [reach, count] : per_reach) {
       if (listed > 0) reaches += ",";
-      if (listed > 0 && listed % 6 == 0) {
-        if (listed == 30) {
+      if (listed > 0 && listed % per_line == 0) {
+        if (listed == 5 * per_line) {
           reaches += " and " + plural(static_cast<long long>(per_reach.size() - listed), "more reach", "more reaches");
           break;
         }
         add_line(out, reaches);
         reaches = "                              ";
       }
-      reaches += " " + std::to_string(reach) + ": " + std::to_string(count);
+      reaches += " " + std::to_string(reach);
+      if (const auto name = s.reach_names.find(reach); name != s.reach_names.end()) reaches += " " + name->second;
+      reaches += ": " + std::to_string(count);
       ++listed;
     }
     add_line(out, reaches);
@@ -82,6 +85,10 @@ void write_summary(std::string& out, const CheckSummary& s) {
       add_line(out, "              reach 0: " + plural(s.cells_in_no_reach, "cell", "cells") +
                         " in no reach, not counted in any table");
     }
+  }
+  if (!s.reach_names.empty()) {
+    add_line(out, "  REACHES.TXT " + plural(static_cast<long long>(s.reach_names.size()), "reach name", "reach names") +
+                      " (for the table tool and this check; a run does not read the file)");
   }
   if (!s.records_read.empty()) {
     std::string line = "  RF.TXT      RF records read per set:";

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,11 +18,12 @@ namespace keldoran::check {
 enum class FindingWeight { note, warning, stop };
 
 // The inputs, named as the report names them.
-enum class InputFileId { control = 0, reach = 1, rf = 2 };
+enum class InputFileId { control = 0, reach = 1, rf = 2, names = 3 };
 
 // When a run meets a finding: it connects TRANSF.RIV, RF.TXT and TRANSF.WEL
-// in that order, then reads TRANSF.WEL, TRANSF.RIV and RF.TXT.
-enum class RunStage { connect_reach, connect_rf, connect_control, read_control, read_reach, read_rf };
+// in that order, then reads TRANSF.WEL, TRANSF.RIV and RF.TXT. A run never
+// reads REACHES.TXT (the table tool does): its findings come last.
+enum class RunStage { connect_reach, connect_rf, connect_control, read_control, read_reach, read_rf, read_names };
 
 struct Place {
   std::int32_t line = 0;   // from 1; 0 when the finding is about the whole file
@@ -51,6 +53,7 @@ struct CheckSummary {
   std::int32_t cell_count = 0;
   std::int32_t cells_read = 0;
   std::vector<std::int32_t> cell_reaches;  // of the cells read, in file order
+  std::map<std::int64_t, std::string> reach_names;  // from REACHES.TXT, when there is one
   std::int32_t max_reach = 0;
   int sets_to_read = 0;
   std::vector<int> records_read;  // RF records read, per set

@@ -11,6 +11,7 @@
 
 #include "check/check_report.h"
 #include "check/check_text_scans.h"
+#include "check/reach_names.h"
 #include "check/read_watch.h"
 #include "check/set_length.h"
 #include "platform/platform.h"
@@ -146,6 +147,7 @@ class InputCheck final : public StatementSink {
     open_input(reach_);
     open_input(rf_);
     open_input(control_);
+    read_names_file();
     Hooks hooks(&watch_);
     if (control_.open) check_control_file();
     const bool cells_complete = reach_.open && check_reach_file();
@@ -154,6 +156,7 @@ class InputCheck final : public StatementSink {
     } else if (rf_.open) {
       summary_.not_read_note = "RF.TXT not checked: its records depend on the cells of TRANSF.RIV";
     }
+    check_names(cells_complete);
     summary_.shape_options = shape_options();
     for (Finding& finding : findings_) report_.add(std::move(finding));
   }
@@ -461,6 +464,80 @@ class InputCheck final : public StatementSink {
     return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
   }
 
+  // --- REACHES.TXT ----------------------------------------------------------------
+
+  // The reach names, read whole; no file, no names. A run never reads it.
+  void read_names_file() {
+    names_.label = reach_names_file;
+    const platform::OpenResult opened =
+        platform::open_file(reach_names_file, platform::Access::read_only, platform::Creation::open_existing);
+    if (opened.failure == platform::OpenFailure::not_found) return;
+    std::string bytes;
+    bool read = opened.failure == platform::OpenFailure::none;
+    for (char block[65536]; read;) {
+      const platform::IoResult got = platform::read_bytes(opened.file, block, sizeof block);
+      if (got.os_error != 0) read = false;
+      if (got.count == 0) break;
+      bytes.append(block, got.count);
+    }
+    if (opened.failure == platform::OpenFailure::none) platform::close_file(opened.file);
+    if (!read) {
+      add(FindingWeight::warning, names_, RunStage::read_names, {}, "the file cannot be read: the table tool shows no names",
+          "make the file readable, or remove it");
+      return;
+    }
+    names_.open = true;
+    reach_names_ = parse_reach_names(bytes);
+    for (const auto& [reach, named] : reach_names_.names) summary_.reach_names[reach] = printable(named.name, 24);
+  }
+
+  // "reach 12", or "reach 12 ("Upper Creek")" when REACHES.TXT names it.
+  std::string reach_called(std::int64_t reach) const {
+    std::string text = "reach " + std::to_string(reach);
+    if (const auto named = reach_names_.names.find(reach); named != reach_names_.names.end()) {
+      text += " (" + quoted(named->second.name) + ")";
+    }
+    return text;
+  }
+
+  void check_names(bool cells_complete) {
+    if (!names_.open) return;
+    for (const NamesProblem& problem : reach_names_.problems) {
+      const Place at{problem.line, 1, printable(problem.text)};
+      if (problem.kind == NamesProblem::Kind::named_again) {
+        if (counted(names_, "reach named again", at)) continue;
+        const ReachName& first = reach_names_.names.at(problem.reach);
+        add_kind("reach named again", FindingWeight::warning, names_, at,
+                 "reach " + std::to_string(problem.reach) + " is named again (" + quoted(problem.name) +
+                     "): the table tool keeps the first name, " + quoted(first.name) + " (line " +
+                     std::to_string(first.line) + ")",
+                 "give each reach one line");
+        continue;
+      }
+      if (counted(names_, "not a name line", at)) continue;
+      add_kind("not a name line", FindingWeight::warning, names_, at,
+               "not a \"reach,name\" line: the table tool passes over it",
+               "write a reach number (1 or more), a comma and the name (12,Upper Creek); begin comments with #");
+    }
+    if (!cells_complete) return;
+    std::vector<bool> has_cells;
+    for (const std::int32_t reach : summary_.cell_reaches) {
+      if (reach < 1) continue;
+      if (has_cells.size() <= static_cast<std::size_t>(reach)) has_cells.resize(static_cast<std::size_t>(reach) + 1);
+      has_cells[static_cast<std::size_t>(reach)] = true;
+    }
+    for (const auto& [reach, named] : reach_names_.names) {
+      if (static_cast<std::size_t>(reach) < has_cells.size() && has_cells[static_cast<std::size_t>(reach)]) continue;
+      const Place at{named.line, 1, printable(std::to_string(reach) + "," + named.name)};
+      if (counted(names_, "name without cells", at)) continue;
+      add_kind("name without cells", FindingWeight::warning, names_, at,
+               reach_called(reach) + " is named, but no cell of TRANSF.RIV is in it" +
+                   (reach > summary_.max_reach ? ": the tables end at reach " + std::to_string(summary_.max_reach)
+                                               : std::string(": its column in the tables is zeros")),
+               "check the reach numbers of REACHES.TXT against the fifth values of TRANSF.RIV's cell lines");
+    }
+  }
+
   // --- TRANSF.RIV -----------------------------------------------------------------
 
   // Reads the header and the cells; true when every cell a run reads was read.
@@ -529,7 +606,7 @@ class InputCheck final : public StatementSink {
                "TRANSF.RIV (" + std::to_string(reach) + " or more); otherwise " + field_advice(Field::reach, shape_);
     }
     add(FindingWeight::stop, reach_, RunStage::read_reach, reach_places_[static_cast<std::size_t>(cell - 1)],
-        "cell " + std::to_string(cell) + " names reach " + std::to_string(reach) + ", outside 0 to " + limit +
+        "cell " + std::to_string(cell) + " names " + reach_called(reach) + ", outside 0 to " + limit +
             " (--reaches " + limit + "): a run stops at this cell, before any table is written, with:\n  " +
             indent(last_stop_->report),
         advice);
@@ -680,7 +757,7 @@ class InputCheck final : public StatementSink {
         }
         if (option_fits) hint_reaches_ = reaches_option;
         add_kind("reach beyond the tables", FindingWeight::stop, reach_, at,
-                 "cell " + std::to_string(k + 1) + " names reach " + std::to_string(reach) + ": a run prints \"" +
+                 "cell " + std::to_string(k + 1) + " names " + reach_called(reach) + ": a run prints \"" +
                      std::string(messages::reach_out_of_range) +
                      "\" and, the tables holding reaches 1 to 50 only, stops after the cells with:\n"
                      "  forrtl: severe (161): Program Exception - array bounds exceeded",
@@ -728,6 +805,9 @@ class InputCheck final : public StatementSink {
     for (std::int32_t reach = 1; reach < highest; ++reach) {
       if (named[static_cast<std::size_t>(reach)]) continue;
       missing += (count++ == 0 ? "" : ", ") + std::to_string(reach);
+      if (const auto named = reach_names_.names.find(reach); named != reach_names_.names.end()) {
+        missing += " (" + quoted(named->second.name) + ")";
+      }
     }
     if (count == 0 || highest_cell == 0 || highest_cell > reach_places_.size()) return;
     add(FindingWeight::note, reach_, RunStage::read_reach, reach_places_[highest_cell - 1],
@@ -1276,6 +1356,8 @@ class InputCheck final : public StatementSink {
                  RunStage::read_control, {}, false};
   Input reach_{"TRANSF.RIV", tab::reach_unit, InputFileId::reach, RunStage::connect_reach, RunStage::read_reach, {}, false};
   Input rf_{"RF.TXT", tab::rf_unit, InputFileId::rf, RunStage::connect_rf, RunStage::read_rf, {}, false};
+  Input names_{reach_names_file, 0, InputFileId::names, RunStage::read_names, RunStage::read_names, {}, false};
+  ReachNames reach_names_;
   bool marks_told_[3][3] = {};
   std::string control_record_;
 

@@ -3,12 +3,14 @@ carries the report and exit status of a run that stops. The program is the
 build's (KELDORAN_PROGRAM, which CTest sets)."""
 
 import os
+import re
 import shutil
+import subprocess
 
 import pytest
 
 from conftest import TOOLS
-from keldoran_tables import runner
+from keldoran_tables import names, runner
 from keldoran_tables import run, RunError
 
 EXAMPLE = TOOLS.parent / "examples"
@@ -102,3 +104,34 @@ def test_run_with_the_budget_gives_nets_that_round_to_the_tables(model, program)
     assert rounded == merged["value"].tolist()
     assert (merged["in"] >= 0).all() and (merged["out"] <= 0).all()
     assert set(merged.groupby("reach")["cells"].first()) == {5, 4, 2}
+
+
+def check_report_lines(report, file_name):
+    """The line numbers of every place the report gives in `file_name`."""
+    places, in_file = set(), False
+    for line in report.splitlines():
+        head = re.match(r"(note|warning|stop) +([^,]+), line (\d+)", line)
+        if head:
+            in_file = head.group(2) == file_name
+            if in_file:
+                places.add(int(head.group(3)))
+        elif in_file and re.match(r" +line \d+, column", line):
+            places.add(int(line.split()[1].rstrip(",")))
+    return places
+
+
+def test_the_check_and_the_table_tool_agree_on_reach_names(model, program):
+    # A spreadsheet's export: a byte-order mark, CR LF, a header, quotes.
+    text = ("Reach,Name\n# the example's reaches\n1,Upper Creek\n2 , \"Mill Race, north\" \n1,Again\n"
+            "1;A\nx,B\n0,C\n4,\n2.5,D\n9,Nowhere\n\n3,\"Ford \"\"old\"\"\"\n")
+    (model / "REACHES.TXT").write_bytes(text.encode("utf-8-sig").replace(b"\n", b"\r\n"))
+    found, problems = names.parse_names(text, "REACHES.TXT")
+    checked = subprocess.run([program, "--check", "--all-positions"], cwd=model, capture_output=True, text=True)
+    assert checked.returncode == 1, checked.stdout
+    no_cells = [line for line, row in enumerate(text.splitlines(), start=1) if row.startswith("9,")]
+    assert check_report_lines(checked.stdout, "REACHES.TXT") == {line for line, _ in problems} | set(no_cells)
+    assert "cells per reach: 1 Upper Creek: 5, 2 Mill Race, north: 4, 3 Ford \"old\": 4," in checked.stdout
+    assert found[3] == 'Ford "old"'
+    # A run never reads the file.
+    ran = subprocess.run([program], cwd=model, capture_output=True, text=True)
+    assert ran.returncode == 0 and ran.stdout == " KELDORAN PROGRAM SUCCESSFULLY COMPLETED\n"
