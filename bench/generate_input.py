@@ -2,7 +2,7 @@
 """Writes a full-size input set for timing whole runs.
 
     generate_input.py DIRECTORY [--cells N] [--reaches N] [--sets N]
-                      [--periods N] [--spelling NAME]
+                      [--periods N] [--spelling NAME] [--record-pool N]
 
 DIRECTORY receives TRANSF.RIV (header and one record per cell), RF.TXT (the
 RF sets, 450 records each or --periods N) and TRANSF.WEL (the set count in
@@ -25,6 +25,13 @@ The spelling says how RF.TXT is written:
 Every spelling but model ends its lines with LF alone (mixed: either). The
 output depends on nothing but the arguments: the same arguments give the
 same bytes.
+
+--record-pool N (model and comma spellings) draws the values of N records
+and gives every RF record the values of one of them in turn, under its own
+label and period number: a model of many gigabytes is then written at the
+disk's speed rather than Python's. Keep N records' text well beyond the
+processor's caches (N x cells x 15 bytes for model, about half that for
+comma) so that a timing reads values it has not just seen.
 """
 
 import argparse
@@ -174,6 +181,29 @@ def write_rf_file(path, cells, sets, spelling, rng, periods=PERIODS):
                 out.write(rf_record(spelling, set_number, period, cells, rng))
 
 
+def pooled_body(spelling, cells, rng):
+    """The text of a record after its header, for the record pool."""
+    if spelling == "model":
+        lines = []
+        for first in range(0, cells, VALUES_PER_LINE):
+            count = min(VALUES_PER_LINE, cells - first)
+            lines.append("".join(exponent_form(rf_value(rng)) for _ in range(count)))
+        return "\r\n" + "\r\n".join(lines) + "\r\n"
+    return "," + ",".join(f"{rf_value(rng):.4g}" for _ in range(cells)) + "\n"
+
+
+def write_pooled_rf_file(path, cells, sets, spelling, rng, periods, pool):
+    bodies = [pooled_body(spelling, cells, rng).encode() for _ in range(pool)]
+    record = 0
+    with open(path, "wb", buffering=1 << 22) as out:
+        for set_number in range(1, sets + 1):
+            for period in range(1, periods + 1):
+                header = rf_header(set_number, period, "," if spelling == "comma" else "")
+                out.write(header.encode())
+                out.write(bodies[record % pool])
+                record += 1
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("directory")
@@ -182,12 +212,19 @@ def main():
     parser.add_argument("--sets", type=int, default=4)
     parser.add_argument("--periods", type=int, default=PERIODS)
     parser.add_argument("--spelling", choices=SPELLINGS, default="model")
+    parser.add_argument("--record-pool", type=int, default=0)
     args = parser.parse_args()
+    if args.record_pool and args.spelling not in ("model", "comma"):
+        parser.error("--record-pool takes the model and comma spellings")
 
     os.makedirs(args.directory, exist_ok=True)
     rng = random.Random(SEED)
     write_reach_file(os.path.join(args.directory, "TRANSF.RIV"), args.cells, args.reaches, rng)
-    write_rf_file(os.path.join(args.directory, "RF.TXT"), args.cells, args.sets, args.spelling, rng, args.periods)
+    rf_path = os.path.join(args.directory, "RF.TXT")
+    if args.record_pool > 0:
+        write_pooled_rf_file(rf_path, args.cells, args.sets, args.spelling, rng, args.periods, args.record_pool)
+    else:
+        write_rf_file(rf_path, args.cells, args.sets, args.spelling, rng, args.periods)
     with open(os.path.join(args.directory, "TRANSF.WEL"), "w", newline="") as out:
         out.write(f"{args.sets:10d}\r\n")
 

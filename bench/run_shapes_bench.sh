@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# The cost per RF value as models grow: the program on the full-size input
+# (800 cells, 450 periods, 4 sets) and on models of other shapes, each timed
+# with hyperfine in one run beside the 1 MiB line scan of the same RF.TXT
+# (the floor: reading the file and finding its lines, nothing else). Prints
+# per shape and spelling the median wall and CPU time, RF values per second,
+# MB/s of RF.TXT, peak memory, nanoseconds per value and its ratio to the
+# full-size input's, and the ratio to the line scan.
+#
+#   run_shapes_bench.sh [RUNS]      (default 5)
+# KELDORAN_SHAPES lists the shapes as CELLS:PERIODS:SETS:REACHES (default
+# "800:450:4:20 50000:3650:2:500", the second about 5.5 GB in the model
+# spelling); KELDORAN_SPELLINGS the spellings (default "model comma").
+# A shape other than the full-size input runs with --periods, --cells and
+# --reaches. Large models are written with generate_input.py's record pool
+# (KELDORAN_RECORD_POOL records, default 64), one at a time into
+# KELDORAN_BENCH_WORK (default a folder under /var/tmp), and removed after
+# their timing. The summary is kept in the build directory as shapes_bench.txt.
+set -euo pipefail
+
+bench_dir=$(cd "$(dirname "$0")" && pwd)
+root=$(dirname "$bench_dir")
+build=${KELDORAN_BENCH_BUILD:-$root/build-bench}
+runs=${1:-5}
+read -r -a shapes <<<"${KELDORAN_SHAPES:-800:450:4:20 50000:3650:2:500}"
+read -r -a spellings <<<"${KELDORAN_SPELLINGS:-model comma}"
+pool=${KELDORAN_RECORD_POOL:-64}
+
+# shellcheck source=bench/ensure_tools.sh
+source "$bench_dir/ensure_tools.sh"
+ensure_tools "${build_tools[@]}" hyperfine=hyperfine /usr/bin/time=time
+build_release "$build" keldoran line_scan
+
+work=$(mktemp -d "${KELDORAN_BENCH_WORK:-/var/tmp}/keldoran-shapes.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+results=$work/results
+mkdir -p "$results"
+echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+for shape in "${shapes[@]}"; do
+  IFS=: read -r cells periods sets reaches <<<"$shape"
+  options=()
+  if [[ $shape != 800:450:4:20 ]]; then
+    options=(--periods "$periods" --cells "$cells" --reaches "$reaches")
+  fi
+  for spelling in "${spellings[@]}"; do
+    name=${cells}x${periods}x${sets}-$spelling
+    dir=$work/$name
+    pool_option=()
+    if ((cells * periods * sets > 5000000)); then pool_option=(--record-pool "$pool"); fi
+    start=$(date +%s)
+    python3 "$bench_dir/generate_input.py" "$dir" --cells "$cells" --periods "$periods" --sets "$sets" \
+      --reaches "$reaches" --spelling "$spelling" "${pool_option[@]}"
+    bytes=$(stat -c %s "$dir/RF.TXT")
+    echo "$name: RF.TXT of $bytes bytes written in $(($(date +%s) - start)) s"
+    (cd "$dir" && hyperfine -N --style basic --warmup 1 --runs "$runs" \
+      --export-json "$results/$name.json" \
+      -n keldoran "$build/keldoran ${options[*]}" \
+      -n "line_scan 1048576" "$build/bench/line_scan RF.TXT 1048576")
+    (cd "$dir" && /usr/bin/time -f %M -o "$results/$name.rss" "$build/keldoran" "${options[@]}" >/dev/null)
+    # The tables the run wrote, for the memory bound (4 bytes per value).
+    printf '%s %s %s %s %s\n' "$bytes" "$cells" "$periods" "$sets" "$reaches" >"$results/$name.shape"
+    rm -rf "$dir"
+  done
+done
+echo "load after:  $(cut -d' ' -f1-3 /proc/loadavg)"
+
+python3 - "$results" <<'PY' | tee "$build/shapes_bench.txt"
+import glob, json, os, statistics, sys
+
+results = sys.argv[1]
+rows = []
+for path in sorted(glob.glob(os.path.join(results, "*.json"))):
+    name = os.path.basename(path)[:-5]
+    with open(path) as f:
+        found = {r["command"]: r for r in json.load(f)["results"]}
+    with open(os.path.join(results, name + ".shape")) as f:
+        size, cells, periods, sets, reaches = map(int, f.read().split())
+    with open(os.path.join(results, name + ".rss")) as f:
+        peak_kib = int(f.read().split()[-1])
+    run, scan = found["keldoran"], found["line_scan 1048576"]
+    values = cells * periods * sets
+    wall = statistics.median(run["times"])
+    cpu = run["user"] + run["system"]
+    tables_mib = 4 * reaches * periods * 4 / 2**20
+    rows.append((name, size, values, wall, cpu, statistics.median(scan["times"]), peak_kib, tables_mib))
+base = {}
+for name, size, values, wall, *_ in rows:
+    if name.startswith("800x450x4-"):
+        base[name.split("-", 1)[1]] = wall / values
+print(f"{'model':28} {'RF.TXT MB':>10} {'values':>12} {'wall s':>8} {'CPU s':>8} {'Mvalues/s':>10} {'MB/s':>8} "
+      f"{'ns/value':>9} {'vs 800x450':>10} {'scan s':>8} {'x scan':>7} {'peak MiB':>9} {'tables MiB':>10}")
+for name, size, values, wall, cpu, scan, peak_kib, tables_mib in rows:
+    spelling = name.split("-", 1)[1]
+    per_value = wall / values
+    ratio = per_value / base[spelling] if spelling in base else float("nan")
+    print(f"{name:28} {size / 1e6:10.1f} {values:12d} {wall:8.3f} {cpu:8.3f} {values / wall / 1e6:10.1f} "
+          f"{size / wall / 1e6:8.1f} {per_value * 1e9:9.2f} {ratio:10.2f} {scan:8.3f} {wall / scan:7.2f} "
+          f"{peak_kib / 1024:9.1f} {tables_mib:10.1f}")
+PY
