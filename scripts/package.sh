@@ -32,15 +32,6 @@ cmake -S "$root" -B "$root/build-release" -G Ninja -DCMAKE_BUILD_TYPE=Release -D
 cmake --build "$root/build-release" -j2 >/dev/null
 package "$root/build-release" DEB
 
-for target in i686:build-win32 x86_64:build-win64; do
-  dir=$root/${target#*:}
-  echo "== Windows program: ${target#*:}/"
-  cmake -S "$root" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-${target%%:*}.cmake" \
-    -DKELDORAN_TESTS=OFF >/dev/null
-  cmake --build "$dir" -j2 >/dev/null
-  package "$dir" ZIP
-done
-
 # The wheel, built offline from a copy of tools/ (the build leaves its build/
 # and .egg-info/ there, not in the source tree), with the system's setuptools.
 echo "== Python package: the wheel"
@@ -50,6 +41,27 @@ cp -r "$root/tools/pyproject.toml" "$root/tools/keldoran_tables" "$work/"
 find "$work" -name __pycache__ -prune -exec rm -rf {} +
 PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -m pip wheel --no-deps --no-build-isolation --no-index \
   --wheel-dir "$dist" "$work" >"$work/wheel.log" 2>&1 || { cat "$work/wheel.log"; exit 1; }
+wheels=("$dist"/keldoran_tables-*-py3-none-any.whl)
+
+# Each Windows .zip carries the wheel beside keldoran.exe: pip on Windows
+# installs it from there.
+for target in i686:build-win32 x86_64:build-win64; do
+  dir=$root/${target#*:}
+  echo "== Windows program: ${target#*:}/"
+  cmake -S "$root" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-${target%%:*}.cmake" \
+    -DKELDORAN_TESTS=OFF >/dev/null
+  cmake --build "$dir" -j2 >/dev/null
+  package "$dir" ZIP
+done
+for zip in "$dist"/keldoran-*-win32.zip "$dist"/keldoran-*-win64.zip; do
+  /usr/bin/python3 - "$zip" "${wheels[0]}" <<'PYTHON'
+import os, sys, zipfile
+archive, wheel = sys.argv[1:]
+folder = os.path.basename(archive)[:-len(".zip")]
+with zipfile.ZipFile(archive, "a", zipfile.ZIP_DEFLATED) as out:
+    out.write(wheel, f"{folder}/{os.path.basename(wheel)}")
+PYTHON
+done
 
 echo "== packages in $dist:"
 ls -l "$dist"

@@ -3,6 +3,7 @@
 # into a fresh virtual environment over the system's pandas, numpy and
 # matplotlib; then its functions and its command used from there, on the
 # bundled example run by the given program.
+# Each Windows .zip beside the wheel in its folder must carry the same wheel.
 #   bash tests/package/check_wheel.sh dist/keldoran_tables-<version>-py3-none-any.whl PROGRAM
 set -euo pipefail
 wheel=$(realpath "$1")
@@ -11,6 +12,16 @@ root="$(cd "$(dirname "$0")/../.." && pwd)"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "wheel: FAILED: $*"; exit 1; }
+
+for zip in "$(dirname "$wheel")"/keldoran-*-win*.zip; do
+  /usr/bin/python3 - "$zip" "$wheel" <<'PYTHON' || fail "$(basename "$zip") does not carry the wheel"
+import os, sys, zipfile
+archive, wheel = sys.argv[1:]
+folder = os.path.basename(archive)[:-len(".zip")]
+with zipfile.ZipFile(archive) as zip_file, open(wheel, "rb") as f:
+    assert zip_file.read(f"{folder}/{os.path.basename(wheel)}") == f.read()
+PYTHON
+done
 
 /usr/bin/python3 -m venv --system-site-packages "$scratch/venv"
 "$scratch/venv/bin/pip" install --no-index --no-deps --quiet "$wheel" || fail "pip install --no-index"
