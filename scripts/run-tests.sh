@@ -26,13 +26,11 @@ stages=(
   "sanitizers  the Linux tests again under AddressSanitizer and UndefinedBehaviorSanitizer"
   "fuzz        every libFuzzer target from its seeds, KELDORAN_FUZZ_SECONDS (20) each"
   "emulated    32-bit x86 and aarch64 builds: unit and end-to-end tests under qemu"
-  "windows32   the 32-bit Windows build: its tests under wine in a Debian virtual machine (qemu); only on request"
+  "windows32   the 32-bit Windows build: its tests under wine in a Debian virtual machine (qemu)"
 )
 
-# Stages a plain run leaves out: run them with --stage NAME. The virtual
-# machine's first build of its guest disk has not yet been seen to succeed
-# from a fresh clone, and a full run must not hang on it.
-on_request=(windows32)
+# Stages a plain run leaves out (run them with --stage NAME): none today.
+on_request=()
 
 # The Linux build; the windows stage needs its end-to-end test binary too.
 build_linux() {
