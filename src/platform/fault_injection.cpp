@@ -162,7 +162,7 @@ void note_open(std::intptr_t handle, const char* name) {
   std::snprintf(slot->name, sizeof slot->name, "%s", name);
 }
 
-std::uint32_t fault_for(Call call, std::intptr_t handle, const char* name) {
+std::uint32_t fault_for(Call call, std::intptr_t handle, const char* name, std::size_t bytes) {
   if (name == nullptr && handle == standard_error().native) return 0;
   Fault due;
   bool found = false;
@@ -171,8 +171,9 @@ std::uint32_t fault_for(Call call, std::intptr_t handle, const char* name) {
     Plan& p = plan();
     const unsigned long number = ++p.calls[static_cast<int>(call)];
     if (p.trace != nullptr) {
-      std::fprintf(p.trace, "%s %lu %s\n", call_names[static_cast<int>(call)].data(), number,
-                   name != nullptr ? name : name_of(p, handle));
+      std::fprintf(p.trace, "%s %lu ", call_names[static_cast<int>(call)].data(), number);
+      if (call == Call::write) std::fprintf(p.trace, "%lu ", static_cast<unsigned long>(bytes));
+      std::fprintf(p.trace, "%s\n", name != nullptr ? name : name_of(p, handle));
     }
     for (int i = 0; i < p.fault_count && !found; ++i) {
       const Fault& fault = p.faults[i];

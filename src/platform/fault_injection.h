@@ -16,10 +16,12 @@
 // standard error stream are never counted: it carries the reports.
 //
 // KELDORAN_FAULT_TRACE may name a file to which every counted call is
-// appended as one line: the kind, its number, a blank, the file's name
-// ("-" for a standard stream).
+// appended as one line: the kind, its number, for a write the number of bytes
+// it was asked to write, and the file's name ("-" for a standard stream),
+// separated by blanks.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace keldoran::platform::faults {
@@ -38,8 +40,9 @@ enum class Error {
 };
 
 // Counts one call of `call` on `handle` (open and full_path: on the file
-// `name`) and returns the platform's error code it must fail with, or 0.
-std::uint32_t fault_for(Call call, std::intptr_t handle, const char* name);
+// `name`; write: of `bytes`) and returns the platform's error code it must
+// fail with, or 0.
+std::uint32_t fault_for(Call call, std::intptr_t handle, const char* name, std::size_t bytes);
 
 // Names the handle a successful open returned, for the trace.
 void note_open(std::intptr_t handle, const char* name);
@@ -54,9 +57,9 @@ void deliver_console_interrupt();
 // What the implementations call. In the shipped program the first is 0 and
 // neither names the plan, whose functions above exist in the test build only.
 [[gnu::always_inline]] inline std::uint32_t planned_error(Call call, std::intptr_t handle,
-                                                         const char* name = nullptr) {
+                                                         const char* name = nullptr, std::size_t bytes = 0) {
   if constexpr (fault_injection) {
-    return fault_for(call, handle, name);
+    return fault_for(call, handle, name, bytes);
   } else {
     return 0;
   }

@@ -19,22 +19,32 @@ using Kind = LayoutElement::Kind;
 
 constexpr std::size_t record_growth = 512;  // the least a record buffer grows by
 
-// Makes room for `width` more columns from `position` on, plus CR LF, and
-// blanks the columns a skip passed over.
-char* room_for(FixedWriteState& state, std::size_t width) {
+// Makes room for the record's columns up to `end` plus its line end after the
+// records gathered before it. When those are in the way they are written
+// first; the buffer grows only for a record that does not fit alone.
+char* record_start(FixedWriteState& state, std::size_t end) {
   UnitBlock& block = *state.block;
-  const std::size_t end = state.position - 1 + width;
-  if (end + 2 > block.capacity) {
-    std::size_t wanted = end + 2;
-    if (wanted < block.capacity + record_growth) wanted = block.capacity + record_growth;
-    if (!grow_record_buffer(block, wanted)) {
-      report_unit_failure(UnitAction::release, conditions::record_overflow, block);
+  if (block.output_gathered + end + 2 > block.capacity) {
+    write_gathered(block, state.furthest);
+    if (end + 2 > block.capacity) {
+      std::size_t wanted = end + 2;
+      if (wanted < block.capacity + record_growth) wanted = block.capacity + record_growth;
+      if (!grow_record_buffer(block, wanted)) {
+        report_unit_failure(UnitAction::release, conditions::record_overflow, block);
+      }
     }
   }
+  return block.buffer + block.output_gathered;
+}
+
+// Makes room for `width` more columns from `position` on, and blanks the
+// columns a skip passed over.
+char* room_for(FixedWriteState& state, std::size_t width) {
+  char* const record = record_start(state, state.position - 1 + width);
   if (state.position - 1 > state.furthest) {
-    std::memset(block.buffer + state.furthest, ' ', state.position - 1 - state.furthest);
+    std::memset(record + state.furthest, ' ', state.position - 1 - state.furthest);
   }
-  return block.buffer + state.position - 1;
+  return record + state.position - 1;
 }
 
 void advance(FixedWriteState& state, std::size_t width) {
@@ -48,12 +58,10 @@ void start_record(FixedWriteState& state) {
 }
 
 void emit_record(FixedWriteState& state) {
-  // room_for has kept two bytes beyond the furthest column for CR LF.
-  UnitBlock& block = *state.block;
-  if (state.furthest + 2 > block.capacity && !grow_record_buffer(block, state.furthest + 2)) {
-    report_unit_failure(UnitAction::release, conditions::record_overflow, block);
-  }
-  write_record(block, block.buffer, state.furthest);
+  char* const record = record_start(state, state.furthest);
+  record[state.furthest] = '\r';
+  record[state.furthest + 1] = '\n';
+  deliver_record(*state.block, state.furthest + 2, state.delivery);
 }
 
 // Walks the layout to its next field. With a value waiting, the end of the
@@ -127,12 +135,13 @@ void format_exponent_field(float value, int width, int digits, char* out) {
   std::memcpy(special ? out : out + (w - length), text, length);
 }
 
-void begin_fixed_write(FixedWriteState& state, std::int32_t unit, const RecordLayout& layout) {
+void begin_fixed_write(FixedWriteState& state, std::int32_t unit, const RecordLayout& layout, Delivery delivery) {
   UnitBlock& block = acquire_unit(unit);
   if (block.read_only) report_unit_failure(UnitAction::release, conditions::write_read_only, block);
   state = FixedWriteState{};
   state.block = &block;
   state.layout = &layout;
+  state.delivery = delivery;
   start_record(state);
   walk(state, false);
 }

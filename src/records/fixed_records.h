@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "records/output_records.h"
 #include "runtime/units.h"
 
 namespace keldoran::records {
@@ -37,9 +38,13 @@ struct FixedWriteState {
   int uses_left = 0;           // of the current field
   std::size_t position = 1;    // column where the next element starts
   std::size_t furthest = 0;    // furthest column written
+  Delivery delivery = Delivery::write;  // of the statement's records
 };
 
-void begin_fixed_write(FixedWriteState& state, std::int32_t unit, const RecordLayout& layout);
+// With Delivery::gather the statement's records stay in the unit's buffer
+// for a later statement of the unit to write (output_records.h).
+void begin_fixed_write(FixedWriteState& state, std::int32_t unit, const RecordLayout& layout,
+                       Delivery delivery = Delivery::write);
 void write_fixed_real(FixedWriteState& state, float value);
 void end_fixed_write(FixedWriteState& state);
 

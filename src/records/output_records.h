@@ -1,4 +1,15 @@
 // Handing finished output records to a unit's file.
+//
+// A statement builds its record in the unit's buffer just after the records
+// gathered there (block.output_gathered bytes). A record delivered for
+// writing goes to the file at once, with every record gathered before it, in
+// one write. A record delivered for gathering stays in the buffer for the
+// unit's next statements: a run of statements that each end in a record or
+// two (a table, one statement per period) then costs one write per buffer
+// full rather than one per record. Gathering never grows the buffer: when a
+// record would not fit after the gathered ones, they are written first.
+// Gathered records that no later statement writes are never written: the
+// last statement of a run delivers for writing.
 #pragma once
 
 #include <cstddef>
@@ -9,14 +20,20 @@ namespace keldoran::records {
 
 using runtime::UnitBlock;
 
-// Hands one record (its columns, then CR LF) to the unit's file in one write
-// and applies the cut after the first record written. `record` must have room
-// for two more bytes at record[length]. Condition 38 on failure, after the
-// part of the record that reached a disk file has been cut off again.
-void write_record(UnitBlock& block, char* record, std::size_t length);
+enum class Delivery { write, gather };
 
-// The same for whole records already ended: `length` bytes in one write; on a
-// failure the file is cut back to the end of the last whole record before them.
+// Takes the record of `length` bytes (its columns and line end) built at
+// block.buffer + block.output_gathered, and writes it with the gathered
+// records before it when `delivery` is write.
+void deliver_record(UnitBlock& block, std::size_t length, Delivery delivery);
+
+// Writes the gathered records, if any, and moves the first `building` bytes
+// after them (a record being built) to the start of the buffer.
+void write_gathered(UnitBlock& block, std::size_t building);
+
+// `length` bytes of whole records, each ended with a line feed, in one write,
+// then the cut after the first write to a file. Condition 38 on failure,
+// after the file has been cut back to the last whole record that reached it.
 void write_records(UnitBlock& block, const char* records, std::size_t length);
 
 }  // namespace keldoran::records

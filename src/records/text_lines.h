@@ -5,8 +5,8 @@
 // one for the rest when it ends: a file of many short lines costs a few
 // system calls, not one per line. The tables' record rules hold: a unit
 // opened read-only is condition 47 and nothing is written; a failed write is
-// condition 38, after the file has been cut back to its last whole line; the
-// first write cuts a file that held more.
+// condition 38, after the file has been cut back to the last whole line that
+// reached it; the first write cuts a file that held more.
 #pragma once
 
 #include <cstddef>
@@ -20,7 +20,6 @@ inline constexpr std::size_t text_write_chunk = 65536;
 
 struct TextWriteState {
   runtime::UnitBlock* block = nullptr;
-  std::size_t length = 0;  // bytes gathered in the unit's buffer
 };
 
 void begin_text_write(TextWriteState& state, std::int32_t unit);

@@ -125,6 +125,7 @@ void apply_defaults(UnitBlock& block) {
   block.input_begin = block.input_end = 0;
   block.input_exhausted = false;
   block.records_end = 0;
+  block.output_gathered = 0;
   block.record_count = 0;  // a new connection counts its records afresh
   if (!grow_record_buffer(block, initial_record_buffer)) {
     report_severe(conditions::no_memory, block.unit, block.name());

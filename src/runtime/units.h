@@ -28,13 +28,16 @@ struct UnitBlock {
   bool truncate_pending = false;
 
   // The record buffer. Input: bytes [input_begin, input_end) are read ahead
-  // and not yet cut into records. Output: a record is built from offset 0.
+  // and not yet cut into records. Output: bytes [0, output_gathered) are
+  // whole records gathered and not yet written, and a record is built just
+  // after them.
   char* buffer = nullptr;
   std::size_t capacity = 0;
   std::size_t input_begin = 0;
   std::size_t input_end = 0;
   bool input_exhausted = false;  // the file has no more bytes, or a Ctrl-Z record ended it
   std::int32_t record_count = 0;  // input records taken: the line of the last one
+  std::size_t output_gathered = 0;
 
   std::uint64_t records_end = 0;  // file offset just after the last complete record written
   std::uint32_t last_os_error = 0;

@@ -9,8 +9,11 @@ namespace {
 
 void write_table(const ReachTable& table, std::int32_t unit, std::int32_t max_reach, int periods) {
   for (int period = 1; period <= periods; ++period) {
+    // The records of a table are gathered and written a buffer full at a
+    // time; the last statement writes what is left.
+    const records::Delivery delivery = period < periods ? records::Delivery::gather : records::Delivery::write;
     records::FixedWriteState statement;
-    records::begin_fixed_write(statement, unit, table_layout);
+    records::begin_fixed_write(statement, unit, table_layout, delivery);
     for (std::int32_t reach = 1; reach <= max_reach; ++reach) {
       records::write_fixed_real(statement, table.at(reach, period));
     }

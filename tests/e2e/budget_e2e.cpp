@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -341,10 +340,10 @@ TEST(BudgetE2E, NoCellsGiveTheHeaderAlone) {
   EXPECT_EQ(dir.read("BUDGET.CSV"), "table,set,period,reach,in,out,net,cells" + line_end());
 }
 
-// The test build fails the budget's fourth write after half of it (the
-// tables took 1 800 writes): the budget is written in chunks of whole lines,
-// and the file keeps the first three of them and nothing of the fourth, with
-// the tables' report for unit 15.
+// The test build fails the budget's fourth write after half of it: the
+// budget is written in chunks of whole lines, and the file keeps the first
+// three of them and the whole lines of the half that reached it, with the
+// tables' report for unit 15.
 TEST(BudgetE2E, WriteThatFailsIsCutBackToWholeLines) {
   const Target& target = Target::current();
   if (target.faulty_program.empty()) GTEST_SKIP() << "no test build of this program was named";
@@ -359,21 +358,24 @@ TEST(BudgetE2E, WriteThatFailsIsCutBackToWholeLines) {
       }
     }
   }
+  const std::map<std::string, std::string> files = {{"TRANSF.RIV", riv}, {"RF.TXT", rf}, {"TRANSF.WEL", "2\r\n"}};
+  TempDir traced;
+  run_with(traced, files, {"--budget"}, target.faulty_program, {{"KELDORAN_FAULT_TRACE", "trace.txt"}});
+  const std::vector<TracedWrite> writes = traced_writes(traced.read("trace.txt").value_or(""), "BUDGET.CSV");
+  ASSERT_GT(writes.size(), 4u);
+  const std::size_t reached = writes[0].bytes + writes[1].bytes + writes[2].bytes + writes[3].bytes / 2;
+
   TempDir dir;
   dir.write("BUDGET.CSV", repeat("an older line\n", 100000));
-  const RunResult result = run_with(dir, {{"TRANSF.RIV", riv}, {"RF.TXT", rf}, {"TRANSF.WEL", "2\r\n"}}, {"--budget"},
-                                    target.faulty_program, {{"KELDORAN_FAULTS", "write:1804:no_space"}});
+  const RunResult result = run_with(dir, files, {"--budget"}, target.faulty_program,
+                                    {{"KELDORAN_FAULTS", "write:" + std::to_string(writes[3].number) + ":no_space"}});
   const std::string platform_text = target.windows ? "Disk full." : "No space left on device";
   EXPECT_EQ(result.status, 38);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, expand_paths("forrtl: " + platform_text + "\n" +
                                          unit_report(38, "error during write", 15, "BUDGET.CSV"),
                                      dir.path()));
-  const std::string kept = dir.read("BUDGET.CSV").value_or("");
-  EXPECT_GE(kept.size(), 3u * 65536);
-  EXPECT_LT(kept.size(), 4u * 65536);
-  EXPECT_EQ(complete.compare(0, kept.size(), kept), 0) << "not the start of the budget";
-  EXPECT_EQ(kept.substr(kept.size() - line_end().size()), line_end()) << "a torn line";
+  EXPECT_EQ(dir.read("BUDGET.CSV"), complete.substr(0, complete.rfind('\n', reached - 1) + 1));
   EXPECT_EQ(dir.read("FROM1.TXT"), repeat(repeat("  0.1500E+01", 20) + "\r\n", 450));
 }
 

@@ -6,7 +6,7 @@
 //
 // A clean run first lists every call in order (KELDORAN_FAULT_TRACE). Each row
 // of the table below is then run at every call of its kind; for a kind with
-// many calls on one file (the reads of RF.TXT, the records of a table) at the
+// many calls on one file (the reads of RF.TXT, say) at the
 // first three, the last two and a stride through the middle, unless
 // KELDORAN_SWEEP_EVERY_CALL is set. Memory requests are few: each is failed.
 #include <algorithm>
@@ -64,30 +64,29 @@ int unit_of(const std::string& name) {
 // One platform call of the clean run, in the order they were made.
 struct TracedCall {
   std::string kind;
-  int number;        // of its kind, from 1
-  std::string file;  // file name without directory; "-" for standard output
+  int number;             // of its kind, from 1
+  std::size_t bytes = 0;  // of a write
+  std::string file;       // file name without directory; "-" for standard output
 };
 
 std::vector<TracedCall> read_trace(const std::string& text) {
   std::vector<TracedCall> calls;
   std::istringstream in(text);
   for (std::string kind, path; in >> kind;) {
-    TracedCall call{kind, 0, ""};
-    in >> call.number >> path;
+    TracedCall call{kind, 0, 0, ""};
+    in >> call.number;
+    if (kind == "write") in >> call.bytes;
+    in >> path;
     call.file = path.substr(path.find_last_of('/') + 1);
     calls.push_back(call);
   }
   return calls;
 }
 
-std::vector<std::string> records_of(const std::string& bytes) {
-  std::vector<std::string> records;
-  for (std::size_t at = 0; at < bytes.size();) {
-    const std::size_t end = bytes.find("\r\n", at) + 2;
-    records.push_back(bytes.substr(at, end - at));
-    at = end;
-  }
-  return records;
+// The length of the whole records at the start of the first `length` bytes.
+std::size_t whole_records(const std::string& bytes, std::size_t length) {
+  const std::size_t last = bytes.rfind("\r\n", length < 2 ? 0 : length - 2);
+  return last == std::string::npos || last + 2 > length ? 0 : last + 2;
 }
 
 // The calls a row is run at: every call, or on files with many calls of the
@@ -136,9 +135,9 @@ const std::vector<Row> rows = {
     {"open", "bad_name", "condition 43"},
     {"read", "io_error", "condition 39 after the system's text"},
     {"read", "interrupted", "retried; nothing is reported"},
-    {"write", "no_space", "condition 38; the part of the record written is cut off"},
+    {"write", "no_space", "condition 38; the torn record at the end of the part written is cut off"},
     {"write", "no_space", "condition 38; the cut fails too and the part stays", false, true},
-    {"set_end_of_file", "too_large", "condition 38 for the cut after a table's first record"},
+    {"set_end_of_file", "too_large", "condition 38 for the cut after a table's first write"},
     {"close", "io_error", "condition 28 after the completion message"},
     {"close", "interrupted", "the file is closed; nothing is reported"},
     {"full_path", "control_c", "control-C"},
@@ -292,12 +291,13 @@ class Sweep {
     return first_call(kind, file) < stop;
   }
 
-  std::size_t count_before(const std::string& kind, const std::string& file, std::size_t stop) const {
-    std::size_t count = 0;
+  // The bytes the writes to `file` before `stop` wrote.
+  std::size_t written_before(const std::string& file, std::size_t stop) const {
+    std::size_t bytes = 0;
     for (std::size_t i = 0; i < stop && i < calls_.size(); ++i) {
-      if (calls_[i].kind == kind && calls_[i].file == file) ++count;
+      if (calls_[i].kind == "write" && calls_[i].file == file) bytes += calls_[i].bytes;
     }
-    return count;
+    return bytes;
   }
 
   std::string old_bytes(const std::string& name) const {
@@ -305,16 +305,9 @@ class Sweep {
     return found == before_.end() ? "" : found->second;
   }
 
-  std::string first_records(const std::string& name, std::size_t count) const {
-    std::string bytes;
-    const std::vector<std::string> records = records_of(clean_.at(name));
-    for (std::size_t i = 0; i < count; ++i) bytes += records[i];
-    return bytes;
-  }
-
   // An output file once the calls before `stop` have been made: absent or
-  // as it was until it is opened, as it was until its first record, that
-  // record over the old bytes until the cut after it, then its records.
+  // as it was until it is opened, as it was until its first write, what
+  // that wrote over the old bytes until the cut after it, then its records.
   // The one point where old bytes follow new ones is a failed cut, or
   // control-C just before the cut: the interrupt's close-down skips the unit
   // whose statement is in progress instead of waiting for it.
@@ -323,26 +316,25 @@ class Sweep {
       auto found = before_.find(name);
       return found == before_.end() ? std::nullopt : std::optional<std::string>(found->second);
     }
-    const std::size_t written = count_before("write", name, stop);
-    if (written == 0) return old_bytes(name);
-    const std::string records = first_records(name, written);
+    if (!made_before("write", name, stop)) return old_bytes(name);
+    const std::string records = clean_.at(name).substr(0, written_before(name, stop));
     if (made_before("set_end_of_file", name, stop)) return records;
     const std::string old = old_bytes(name);
     return records + (old.size() > records.size() ? old.substr(records.size()) : "");
   }
 
-  // A write that fails takes the first half of its record; the cut puts the
-  // file back to its complete records (none: empty), unless it fails too.
+  // A write that fails takes the first half of its bytes; the cut puts the
+  // file back to the whole records among them (none: empty), unless it
+  // fails too.
   std::string after_failed_write(const std::string& name, std::size_t stop, bool cut_fails) const {
-    const std::size_t written = count_before("write", name, stop);
-    const std::string complete = first_records(name, written);
-    if (!cut_fails) return complete;
-    const std::string record = records_of(clean_.at(name))[written];
-    const std::string torn = record.substr(0, record.size() / 2);
-    if (written > 0) return complete + torn;
-    // The first record over the old bytes, never cut.
+    const std::string& clean = clean_.at(name);
+    const std::size_t before = written_before(name, stop);
+    const std::size_t reached = before + calls_[stop].bytes / 2;
+    if (!cut_fails) return clean.substr(0, whole_records(clean, reached));
+    if (before > 0) return clean.substr(0, reached);
+    // The first write's part over the old bytes, never cut.
     std::string bytes = old_bytes(name);
-    return bytes.replace(0, torn.size(), torn);
+    return bytes.replace(0, reached, clean.substr(0, reached));
   }
 
   std::vector<TracedCall> calls_;

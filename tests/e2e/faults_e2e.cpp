@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -112,21 +113,46 @@ TEST(FaultsE2E, WriteThatFailsInsideARecordKeepsTheRecordsBeforeIt) {
   expect_tables_cut_at_the_failure(dir, result, "File too large");
 }
 
-// The program's test build fails the 101st write of a record after half of
-// it: FROM1.TXT keeps its first 100 records and nothing of the 101st. Unlike
-// a resource limit this runs on the Windows program too.
+// The program's test build fails FROM1.TXT's first write after half of it,
+// inside a record: the table keeps the whole records of that half and
+// nothing of the torn one, nor of its old bytes. Unlike a resource limit
+// this runs on the Windows program too.
 TEST(FaultsE2E, WriteThatFailsHalfwayThroughARecordLeavesNoPartOfIt) {
   const Target& target = Target::current();
   if (target.faulty_program.empty()) GTEST_SKIP() << "no test build of this program was named";
+  // Three reaches of one cell each: records of 38 bytes.
+  const std::string record = repeat("  0.1500E+01", 3) + "\r\n";
+  std::string rf;
+  for (int set = 1; set <= 2; ++set) {
+    for (int period = 1; period <= 450; ++period) rf += "RF 1 1 " + std::to_string(period) + " 1.5 1.5 1.5\r\n";
+  }
+  const std::map<std::string, std::string> files = {
+      {"TRANSF.RIV", "3 0 0\r\n1 1 1 1.0 1\r\n1 1 2 1.0 2\r\n1 1 3 1.0 3\r\n"}, {"RF.TXT", rf}, {"TRANSF.WEL", "2\r\n"}};
+  TempDir traced;
+  for (const auto& [name, bytes] : files) traced.write(name, bytes);
+  RunOptions tracing;
+  tracing.program = target.faulty_program;
+  tracing.env = {{no_trace, "1"}, {"KELDORAN_FAULT_TRACE", "trace.txt"}};
+  run_in(traced, tracing);
+  const std::vector<TracedWrite> writes = traced_writes(traced.read("trace.txt").value_or(""), "FROM1.TXT");
+  ASSERT_FALSE(writes.empty());
+  const std::size_t half = writes[0].bytes / 2;
+  ASSERT_NE(half % record.size(), 0u) << "the half written must end inside a record";
+
   TempDir dir;
-  for (const auto& [name, bytes] : one_cell_inputs()) dir.write(name, bytes);
-  dir.write("FROM1.TXT", repeat("an older line\r\n", 200));
+  for (const auto& [name, bytes] : files) dir.write(name, bytes);
+  dir.write("FROM1.TXT", repeat("an older line\r\n", 2000));
   RunOptions options;
   options.program = target.faulty_program;
-  options.env = {{no_trace, "1"}, {"KELDORAN_FAULTS", "write:101:no_space"}};
+  options.env = {{no_trace, "1"}, {"KELDORAN_FAULTS", "write:" + std::to_string(writes[0].number) + ":no_space"}};
   const RunResult result = run_in(dir, options);
-  expect_tables_cut_at_the_failure(dir, result, target.windows ? "Disk full." : "No space left on device");
-  EXPECT_EQ(dir.read("FROM1.TXT"), repeat(ones_record, 100));
+  EXPECT_EQ(result.status, 38);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, expand_paths(write_failure(target.windows ? "Disk full." : "No space left on device", 11,
+                                                   "FROM1.TXT"),
+                                     dir.path()));
+  EXPECT_EQ(dir.read("FROM1.TXT"), repeat(record, static_cast<int>(half / record.size())));
+  EXPECT_EQ(dir.read("TO.TXT"), "");
 }
 
 // A small file system of its own mounted on a directory for one test.

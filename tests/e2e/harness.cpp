@@ -323,6 +323,23 @@ std::string crlf_lines(const std::vector<std::string>& lines) {
   return bytes;
 }
 
+std::vector<TracedWrite> traced_writes(const std::string& trace, const std::string& name) {
+  std::vector<TracedWrite> writes;
+  std::istringstream in(trace);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream fields(line);
+    std::string kind, path;
+    TracedWrite write;
+    fields >> kind >> write.number;
+    if (kind != "write") continue;
+    fields >> write.bytes >> path;
+    if (path.size() >= name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0) {
+      writes.push_back(write);
+    }
+  }
+  return writes;
+}
+
 std::string repeat(const std::string& text, int count) {
   std::string result;
   for (int i = 0; i < count; ++i) result += text;

@@ -135,6 +135,15 @@ std::string expand_paths(const std::string& text, const std::string& dir);
 // A severe condition's report line for a unit's file, with its line end.
 std::string unit_report(int number, const std::string& text, int unit, const std::string& name);
 
+// One write of a run of the test build, from its trace of calls
+// (KELDORAN_FAULT_TRACE: "write NUMBER BYTES PATH" lines among others).
+struct TracedWrite {
+  int number = 0;  // among all writes, from 1: what KELDORAN_FAULTS counts
+  std::size_t bytes = 0;
+};
+// The writes to the file whose path ends in `name`, in order.
+std::vector<TracedWrite> traced_writes(const std::string& trace, const std::string& name);
+
 // Byte helpers for building fixtures.
 std::string crlf_lines(const std::vector<std::string>& lines);
 std::string repeat(const std::string& text, int count);  // `text` `count` times

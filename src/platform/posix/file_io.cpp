@@ -55,7 +55,7 @@ IoResult write_bytes(File file, const void* buffer, std::size_t size) {
   give_back_read_ahead(file);
   IoResult result;
   const char* bytes = static_cast<const char*>(buffer);
-  if (std::uint32_t error = planned_error(Call::write, file.native); error != 0) {
+  if (std::uint32_t error = planned_error(Call::write, file.native, nullptr, size); error != 0) {
     // A file that fills up takes part of the bytes before the call fails;
     // a stream takes a short record whole or not at all.
     if (!file.standard) {
