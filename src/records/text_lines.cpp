@@ -15,21 +15,29 @@ void begin_text_write(TextWriteState& state, std::int32_t unit) {
   UnitBlock& block = acquire_unit(unit);
   if (block.read_only) report_unit_failure(UnitAction::release, conditions::write_read_only, block);
   state.block = &block;
+  state.line_end = platform::text_line_end();
+  state.line_end_length = std::strlen(state.line_end);
+}
+
+char* line_room(TextWriteState& state, std::size_t capacity) {
+  UnitBlock& block = *state.block;
+  // The buffer keeps what it holds as it grows, by doubling.
+  if (!grow_record_buffer(block, block.output_gathered + capacity + state.line_end_length)) {
+    report_unit_failure(UnitAction::release, conditions::record_overflow, block);
+  }
+  return block.buffer + block.output_gathered;
+}
+
+void end_built_line(TextWriteState& state, std::size_t length) {
+  UnitBlock& block = *state.block;
+  std::memcpy(block.buffer + block.output_gathered + length, state.line_end, state.line_end_length);
+  deliver_record(block, length + state.line_end_length, Delivery::gather);
+  if (block.output_gathered >= text_write_chunk) write_gathered(block, 0);
 }
 
 void add_text_line(TextWriteState& state, const char* text, std::size_t length) {
-  UnitBlock& block = *state.block;
-  const char* line_end = platform::text_line_end();
-  const std::size_t end_length = std::strlen(line_end);
-  // The buffer keeps what it holds as it grows, by doubling.
-  if (!grow_record_buffer(block, block.output_gathered + length + end_length)) {
-    report_unit_failure(UnitAction::release, conditions::record_overflow, block);
-  }
-  char* const line = block.buffer + block.output_gathered;
-  std::memcpy(line, text, length);
-  std::memcpy(line + length, line_end, end_length);
-  deliver_record(block, length + end_length, Delivery::gather);
-  if (block.output_gathered >= text_write_chunk) write_gathered(block, 0);
+  std::memcpy(line_room(state, length), text, length);
+  end_built_line(state, length);
 }
 
 void end_text_write(TextWriteState& state) {

@@ -20,12 +20,19 @@ inline constexpr std::size_t text_write_chunk = 65536;
 
 struct TextWriteState {
   runtime::UnitBlock* block = nullptr;
+  const char* line_end = nullptr;  // the platform's
+  std::size_t line_end_length = 0;
 };
 
 void begin_text_write(TextWriteState& state, std::int32_t unit);
 // Adds one line: `length` characters of `text`, then the line end; writes
 // what is gathered once it reaches text_write_chunk.
 void add_text_line(TextWriteState& state, const char* text, std::size_t length);
+// The same for a line built in place: line_room gives room for up to
+// `capacity` characters in the unit's buffer, and end_built_line takes the
+// first `length` of them as the next line.
+char* line_room(TextWriteState& state, std::size_t capacity);
+void end_built_line(TextWriteState& state, std::size_t length);
 // Writes the gathered lines, if any, and releases the unit.
 void end_text_write(TextWriteState& state);
 

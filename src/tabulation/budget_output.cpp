@@ -17,41 +17,49 @@ constexpr std::string_view header = "table,set,period,reach,in,out,net,cells";
 // Longest line: a table name, four integers, three values and seven commas.
 constexpr std::size_t line_capacity = 16 + 4 * 12 + 3 * numbers::shortest_text_capacity + 8;
 
+// A line built in place from its start.
 class Line {
  public:
+  explicit Line(char* start) : start_(start), end_(start) {}
   void text(std::string_view part) {
     std::memcpy(end_, part.data(), part.size());
     end_ += part.size();
   }
-  void integer(std::int64_t value) { end_ = std::to_chars(end_, chars_ + line_capacity, value).ptr; }
+  void integer(std::int64_t value) { end_ = std::to_chars(end_, start_ + line_capacity, value).ptr; }
   void real(float value) { end_ += numbers::real32_to_shortest_text(value, end_); }
   void comma() { *end_++ = ','; }
-  const char* data() const { return chars_; }
-  std::size_t size() const { return static_cast<std::size_t>(end_ - chars_); }
+  const char* data() const { return start_; }
+  std::size_t size() const { return static_cast<std::size_t>(end_ - start_); }
 
  private:
-  char chars_[line_capacity];
-  char* end_ = chars_;
+  char* start_;
+  char* end_;
 };
 
 void write_period(records::TextWriteState& statement, const RunState& state, const BudgetTable& budget,
                   TableSlot slot, int set, int period, const std::vector<std::int32_t>& cells_of) {
   const ReachTable& table = table_in(state, slot);
+  // What every line of the period starts with: table,set,period,
+  char prefix_chars[line_capacity];
+  Line prefix(prefix_chars);
+  prefix.text(table_file_name(slot));
+  for (const std::int64_t number : {std::int64_t{set}, std::int64_t{period}}) {
+    prefix.comma();
+    prefix.integer(number);
+  }
+  prefix.comma();
   for (std::int32_t reach = 1; reach <= state.max_reach; ++reach) {
     const InOut& sums = budget.at(slot, reach, period);
-    Line line;
-    line.text(table_file_name(slot));
-    for (const std::int64_t number : {std::int64_t{set}, std::int64_t{period}, std::int64_t{reach}}) {
-      line.comma();
-      line.integer(number);
-    }
+    Line line(records::line_room(statement, line_capacity));
+    line.text({prefix.data(), prefix.size()});
+    line.integer(reach);
     for (const float value : {sums.in, sums.out, table.at(reach, period)}) {
       line.comma();
       line.real(value);
     }
     line.comma();
     line.integer(cells_of[reach]);
-    records::add_text_line(statement, line.data(), line.size());
+    records::end_built_line(statement, line.size());
   }
 }
 

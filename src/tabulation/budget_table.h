@@ -28,9 +28,11 @@ struct BudgetTable {
   }
 };
 
-// Adds one period's RF values (row[0] for cell 1 on) into the slot's sums,
-// each cell into its reach.
-void add_budget_period(BudgetTable& budget, TableSlot slot, int period, const float* row, const RiverCell* cells,
-                       std::int32_t cell_count);
+// Adds one period's RF values (row[0] for cell 1 on), each cell into its
+// reach, both into the table's totals, exactly as a run without the budget
+// sums them, and into the slot's in and out sums: one pass over the cells
+// for all three.
+void add_period_with_budget(ReachTable& table, BudgetTable& budget, TableSlot slot, int period, const float* row,
+                            const RiverCell* cells, std::int32_t cell_count);
 
 }  // namespace keldoran::tabulation

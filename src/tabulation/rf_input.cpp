@@ -176,8 +176,11 @@ void read_set(RunState& state, RfRows& rows, int set, RecordHeader& header, Tabl
     const float* row = rows.read(set - 1, period, header);
     if (state.period_number != period) records::write_console_message(messages::periods_not_matching);
     // The period's values, cell by cell, beside the cells' reaches.
-    accumulate(state, table, period, row);
-    if (budget != nullptr) add_budget_period(*budget, slot, period, row, state.cells, state.cell_count);
+    if (budget == nullptr) {
+      accumulate(state, table, period, row);
+    } else {
+      add_period_with_budget(table, *budget, slot, period, row, state.cells, state.cell_count);
+    }
   }
 }
 
