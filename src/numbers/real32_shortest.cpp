@@ -1,35 +1,116 @@
 #include "numbers/real32_shortest.h"
 
-#include <charconv>
-#include <cmath>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
+#include "numbers/shortest_powers.h"
+
+// The search: a finite value v = c * 2^q has the rounding interval R of the
+// decimals that read back as v, (c - 1/2) 2^q to (c + 1/2) 2^q, its ends in
+// R when c is even (a correctly rounding reader breaks ties to even), the
+// lower end (c - 1/4) 2^q when c is the smallest significand of its binade.
+// With k = floor(log10(2^q)) the interval is narrower than 10^(k+1), so it
+// holds at most one multiple of 10^(k+1); if it does, that one has the
+// fewest digits. Otherwise the fewest digits are those of s 10^k or
+// (s + 1) 10^k, s = floor(v / 10^k), whichever lies in R, the nearer to v
+// when both do. The four points v, its interval's ends and these candidates
+// are compared after scaling by 4 / 10^k, and the scaled values are rounded
+// to odd, which keeps each comparison's result exact: a scaled point is an
+// integer exactly when the product has no bits below the point.
 namespace keldoran::numbers {
 namespace {
 
-// The shortest digits and the decimal exponent of the first of them, taken
-// from the standard library's shortest scientific form ("1.2345e+03"),
-// which is exact and locale-free.
-struct Shortest {
-  char digits[12];
-  int length = 0;
-  int exponent = 0;  // value = d1.d2...dn x 10^exponent
+constexpr int significand_bits = 23;
+constexpr std::uint32_t smallest_normal_significand = 1u << significand_bits;
+constexpr int lowest_q = -149;  // of a subnormal: c * 2^-149
+
+// floor(q log10(2)) and floor(q log10(2) + log10(3/4)), exact for |q| < 2^16.
+int floor_log10_pow2(int q) { return static_cast<int>((std::int64_t{q} * 661971961083) >> 41); }
+int floor_log10_three_quarters_pow2(int q) {
+  return static_cast<int>((std::int64_t{q} * 661971961083 - 274743187321) >> 41);
+}
+
+// The high 64 bits of a * b.
+std::uint64_t multiply_high(std::uint64_t a, std::uint64_t b) {
+#if defined(__SIZEOF_INT128__)
+  __extension__ typedef unsigned __int128 Product;
+  return static_cast<std::uint64_t>((static_cast<Product>(a) * b) >> 64);
+#else
+  const std::uint64_t a0 = a & 0xFFFFFFFFu, a1 = a >> 32, b0 = b & 0xFFFFFFFFu, b1 = b >> 32;
+  const std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+  const std::uint64_t middle = (p00 >> 32) + (p01 & 0xFFFFFFFFu) + (p10 & 0xFFFFFFFFu);
+  return p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32);
+#endif
+}
+
+// g * scaled / 2^95, rounded to odd: its lowest bit is set when any bit
+// below it is.
+std::uint32_t round_to_odd(std::uint64_t g, std::uint64_t scaled) {
+  const std::uint64_t high = multiply_high(g, scaled);
+  const std::uint64_t sticky = ((high & 0xFFFFFFFFu) + 0xFFFFFFFFu) >> 32;
+  return static_cast<std::uint32_t>((high >> 31) | sticky);
+}
+
+// value = digits * 10^exponent; digits may end in zeros.
+struct Decimal {
+  std::uint32_t digits;
+  int exponent;
 };
 
-Shortest shortest_digits(float magnitude) {
-  char text[32];
-  const std::to_chars_result done =
-      std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific);
-  Shortest result;
-  const char* at = text;
-  for (; at < done.ptr && *at != 'e'; ++at) {
-    if (*at != '.') result.digits[result.length++] = *at;
+// The shortest decimal in v's interval, the nearest to v of those.
+Decimal shortest_decimal(int q, std::uint32_t c) {
+  const std::uint32_t ends_inside = (c & 1) == 0 ? 1u : 0u;  // 0 or 1: a tie reads back as v
+  const std::uint64_t scaled = std::uint64_t{c} << 2;
+  const std::uint64_t scaled_upper = scaled + 2;
+  std::uint64_t scaled_lower;
+  int k;
+  if (c != smallest_normal_significand || q == lowest_q) {
+    scaled_lower = scaled - 2;
+    k = floor_log10_pow2(q);
+  } else {
+    scaled_lower = scaled - 1;  // the binade below is twice as dense
+    k = floor_log10_three_quarters_pow2(q);
   }
-  // After 'e': a sign and two or more digits.
-  const bool negative_exponent = at + 1 < done.ptr && at[1] == '-';
-  for (at += 2; at < done.ptr; ++at) result.exponent = result.exponent * 10 + (*at - '0');
-  if (negative_exponent) result.exponent = -result.exponent;
-  return result;
+  const PowerOfTenFraction& power = shortest_power(k);
+  // 33 + q + r puts the scaled points' integer parts at bit 95 of the product.
+  const int shift = q + power.r + 33;
+  const std::uint32_t v = round_to_odd(power.g, scaled << shift);
+  const std::uint32_t lower = round_to_odd(power.g, scaled_lower << shift) + (1u - ends_inside);
+  const std::uint32_t upper = round_to_odd(power.g, scaled_upper << shift) - (1u - ends_inside);
+  const std::uint32_t s = v >> 2;
+  if (s >= 10) {
+    // The multiples of 10^(k+1) either side of v; s / 10 as a multiply.
+    // (Below 10, s and s + 1 are single digits already.)
+    const std::uint32_t below = 10 * static_cast<std::uint32_t>((std::uint64_t{s} * 1717986919u) >> 34);
+    const std::uint32_t above = below + 10;
+    const bool below_inside = lower <= below << 2;
+    const bool above_inside = above << 2 <= upper;
+    if (below_inside != above_inside) return {below_inside ? below : above, k};
+  }
+  const std::uint32_t t = s + 1;
+  const bool s_inside = lower <= s << 2;
+  const bool t_inside = t << 2 <= upper;
+  if (s_inside != t_inside) return {s_inside ? s : t, k};
+  // Both inside: the nearer, and the even one at a tie.
+  const std::int64_t from_middle = std::int64_t{v} - std::int64_t{(s + t) << 1};
+  return {from_middle < 0 || (from_middle == 0 && (s & 1) == 0) ? s : t, k};
+}
+
+// The shortest decimal of a finite nonzero magnitude given by its bits.
+Decimal shortest_of(std::uint32_t bits) {
+  const std::uint32_t fraction = bits & (smallest_normal_significand - 1);
+  const int biased = static_cast<int>(bits >> significand_bits);
+  if (biased == 0) return shortest_decimal(lowest_q, fraction);
+  const std::uint32_t c = fraction | smallest_normal_significand;
+  const int q = biased - 150;
+  // An integer below 2^24: its interval holds no other integer, so its own
+  // digits are the fewest.
+  if (q < 0 && q > -24) {
+    const std::uint32_t whole = c >> -q;
+    if (whole << -q == c) return {whole, 0};
+  }
+  return shortest_decimal(q, c);
 }
 
 std::size_t put(char* out, const char* text) {
@@ -38,36 +119,67 @@ std::size_t put(char* out, const char* text) {
   return length;
 }
 
-std::size_t positional(const Shortest& s, char* out) {
-  std::size_t n = 0;
-  if (s.exponent < 0) {
-    out[n++] = '0';
-    out[n++] = '.';
-    for (int zeros = -s.exponent - 1; zeros > 0; --zeros) out[n++] = '0';
-    std::memcpy(out + n, s.digits, static_cast<std::size_t>(s.length));
-    return n + static_cast<std::size_t>(s.length);
-  }
-  const int whole = s.exponent + 1;  // digits before the point
-  for (int i = 0; i < whole; ++i) out[n++] = i < s.length ? s.digits[i] : '0';
-  if (s.length > whole) {
-    out[n++] = '.';
-    for (int i = whole; i < s.length; ++i) out[n++] = s.digits[i];
-  }
-  return n;
+// The number of decimal digits of value, 1 to 9: from its bit width, a
+// guess that is exact or one short, and one comparison.
+int digit_count(std::uint32_t value) {
+  static constexpr std::uint32_t powers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+  const int guess = (std::bit_width(value) * 1233) >> 12;  // 1233 / 4096 just above log10(2)
+  return guess + (value >= powers[guess] ? 1 : 0);
 }
 
-std::size_t scientific(const Shortest& s, char* out) {
-  std::size_t n = 0;
-  out[n++] = s.digits[0];
-  if (s.length > 1) {
-    out[n++] = '.';
-    for (int i = 1; i < s.length; ++i) out[n++] = s.digits[i];
+// The `count` digits of `value`, written to out[0..count), two at a time.
+void put_digits(std::uint32_t value, int count, char* out) {
+  static constexpr char pairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  int at = count;
+  while (at >= 2) {
+    const std::uint32_t pair = value % 100;
+    value /= 100;
+    at -= 2;
+    out[at] = pairs[2 * pair];
+    out[at + 1] = pairs[2 * pair + 1];
+  }
+  if (at == 1) out[0] = static_cast<char>('0' + value);
+}
+
+// `digits` (no trailing zeros, `count` of them) with the first digit's
+// decimal exponent `exponent`, from -4 to 15.
+std::size_t positional(std::uint32_t digits, int count, int exponent, char* out) {
+  if (exponent < 0) {
+    const std::size_t zeros = static_cast<std::size_t>(-exponent);  // the one before the point too
+    std::memset(out, '0', zeros + 1);
+    out[1] = '.';
+    put_digits(digits, count, out + zeros + 1);
+    return zeros + 1 + static_cast<std::size_t>(count);
+  }
+  const int whole = exponent + 1;  // digits before the point
+  if (count <= whole) {
+    put_digits(digits, count, out);
+    std::memset(out + count, '0', static_cast<std::size_t>(whole - count));
+    return static_cast<std::size_t>(whole);
+  }
+  // The digits, then the fraction's moved one place right for the point.
+  put_digits(digits, count, out);
+  for (int i = count; i > whole; --i) out[i] = out[i - 1];
+  out[whole] = '.';
+  return static_cast<std::size_t>(count) + 1;
+}
+
+std::size_t scientific(std::uint32_t digits, int count, int exponent, char* out) {
+  // The digits from out[1] on, then the first moved before the point.
+  put_digits(digits, count, out + 1);
+  out[0] = out[1];
+  std::size_t n = 1;
+  if (count > 1) {
+    out[1] = '.';
+    n = static_cast<std::size_t>(count) + 1;
   }
   out[n++] = 'e';
-  out[n++] = s.exponent < 0 ? '-' : '+';
-  const int magnitude = s.exponent < 0 ? -s.exponent : s.exponent;
-  if (magnitude >= 10) out[n++] = static_cast<char>('0' + magnitude / 10);
-  else out[n++] = '0';
+  out[n++] = exponent < 0 ? '-' : '+';
+  const int magnitude = exponent < 0 ? -exponent : exponent;  // at most 45
+  out[n++] = static_cast<char>('0' + magnitude / 10);
   out[n++] = static_cast<char>('0' + magnitude % 10);
   return n;
 }
@@ -75,15 +187,23 @@ std::size_t scientific(const Shortest& s, char* out) {
 }  // namespace
 
 std::size_t real32_to_shortest_text(float value, char* out) {
-  if (std::isnan(value)) return put(out, "nan");
+  const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+  const std::uint32_t magnitude = bits & 0x7FFFFFFFu;
+  if (magnitude > 0x7F800000u) return put(out, "nan");
   std::size_t n = 0;
-  if (std::signbit(value)) out[n++] = '-';
-  const float magnitude = std::fabs(value);
-  if (std::isinf(magnitude)) return n + put(out + n, "inf");
-  if (magnitude == 0.0f) return n + put(out + n, "0");
-  const Shortest digits = shortest_digits(magnitude);
-  const bool plain = digits.exponent > -5 && digits.exponent < 16;
-  return n + (plain ? positional(digits, out + n) : scientific(digits, out + n));
+  if (bits >> 31) out[n++] = '-';
+  if (magnitude == 0x7F800000u) return n + put(out + n, "inf");
+  if (magnitude == 0) return n + put(out + n, "0");
+  Decimal decimal = shortest_of(magnitude);
+  while (decimal.digits % 10 == 0) {
+    decimal.digits /= 10;
+    ++decimal.exponent;
+  }
+  const int count = digit_count(decimal.digits);
+  const int exponent = decimal.exponent + count - 1;  // of the first digit
+  const bool plain = exponent > -5 && exponent < 16;
+  return n + (plain ? positional(decimal.digits, count, exponent, out + n)
+                    : scientific(decimal.digits, count, exponent, out + n));
 }
 
 }  // namespace keldoran::numbers

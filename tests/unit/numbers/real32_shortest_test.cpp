@@ -14,6 +14,8 @@
 
 #include "numbers/conversions.h"
 #include "numbers/real32_shortest.h"
+#include "numbers/shortest_powers.h"
+#include "support/exact_reference.h"
 
 namespace keldoran::numbers {
 namespace {
@@ -93,6 +95,26 @@ TEST(Real32ShortestText, ReadsBackWithTheFewestCorrectlyRoundedDigits) {
                                      std::to_string(fewer.exponent);
       ASSERT_NE(read_back(fewer_text), value) << text << " vs " << fewer_text;
     }
+  }
+}
+
+// Each entry of the search's table: r = floor(log2(10^-k)) and
+// g = floor(10^-k * 2^(62 - r)) + 1, both sides of each inequality scaled to
+// natural numbers.
+TEST(Real32ShortestText, PowersOfTheSearchAreExact) {
+  using reference::Natural;
+  for (int k = shortest_k_min; k <= shortest_k_max; ++k) {
+    const PowerOfTenFraction& p = shortest_power(k);
+    const int e = -k;
+    // 2^r <= 10^e < 2^(r + 1), times 2^-r and 10^-e where they are negative.
+    const Natural ten = Natural::power_of_ten(e > 0 ? e : 0), ten_moved = Natural::power_of_ten(e < 0 ? -e : 0);
+    const auto two = [](int n) { return Natural::power_of_two(n > 0 ? n : 0); };
+    EXPECT_FALSE(ten * two(-p.r) < two(p.r) * ten_moved) << "10^" << e;
+    EXPECT_TRUE(ten * two(-p.r - 1) < two(p.r + 1) * ten_moved) << "10^" << e;
+    // g - 1 <= 10^e 2^(62 - r) < g.
+    const Natural scaled = ten * two(62 - p.r), unit = ten_moved * two(p.r - 62);
+    EXPECT_FALSE(scaled < Natural(p.g - 1) * unit) << "10^" << e;
+    EXPECT_TRUE(scaled < Natural(p.g) * unit) << "10^" << e;
   }
 }
 
