@@ -52,6 +52,12 @@ for shape in "${shapes[@]}"; do
       --reaches "$reaches" --spelling "$spelling" "${pool_option[@]}"
     bytes=$(stat -c %s "$dir/RF.TXT")
     echo "$name: RF.TXT of $bytes bytes written in $(($(date +%s) - start)) s"
+    # Writing the file loads the machine: let it settle before the timing.
+    for _ in $(seq 30); do
+      awk '{ exit !($1 < 0.5) }' /proc/loadavg && break
+      sleep 10
+    done
+    echo "$name: load when timed: $(cut -d' ' -f1-3 /proc/loadavg)"
     (cd "$dir" && hyperfine -N --style basic --warmup 1 --runs "$runs" \
       --export-json "$results/$name.json" \
       -n keldoran "$build/keldoran ${options[*]}" \
