@@ -136,9 +136,9 @@ std::string field_advice(Field field, const tab::RunShape& shape) {
 class InputCheck final : public StatementSink {
  public:
   InputCheck(CheckReport& report, const tab::RunShape& shape)
-      : report_(report), summary_(report.summary()), shape_(shape), periods_(shape.periods), state_(new tab::RunState()) {
+      : report_(report), summary_(report.summary()), shape_(shape), state_(new tab::RunState()) {
     state_->shape = shape;
-    state_->values_looked_at_only = true;
+    state_->rf_keeping = tab::RfKeeping::looked_at_only;
     summary_.shape = shape;
   }
 
@@ -491,14 +491,14 @@ class InputCheck final : public StatementSink {
     for (const auto& [reach, named] : reach_names_.names) summary_.reach_names[reach] = printable(named.name, 24);
   }
 
-  // "reach 12", or "reach 12 ("Upper Creek")" when REACHES.TXT names it.
-  std::string reach_called(std::int64_t reach) const {
-    std::string text = "reach " + std::to_string(reach);
-    if (const auto named = reach_names_.names.find(reach); named != reach_names_.names.end()) {
-      text += " (" + quoted(named->second.name) + ")";
-    }
-    return text;
+  // " ("Upper Creek")" when REACHES.TXT names the reach, otherwise nothing.
+  std::string name_of(std::int64_t reach) const {
+    const auto named = reach_names_.names.find(reach);
+    return named == reach_names_.names.end() ? std::string() : " (" + quoted(named->second.name) + ")";
   }
+
+  // "reach 12", or "reach 12 ("Upper Creek")".
+  std::string reach_called(std::int64_t reach) const { return "reach " + std::to_string(reach) + name_of(reach); }
 
   void check_names(bool cells_complete) {
     if (!names_.open) return;
@@ -520,14 +520,8 @@ class InputCheck final : public StatementSink {
                "write a reach number (1 or more), a comma and the name (12,Upper Creek); begin comments with #");
     }
     if (!cells_complete) return;
-    std::vector<bool> has_cells;
-    for (const std::int32_t reach : summary_.cell_reaches) {
-      if (reach < 1) continue;
-      if (has_cells.size() <= static_cast<std::size_t>(reach)) has_cells.resize(static_cast<std::size_t>(reach) + 1);
-      has_cells[static_cast<std::size_t>(reach)] = true;
-    }
     for (const auto& [reach, named] : reach_names_.names) {
-      if (static_cast<std::size_t>(reach) < has_cells.size() && has_cells[static_cast<std::size_t>(reach)]) continue;
+      if (has_cells(reach)) continue;
       const Place at{named.line, 1, printable(std::to_string(reach) + "," + named.name)};
       if (counted(names_, "name without cells", at)) continue;
       add_kind("name without cells", FindingWeight::warning, names_, at,
@@ -568,6 +562,9 @@ class InputCheck final : public StatementSink {
           field_advice(Field::count, shape_));
     }
     summary_.max_reach = tab::find_max_reach(*state_);
+    cell_reaches_ = summary_.cell_reaches;
+    std::sort(cell_reaches_.begin(), cell_reaches_.end());
+    cell_reaches_.erase(std::unique(cell_reaches_.begin(), cell_reaches_.end()), cell_reaches_.end());
     if (read == tab::ReachInput::cut_short) return false;
     state_->max_reach = summary_.max_reach;
     find_reaches_out_of_range();
@@ -734,7 +731,7 @@ class InputCheck final : public StatementSink {
     // what --reaches is for.
     const std::int32_t reaches_option = std::max(summary_.max_reach, 1);
     const bool option_fits = !any_negative && summary_.max_reach <= tab::max_reaches &&
-                             static_cast<std::int64_t>(reaches_option) * periods_ <= tab::max_reach_periods;
+                             static_cast<std::int64_t>(reaches_option) * shape_.periods <= tab::max_reach_periods;
     const std::string run_with = "run with --reaches " + std::to_string(reaches_option);
     long long summed = 0;  // 21 to 50: a message, and the tables hold them
     for (std::int32_t k = 0; k < cells && k < static_cast<std::int32_t>(reach_places_.size()); ++k) {
@@ -781,33 +778,28 @@ class InputCheck final : public StatementSink {
     }
   }
 
+  // Whether a cell read is in `reach`.
+  bool has_cells(std::int64_t reach) const {
+    return std::binary_search(cell_reaches_.begin(), cell_reaches_.end(), reach);
+  }
+
+  // The reaches from 1 up that cells are in.
   std::int32_t reaches_with_cells() const {
-    std::vector<std::int32_t> reaches;
-    for (const std::int32_t reach : summary_.cell_reaches) {
-      if (reach >= 1 && reach <= summary_.max_reach) reaches.push_back(reach);
-    }
-    std::sort(reaches.begin(), reaches.end());
-    return static_cast<std::int32_t>(std::unique(reaches.begin(), reaches.end()) - reaches.begin());
+    return static_cast<std::int32_t>(
+        std::count_if(cell_reaches_.begin(), cell_reaches_.end(), [](std::int32_t reach) { return reach >= 1; }));
   }
 
   void find_unnamed_reaches() {
     const std::int32_t highest = summary_.max_reach;
     if (highest < 2 || highest > (shape_.reaches_given() ? shape_.reaches : tab::reach_capacity)) return;
-    std::vector<bool> named(static_cast<std::size_t>(highest) + 1, false);
-    std::size_t highest_cell = 0;
-    for (std::size_t i = 0; i < summary_.cell_reaches.size(); ++i) {
-      const std::int32_t reach = summary_.cell_reaches[i];
-      if (reach >= 1 && reach <= highest) named[static_cast<std::size_t>(reach)] = true;
-      if (reach == highest && highest_cell == 0) highest_cell = i + 1;
-    }
+    const auto first_highest = std::find(summary_.cell_reaches.begin(), summary_.cell_reaches.end(), highest);
+    const std::size_t highest_cell =
+        first_highest == summary_.cell_reaches.end() ? 0 : static_cast<std::size_t>(first_highest - summary_.cell_reaches.begin()) + 1;
     std::string missing;
     int count = 0;
     for (std::int32_t reach = 1; reach < highest; ++reach) {
-      if (named[static_cast<std::size_t>(reach)]) continue;
-      missing += (count++ == 0 ? "" : ", ") + std::to_string(reach);
-      if (const auto named = reach_names_.names.find(reach); named != reach_names_.names.end()) {
-        missing += " (" + quoted(named->second.name) + ")";
-      }
+      if (has_cells(reach)) continue;
+      missing += (count++ == 0 ? "" : ", ") + std::to_string(reach) + name_of(reach);
     }
     if (count == 0 || highest_cell == 0 || highest_cell > reach_places_.size()) return;
     add(FindingWeight::note, reach_, RunStage::read_reach, reach_places_[highest_cell - 1],
@@ -867,7 +859,7 @@ class InputCheck final : public StatementSink {
       return;
     }
     const Leftover left = leftover_lines(rf_);
-    const long long records_read = static_cast<long long>(sets_) * periods_;
+    const long long records_read = static_cast<long long>(sets_) * shape_.periods;
     const long long per_record = rf_lines_ > 0 ? rf_lines_ : 1;
     const long long more_records = (left.lines + per_record - 1) / per_record;
     find_file_set_length(records_read + more_records);
@@ -875,16 +867,16 @@ class InputCheck final : public StatementSink {
     if (left.lines == 0) return;
     std::string what = plural(left.lines, "line with values follows", "lines with values follow") +
                        " the last RF record a run reads (" + std::to_string(sets_) + " sets of " +
-                       std::to_string(periods_) + " records";
+                       std::to_string(shape_.periods) + " records";
     what += summary_.set_count_known ? ", as TRANSF.WEL's set count " + std::to_string(summary_.set_count) + " says)"
                                      : ")";
     what += "; about " + plural(more_records, "more RF record", "more RF records");
-    const long long more_sets = more_records / periods_;
+    const long long more_sets = more_records / shape_.periods;
     if (more_sets > 0) what += ", that is " + plural(more_sets, "more whole set", "more whole sets");
     const long long total_sets = sets_ + more_sets;
     std::string advice = "make the set count in TRANSF.WEL match the sets in RF.TXT, or remove the extra lines";
-    if (hint_periods_ > periods_) {
-      advice = periods_advice();
+    if (hint_periods_ > shape_.periods) {
+      advice = periods_advice(hint_periods_);
     } else if (total_sets > sets_ && total_sets <= tab::table_slot_count) {
       advice = "if RF.TXT holds " + std::to_string(total_sets) + " sets, write " + std::to_string(total_sets) +
                " in columns 1 to 10 of TRANSF.WEL's first line (it holds " +
@@ -898,26 +890,23 @@ class InputCheck final : public StatementSink {
   // run reads, that length is the --periods the file needs.
   void find_file_set_length(long long records_in_file) {
     const std::int32_t length = set_length_shown(file_periods_, records_in_file, sets_);
-    if (length > 0 && length != periods_ && length <= tab::max_periods) hint_periods_ = length;
+    if (length > 0 && length != shape_.periods && length <= tab::max_periods) hint_periods_ = length;
   }
 
   std::string periods_given() const {
-    return shape_.given ? " (--periods " + std::to_string(periods_) + ")" : std::string();
+    return shape_.given ? " (--periods " + std::to_string(shape_.periods) + ")" : std::string();
   }
 
-  std::string periods_advice() const {
-    const std::string periods = std::to_string(hint_periods_);
+  static std::string periods_advice(std::int32_t set_length) {
+    const std::string periods = std::to_string(set_length);
     return "RF.TXT seems to hold sets of " + periods + " periods: run with --periods " + periods;
   }
 
   std::string rf_end_advice() const {
     // Sets shorter than a run's: the file ends before the run's last set.
     const std::int32_t shown = set_length_shown(file_periods_, 0, sets_);
-    if (shown > 0 && shown < periods_) {
-      return "RF.TXT seems to hold sets of " + std::to_string(shown) + " periods: run with --periods " +
-             std::to_string(shown);
-    }
-    return "give RF.TXT " + std::to_string(sets_) + " sets of " + std::to_string(periods_) +
+    if (shown > 0 && shown < shape_.periods) return periods_advice(shown);
+    return "give RF.TXT " + std::to_string(sets_) + " sets of " + std::to_string(shape_.periods) +
            " records, each a label, three integers and " + std::to_string(cells_) +
            " RF values (the cell count of TRANSF.RIV), or make TRANSF.WEL's set count the number of sets it holds";
   }
@@ -963,8 +952,8 @@ class InputCheck final : public StatementSink {
   void rf_statement(const WatchedStatement& s) {
     const Input& in = rf_;
     look_at_marks(in);
-    const long long set = (s.index - 1) / periods_ + 1;
-    const long long period = (s.index - 1) % periods_ + 1;
+    const long long set = (s.index - 1) / shape_.periods + 1;
+    const long long period = (s.index - 1) % shape_.periods + 1;
     if (s.items.empty()) return;
     const std::int32_t start = s.items.front().line;
     const std::int32_t lines = s.end_line - start + 1;
@@ -1120,7 +1109,7 @@ class InputCheck final : public StatementSink {
     if (next.line != label.line || next.taken != Taken::value) return;
     // Confirmed when the label taken whole would put the period number in
     // its place: the value after the period's place is the period.
-    const long long period = (s.index - 1) % periods_ + 1;
+    const long long period = (s.index - 1) % shape_.periods + 1;
     const std::optional<double> period_read = number_in(s.items[3].text);
     const std::optional<double> one_later = number_in(s.items[4].text);
     if (!one_later || *one_later != static_cast<double>(period)) return;
@@ -1284,9 +1273,9 @@ class InputCheck final : public StatementSink {
     bool counted_on = true;
     for (const PeriodMismatch& m : mismatches_) {
       same_offset = same_offset && m.read - m.period == first.read - first.period;
-      counted_on = counted_on && m.set > 1 && m.read == m.period + (m.set - 1) * periods_;
+      counted_on = counted_on && m.set > 1 && m.read == m.period + (m.set - 1) * shape_.periods;
     }
-    std::string advice = "number the RF records of every set 1 to " + std::to_string(periods_) + ", in order";
+    std::string advice = "number the RF records of every set 1 to " + std::to_string(shape_.periods) + ", in order";
     const long long offset = static_cast<long long>(first.read) - first.period;
     Place at = first.at;
     bool restarts = first.read == 1 && first.period > 1;
@@ -1294,34 +1283,31 @@ class InputCheck final : public StatementSink {
       const PeriodMismatch& m = mismatches_[i];
       restarts = m.set != first.set || m.read == m.period - (first.period - 1);
     }
-    if (hint_periods_ > 0 && hint_periods_ < periods_) {
+    const std::string out_of_step = ", so its sets and periods do not line up with the file's (" +
+                                    plural(mismatch_count_, "record", "records") + " out of step; " +
+                                    plural(message_count, "message", "messages") + ")";
+    if (hint_periods_ > 0 && hint_periods_ < shape_.periods) {
       const std::string held = std::to_string(hint_periods_);
       what = "the period numbers start again at 1 in the record a run reads as period " +
              std::to_string(hint_periods_ + 1) + " of set 1: the sets of RF.TXT hold " + held + " records each (periods 1 to " +
-             held + "), and a run reads " + std::to_string(periods_) + " to a set" + periods_given() +
-             ", so its sets and periods do not line up with the file's (" +
-             plural(mismatch_count_, "record", "records") + " out of step; " + plural(message_count, "message", "messages") +
-             ")";
-      advice = periods_advice();
-    } else if (hint_periods_ > periods_) {
-      what = "the period numbers go on past " + std::to_string(periods_) + ": the record a run reads as period " +
+             held + "), and a run reads " + std::to_string(shape_.periods) + " to a set" + periods_given() +
+             out_of_step;
+      advice = periods_advice(hint_periods_);
+    } else if (hint_periods_ > shape_.periods) {
+      what = "the period numbers go on past " + std::to_string(shape_.periods) + ": the record a run reads as period " +
              std::to_string(first.period) + " of set " + std::to_string(first.set) + " is numbered " +
              std::to_string(first.read) + "; the sets of RF.TXT seem to hold " + std::to_string(hint_periods_) +
-             " records each, and a run reads " + std::to_string(periods_) + " to a set" + periods_given() +
-             ", so its sets and periods do not line up with the file's (" +
-             plural(mismatch_count_, "record", "records") + " out of step; " + plural(message_count, "message", "messages") +
-             ")";
-      advice = periods_advice();
+             " records each, and a run reads " + std::to_string(shape_.periods) + " to a set" + periods_given() +
+             out_of_step;
+      advice = periods_advice(hint_periods_);
     } else if (restarts) {
       // The numbers start again: a set of the file holds fewer records.
       const long long held = first.period - 1;
       what = "the period numbers start again at 1 in the record a run reads as period " + std::to_string(first.period) +
              " of set " + std::to_string(first.set) + ": the sets of RF.TXT seem to hold " +
-             plural(held, "record", "records") + " each, and a run reads " + std::to_string(periods_) +
-             " to a set, so its sets and periods do not line up with the file's (" +
-             plural(mismatch_count_, "record", "records") + " out of step; " + plural(message_count, "message", "messages") +
-             ")";
-      advice = "give every set " + std::to_string(periods_) + " RF records, periods 1 to " + std::to_string(periods_) +
+             plural(held, "record", "records") + " each, and a run reads " + std::to_string(shape_.periods) +
+             " to a set" + out_of_step;
+      advice = "give every set " + std::to_string(shape_.periods) + " RF records, periods 1 to " + std::to_string(shape_.periods) +
                ", or, if every set of RF.TXT holds " + std::to_string(held) + ", run with --periods " +
                std::to_string(held);
     } else if (same_offset && offset == -1) {
@@ -1332,7 +1318,7 @@ class InputCheck final : public StatementSink {
               (offset < 0 ? " less" : " more") + " than expected";
     } else if (counted_on) {
       what += "\nthe period numbers count on from set to set; a run expects each set to start again at 1";
-      advice = "number the periods of each set 1 to " + std::to_string(periods_);
+      advice = "number the periods of each set 1 to " + std::to_string(shape_.periods);
     }
     what += "; the first:";
     for (std::size_t i = 0; i < mismatches_.size() && i < 3; ++i) {
@@ -1346,7 +1332,6 @@ class InputCheck final : public StatementSink {
   CheckReport& report_;
   CheckSummary& summary_;
   const tab::RunShape shape_;
-  const int periods_;  // RF records per set, as a run reads them
   std::unique_ptr<tab::RunState> state_;
   ReadWatch watch_{*this};
   std::vector<Finding> findings_;
@@ -1370,6 +1355,7 @@ class InputCheck final : public StatementSink {
   std::int32_t cells_read_ = 0;
   std::int32_t cell_lines_ = 0;  // lines of the first cell record
   std::vector<Place> reach_places_;
+  std::vector<std::int32_t> cell_reaches_;  // the reaches of the cells read, each once, in order
   Place note_at_;
 
   int sets_ = 2;

@@ -50,7 +50,6 @@ ReadStatus read_cell(records::FreeReadState& statement, CellExtras& extras, Rive
 
 bool valid_reach(std::int32_t reach) { return reach >= lowest_valid_reach && reach <= highest_valid_reach; }
 
-
 // With --reaches N a reach outside 0 to N has no column: the run stops
 // before any table is written, naming the cell.
 [[noreturn]] void stop_at_reach(const RunShape& shape, std::int32_t reach, std::int32_t line) {
@@ -71,7 +70,9 @@ std::string cell_count_message(const RunShape& shape) {
 ReachInput read_reach_assignment(RunState& state) {
   read_header(state);
   const RunShape& shape = state.shape;
-  if (state.cell_count > shape.cell_capacity || state.cell_count < 1) records::write_console_message(cell_count_message(shape));
+  if (state.cell_count > shape.cell_capacity || state.cell_count < 1) {
+    records::write_console_message(cell_count_message(shape));
+  }
   // More cells than the store holds: stop before any cell is read.
   if (state.cell_count > shape.cell_capacity) runtime::report_store_fault(runtime::conditions::array_bounds);
   provide_cell_store(state);

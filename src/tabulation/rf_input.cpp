@@ -101,12 +101,11 @@ class RfRows {
   RfRows(RunState& state, int sets) : state_(state), cells_(state.cell_count > 0 ? static_cast<std::size_t>(state.cell_count) : 0) {
     periods_ = state.shape.periods;
     if (state.rf_store != nullptr) return;  // the plain run's store
-    if (state.values_looked_at_only) {
+    if (state.rf_keeping == RfKeeping::looked_at_only) {
       row_ = zero_floats(cells_);
-      looked_at_only_ = true;
       return;
     }
-    if (!state.one_period_at_a_time || records::mark_input(rf_unit).offset < 0) {
+    if (state.rf_keeping == RfKeeping::every_value || records::mark_input(rf_unit).offset < 0) {
       state.rf_stride = cells_;
       state.rf_store = zero_floats(cells_ * static_cast<std::size_t>(periods_));
       return;
@@ -122,7 +121,7 @@ class RfRows {
       read_rf_record(cells_, header, state_.period_number, row);
       return row;
     }
-    if (looked_at_only_) {
+    if (state_.rf_keeping == RfKeeping::looked_at_only) {
       read_rf_record(cells_, header, state_.period_number, row_);
       return row_;
     }
@@ -165,7 +164,6 @@ class RfRows {
   int periods_ = 0;
   float* row_ = nullptr;
   float* earlier_row_ = nullptr;
-  bool looked_at_only_ = false;
   std::vector<records::InputMark> marks_;
 };
 

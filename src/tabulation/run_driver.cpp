@@ -40,7 +40,7 @@ void clear_tables(RunState& state) {
 // The plain run's stores are there from the start; a run given its model's
 // shape makes each store when its size is known, zero.
 void prepare_stores(RunState& state) {
-  state.one_period_at_a_time = state.shape.given;
+  state.rf_keeping = state.shape.given ? RfKeeping::one_period_at_a_time : RfKeeping::every_value;
   if (state.shape.given) return;
   attach_plain_stores(state);
   clear_tables(state);

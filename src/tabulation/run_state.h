@@ -35,6 +35,15 @@ struct ReachTable {
   }
 };
 
+// How a run keeps the RF values it reads when it has no store of them:
+// - every_value: a store of every cell and period, made when RF.TXT is read;
+// - one_period_at_a_time: one period's row where RF.TXT can be read again
+//   (the run given a shape), otherwise a store of every value;
+// - looked_at_only: a dry run's reading: each record is read once, its values
+//   looked at and let go; one row, whatever the model's size, and no null
+//   value is filled in (nothing is written from the sums).
+enum class RfKeeping { every_value, one_period_at_a_time, looked_at_only };
+
 struct RiverCell {
   std::int32_t reach = 0;
 };
@@ -59,13 +68,8 @@ struct RunState {
   // run keeps one period's values at a time (rf_input.cpp).
   float* rf_store = nullptr;
   std::size_t rf_stride = 0;
-  // Without a store, keep one period at a time where RF.TXT can be read
-  // again (the run given a shape); otherwise a store of every value is made.
-  bool one_period_at_a_time = false;
-  // A dry run's reading: each RF record is read once, its values looked at
-  // and let go; one row, whatever the model's size, and no null value is
-  // filled in (nothing is written from the sums).
-  bool values_looked_at_only = false;
+  // How RF values are kept without the plain run's store (rf_input.cpp).
+  RfKeeping rf_keeping = RfKeeping::every_value;
   std::int32_t cell_count = 0;
   std::int32_t max_reach = 0;
   std::int32_t set_count = 0;
