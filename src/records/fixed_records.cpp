@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "numbers/conversions.h"
-#include "records/output_records.h"
+#include "records/internal/output_records.h"
 #include "runtime/unit_connection.h"
 #include "runtime/unit_failures.h"
 

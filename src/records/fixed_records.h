@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "records/output_records.h"
+#include "records/internal/output_records.h"
 #include "runtime/units.h"
 
 namespace keldoran::records {

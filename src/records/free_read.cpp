@@ -34,10 +34,10 @@
 #include "numbers/conversions.h"
 #include "numbers/real32_from_scan.h"
 #include "numbers/real_text_scan.h"
-#include "records/free_read_steps.h"
-#include "records/observed_reads.h"
+#include "records/internal/free_read_steps.h"
+#include "records/internal/observed_reads.h"
 #include "records/read_observer.h"
-#include "records/value_runs.h"
+#include "records/internal/value_runs.h"
 #include "runtime/unit_connection.h"
 
 namespace keldoran::records {

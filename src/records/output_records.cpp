@@ -1,4 +1,4 @@
-#include "records/output_records.h"
+#include "records/internal/output_records.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,8 +1,8 @@
 #include "records/read_observer.h"
 
 #include "numbers/char_classes.h"
-#include "records/observed_reads.h"
-#include "records/read_position.h"
+#include "records/internal/observed_reads.h"
+#include "records/internal/read_position.h"
 
 namespace keldoran::records {
 

@@ -1,4 +1,4 @@
-#include "records/read_position.h"
+#include "records/internal/read_position.h"
 
 #include "numbers/char_classes.h"
 #include "runtime/units.h"

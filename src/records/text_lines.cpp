@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
-#include "records/output_records.h"
+#include "records/internal/output_records.h"
 #include "runtime/unit_connection.h"
 #include "runtime/unit_failures.h"
 

@@ -1,13 +1,13 @@
-#include "records/value_runs.h"
+#include "records/internal/value_runs.h"
 
 #include <bit>
 #include <cstdint>
 
 #include "numbers/short_real32.h"
 #include "numbers/short_real32_pair.h"
-#include "records/free_read_steps.h"
-#include "records/read_spans.h"
-#include "records/separator_bits.h"
+#include "records/internal/free_read_steps.h"
+#include "records/internal/read_spans.h"
+#include "records/internal/separator_bits.h"
 
 namespace keldoran::records {
 

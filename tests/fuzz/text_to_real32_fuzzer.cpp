@@ -15,7 +15,7 @@
 #include "real_text_reference.h"
 #include "numbers/conversions.h"
 #include "numbers/short_real32.h"
-#include "records/line_ends.h"
+#include "records/internal/line_ends.h"
 
 namespace keldoran::fuzz {
 namespace {

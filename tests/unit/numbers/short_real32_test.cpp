@@ -18,7 +18,7 @@
 #include "numbers/conversions.h"
 #include "numbers/short_real32.h"
 #include "numbers/short_real32_pair.h"
-#include "records/line_ends.h"
+#include "records/internal/line_ends.h"
 
 namespace keldoran::numbers {
 namespace {

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "records/free_read.h"
-#include "records/read_position.h"
+#include "records/internal/read_position.h"
 #include "runtime/unit_failures.h"
 #include "support/unit_file_fixture.h"
 

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "records/separator_bits.h"
+#include "records/internal/separator_bits.h"
 
 namespace keldoran::records {
 namespace {

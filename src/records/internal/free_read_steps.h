@@ -4,9 +4,9 @@
 // which the comma rule needs.
 #pragma once
 
-#include "records/free_read_state.h"
+#include "records/internal/free_read_state.h"
 #include "records/input_records.h"
-#include "records/observed_reads.h"
+#include "records/internal/observed_reads.h"
 #include "runtime/unit_connection.h"
 #include "runtime/unit_failures.h"
 

@@ -15,10 +15,10 @@
 
 #include "numbers/char_classes.h"
 #include "numbers/short_real32.h"
-#include "records/free_read_state.h"
-#include "records/free_read_steps.h"
+#include "records/internal/free_read_state.h"
+#include "records/internal/free_read_steps.h"
 #include "records/input_records.h"
-#include "records/line_ends.h"
+#include "records/internal/line_ends.h"
 
 namespace keldoran::records {
 

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "records/free_read_state.h"
+#include "records/internal/free_read_state.h"
 
 namespace keldoran::records {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "records/free_read_state.h"
+#include "records/internal/free_read_state.h"
 
 namespace keldoran::records {
 // Declared in full with the observer; what is handed over here is only named.

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "records/free_read_state.h"
+#include "records/internal/free_read_state.h"
 
 namespace keldoran::records {
 
