@@ -11,7 +11,7 @@ import sys
 import pytest
 
 from conftest import write_run
-from keldoran_tables import budget_plot, cli, figure, plot, styles
+from keldoran_tables import budget_plot, cli, figure, heatmap, plot, styles
 
 
 def listing(directory):
@@ -62,11 +62,12 @@ def assert_drawn(target, panels):
 
 @pytest.mark.parametrize("reaches, wel, panels", [(None, b"4\r\n", 4), (None, b"2\r\n", 2), (50, b"3", 3)])
 def test_plot_draws_the_tables_the_run_filled(example_run, tmp_path, capsys, reaches, wel, panels):
+    lines = [] if reaches is None else ["--style", "lines"]  # many reaches: a heatmap unless told
     run = example_run if reaches is None else write_run(tmp_path / "large", reaches)
     (run / "TRANSF.WEL").write_bytes(wel)
     before = listing(run)
     target = tmp_path / "tables.png"
-    status, _, err = run_cli(capsys, "plot", str(run), "-o", str(target))
+    status, _, err = run_cli(capsys, "plot", str(run), "-o", str(target), *lines)
     assert (status, err) == (0, "")
     assert_drawn(target, panels)
     assert listing(run) == before
@@ -76,8 +77,9 @@ def test_plot_draws_the_tables_the_run_filled(example_run, tmp_path, capsys, rea
 def drawn(monkeypatch):
     """What the plot command hands to the drawing: the rows and the title."""
     calls = []
-    monkeypatch.setattr(plot, "draw", lambda frame, target, kind, title: calls.append((frame, title)))
-    monkeypatch.setattr(budget_plot, "draw", lambda frame, target, kind, title: calls.append((frame, title)))
+    monkeypatch.setattr(plot, "draw", lambda frame, target, kind, title, **_: calls.append((frame, title)))
+    monkeypatch.setattr(budget_plot, "draw", lambda frame, target, kind, title, **_: calls.append((frame, title)))
+    monkeypatch.setattr(heatmap, "draw", lambda frame, target, kind, title, **_: calls.append((frame, title)))
     return calls
 
 
@@ -120,9 +122,10 @@ def test_budget_plot_of_named_reaches_with_dates(tmp_path, capsys):
 
 @pytest.mark.parametrize("make, options, message", [
     (lambda d: write_run(d, 3), ["-o", "t.jpg"], "give a .png or .svg name"),
-    (lambda d: write_run(d, 51), ["-o", "t.png"], "51 reaches are too many to tell apart in one plot; choose "
-                                                  "at most 50 with --reaches"),
-    (lambda d: write_budget(d, 13), ["--budget", "-o", "t.png"], "choose at most 12 of the 13 with --reaches"),
+    (lambda d: write_run(d, 51), ["--style", "lines", "-o", "t.png"], "51 reaches are too many to tell apart in "
+                                                                      "one plot; choose at most 50 with --reaches"),
+    (lambda d: write_budget(d, 13), ["--budget", "--style", "lines", "-o", "t.png"],
+     "choose at most 12 of the 13 with --reaches"),
     (lambda d: write_run(d, 3), ["--budget", "-o", "t.png"], "BUDGET.CSV: no such file"),
     (lambda d: write_run(d, 3), ["--reaches", "9", "-o", "t.png"], "nothing to plot"),
     (lambda d: write_run(d, 3), ["--dates", "1990-01-01", "1XYZ", "-o", "t.png"], "dates from start="),
@@ -201,7 +204,8 @@ def test_compare_refuses_a_truncated_table_with_its_line(example_run, tmp_path, 
     (cut / "FROM2.TXT").write_bytes(data[:74 * 200 + 30])
     status, out, err = run_cli(capsys, "compare", str(example_run), str(cut))
     assert (status, out) == (2, "")
-    assert err == f"keldoran-tables: {cut / 'FROM2.TXT'}, line 201: the last record is cut short (it has no line end)\n"
+    assert err == (f"keldoran-tables: {cut / 'FROM2.TXT'}, line 201: the last record is cut short (it has no line "
+                   f"end); the run that wrote it did not finish: run keldoran again\n")
 
 
 def test_launcher_runs_as_a_command(example_run, launcher):

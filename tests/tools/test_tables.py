@@ -54,11 +54,14 @@ def shifted_field(data):
 
 
 @pytest.mark.parametrize("damage, message", [
-    (cut_short, "FROM2.TXT, line 450: the last record is cut short (it has no line end)"),
+    (cut_short, "FROM2.TXT, line 450: the last record is cut short (it has no line end); the run that wrote it "
+                "did not finish: run keldoran again"),
     (non_number, "FROM2.TXT, line 1: columns 25-36: '  0.1497E+0X' is not a table value"),
     (shifted_field, "FROM2.TXT, line 1: columns 25-36: ' 0.1497E+01 ' is not a table value"),
-    (missing_last_line, "FROM2.TXT, line 449: the table ends after period 450; it must hold 450 periods"),
-    (extra_line, "FROM2.TXT, line 451: more lines than 450 periods take"),
+    (missing_last_line, "FROM2.TXT, line 449: 449 periods where FROM1.TXT has 450; the tables are not of one "
+                        "run: run keldoran again"),
+    (extra_line, "FROM2.TXT, line 451: 451 periods where FROM1.TXT has 450; the tables are not of one run: "
+                 "run keldoran again"),
 ])
 def test_damaged_table_is_refused_with_its_line(example_run, damage, message):
     path = example_run / "FROM2.TXT"
@@ -71,7 +74,8 @@ def test_damaged_table_is_refused_with_its_line(example_run, damage, message):
 def test_table_with_another_reach_count_is_refused(tmp_path):
     run = write_run(tmp_path / "run", 5)
     (run / "FROM3.TXT").write_bytes(table_bytes([[1.0] * 4] * 450))
-    with pytest.raises(tables.TableError, match=r"FROM3\.TXT, line 1: 4 reaches where FROM1\.TXT has 5"):
+    with pytest.raises(tables.TableError, match=r"FROM3\.TXT, line 1: 4 reaches where FROM1\.TXT has 5; the "
+                                                r"tables are not of one run: run keldoran again"):
         tables.read_run(str(run))
 
 
