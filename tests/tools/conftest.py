@@ -47,6 +47,20 @@ def write_run(directory, reaches, scale=1.0, periods=tables.PERIODS):
     return directory
 
 
+def write_budget(directory, reaches, tables=("FROM1.TXT", "TO.TXT"), periods=450, empty=()):
+    """A BUDGET.CSV; the reaches in `empty` have no cell."""
+    lines = ["table,set,period,reach,in,out,net,cells"]
+    for number, table in enumerate(tables, start=1):
+        for period in range(1, periods + 1):
+            for reach in range(1, reaches + 1):
+                gain, loss = reach * (1 + period % 17), -(period % 23) / 2
+                reach_cells = reach
+                if reach in empty:
+                    gain, loss, reach_cells = 0, 0, 0
+                lines.append(f"{table},{number},{period},{reach},{gain},{loss},{gain + loss},{reach_cells}")
+    (directory / "BUDGET.CSV").write_text("\n".join(lines) + "\n")
+
+
 @pytest.fixture
 def example_run(tmp_path):
     run = tmp_path / "example"

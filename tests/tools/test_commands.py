@@ -10,7 +10,7 @@ import sys
 
 import pytest
 
-from conftest import write_run
+from conftest import write_budget, write_run
 from keldoran_tables import budget_plot, cli, figure, heatmap, plot, styles
 
 
@@ -98,16 +98,6 @@ def test_plot_chooses_reaches_tables_and_periods(example_run, tmp_path, capsys, 
     assert sorted(set(frame["table"])) == tables and sorted(set(frame["reach"])) == reaches
     if periods:
         assert (frame["period"].min(), frame["period"].max()) == periods
-
-
-def write_budget(directory, reaches, tables=("FROM1.TXT", "TO.TXT")):
-    lines = ["table,set,period,reach,in,out,net,cells"]
-    for number, table in enumerate(tables, start=1):
-        for period in range(1, 451):
-            for reach in range(1, reaches + 1):
-                gain, loss = reach * (1 + period % 17), -(period % 23) / 2
-                lines.append(f"{table},{number},{period},{reach},{gain},{loss},{gain + loss},{reach}")
-    (directory / "BUDGET.CSV").write_text("\n".join(lines) + "\n")
 
 
 def test_budget_plot_of_named_reaches_with_dates(tmp_path, capsys):

@@ -63,6 +63,7 @@ def draw(frame, target, file_format, title, cumulative=False, units=None):
     texts = [("cumulative " if cumulative else "") + text for _, _, text in SERIES]
     fig.legend(lines, texts, loc="upper center", bbox_to_anchor=(0.5, 1 - 0.4 / height),
                ncol=3, fontsize=9, frameon=False)
-    fig.subplots_adjust(left=0.07, right=0.98, bottom=0.7 / height, top=1 - 1.0 / height, hspace=0.45,
-                        wspace=0.18)
+    # Volumes run to many digits: room for their tick labels.
+    fig.subplots_adjust(left=0.09 if cumulative else 0.06, right=0.98, bottom=0.7 / height, top=1 - 1.0 / height,
+                        hspace=0.45, wspace=0.27 if cumulative else 0.18)
     figure.save(plt, fig, target, file_format)

@@ -36,7 +36,7 @@ def format_x(axes, x):
     if x != "date":
         return
     import matplotlib.dates as mdates
-    locator = mdates.AutoDateLocator()
+    locator = mdates.AutoDateLocator(minticks=3, maxticks=7)
     axes.xaxis.set_major_locator(locator)
     axes.xaxis.set_major_formatter(mdates.ConciseDateFormatter(locator))
 

@@ -60,12 +60,14 @@ def draw(frame, target, file_format, title, value="value", label="sum of RF valu
     axes.set_yticklabels([labels[reach] for reach in reaches], fontsize=7 if len(reaches) > 40 else 8)
     axes.invert_yaxis()
     axes.set_ylabel("reach")
-    bar = fig.colorbar(mesh, ax=list(grid[0]), fraction=0.025, pad=0.015, extend="both" if clipped else "neither")
+    bottom, top_edge = 0.8 / height, 1 - 0.85 / height
+    fig.subplots_adjust(left=0.14, right=0.86, bottom=bottom, top=top_edge, wspace=0.06)
+    scale_axes = fig.add_axes([0.88, bottom, 0.013, top_edge - bottom])
+    bar = fig.colorbar(mesh, cax=scale_axes, extend="both" if clipped else "neither")
     bar.set_label(figure.quantity(label, units))
     bar.formatter = figure.plain_ticks()
     bar.update_ticks()
     fig.suptitle(title, fontsize=13)
-    fig.subplots_adjust(left=0.14, right=0.9, bottom=0.8 / height, top=1 - 0.85 / height, wspace=0.06)
     figure.save(plt, fig, target, file_format)
 
 
