@@ -62,7 +62,7 @@ def run(folder, program=None, *, start=None, period_length=None, timeout=None, c
     """
     folder = os.fspath(folder)
     if check:
-        from keldoran_tables.check import CheckFailed, check as check_inputs
+        from keldoran_tables.check_report import CheckFailed, check as check_inputs
         result = check_inputs(folder, program, timeout=timeout, **options)
         if result.status != 0:
             raise CheckFailed(result)
