@@ -108,7 +108,7 @@ def run_many(folders, *, client=None, check=False, program=None, workers=None, p
     if own:
         program = runner.find_program(program)
         cluster = distributed.LocalCluster(n_workers=workers or os.cpu_count() or 1, threads_per_worker=1,
-                                           dashboard_address=None)
+                                           dashboard_address=":0")
         client = distributed.Client(cluster)
     try:
         futures = [client.submit(run_realisation, os.path.abspath(folder), name, program, check, read, options,
