@@ -91,9 +91,9 @@ def run_many(folders, *, client=None, check=False, program=None, workers=None, p
     folder of `folders` through a Dask client and gathers the results.
 
     client: a distributed.Client (Client("tcp://scheduler:8786") for a
-    cluster; every worker needs keldoran and this package); None starts a
-    LocalCluster of `workers` processes (default: this machine's cores) for
-    the call. check=True checks each folder first; one that does not pass
+    cluster; every worker needs keldoran and this package, and the folders
+    under the same paths); None starts a LocalCluster of `workers` workers
+    (default: this machine's cores) in this process for the call. check=True checks each folder first; one that does not pass
     is a failure. progress: Dask's progress bar on the console. start and
     period_length give dates (and, in the budget, cumulative volumes, as for
     read_budget); groups adds the groups' rows to each budget.
@@ -107,8 +107,12 @@ def run_many(folders, *, client=None, check=False, program=None, workers=None, p
     own = client is None
     if own:
         program = runner.find_program(program)
+        # Worker threads in this process: each task's work is keldoran's, in a
+        # process of its own, and threads start quickly and need no main
+        # module to re-import (a script without a __main__ guard, standard
+        # input, a notebook).
         cluster = distributed.LocalCluster(n_workers=workers or os.cpu_count() or 1, threads_per_worker=1,
-                                           dashboard_address=":0")
+                                           processes=False, dashboard_address=":0")
         client = distributed.Client(cluster)
     try:
         futures = [client.submit(run_realisation, os.path.abspath(folder), name, program, check, read, options,
