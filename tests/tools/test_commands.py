@@ -203,3 +203,27 @@ def test_launcher_runs_as_a_command(example_run, launcher):
                           capture_output=True, text=True, check=False)
     assert done.returncode == 0, done.stderr
     assert done.stdout.endswith("result: the tables match\n")
+
+
+@pytest.mark.parametrize("reaches, options, style", [
+    (12, [], "lines"), (13, [], "heatmap"), (13, ["--reaches", "1-13"], "lines"),
+    (3, ["--style", "heatmap"], "heatmap"), (13, ["--budget"], "heatmap"), (13, ["--budget", "--reaches", "2"], "lines"),
+])
+def test_many_reaches_make_a_heatmap_unless_some_are_chosen(tmp_path, capsys, monkeypatch, reaches, options, style):
+    run = write_run(tmp_path / "run", reaches)
+    write_budget(run, reaches)
+    drawn = []
+    for module, name in ((plot, "lines"), (budget_plot, "lines"), (heatmap, "heatmap")):
+        monkeypatch.setattr(module, "draw", lambda *_, name=name, **__: drawn.append(name))
+    assert run_cli(capsys, "plot", str(run), "-o", str(tmp_path / "p.png"), *options)[0] == 0
+    assert drawn == [style]
+
+
+def test_heatmap_with_units_and_dates(tmp_path, capsys):
+    run = write_run(tmp_path / "run", 37, periods=30)
+    target = tmp_path / "heat.png"
+    status, _, err = run_cli(capsys, "plot", str(run), "--dates", "2000-01-01", "1MS", "--units", "m3/d",
+                             "-o", str(target))
+    assert (status, err) == (0, "")
+    width, height = png_size(target)
+    assert width == figure.WIDTH_INCHES * figure.DPI and height == round((1.9 + 37 * heatmap.ROW_INCHES) * figure.DPI)
