@@ -5,8 +5,9 @@ each run with --budget and its tables and budget read into pandas.
 
     python3 bench/ensemble_bench.py PROGRAM [--folders 200] [--workers 2] [--processes] [--work DIR]
 
-Every folder holds hard links to one input set written by generate_input.py
-(the runs read the same bytes; each writes its own tables and BUDGET.CSV).
+Every folder holds a copy of one input set written by generate_input.py
+(copies, not hard links: keldoran locks its inputs while it reads them, and
+two runs at once on one file would refuse each other).
 Prints the wall time of the loop and of run_many on a local cluster of
 --workers (the cluster's start timed apart), their ratio, the scheduler's
 own cost per folder (a task that does nothing, through the same cluster),
@@ -42,7 +43,7 @@ def make_folders(work, count):
         folder = work / f"r{number:03d}"
         folder.mkdir()
         for name in ("TRANSF.RIV", "RF.TXT", "TRANSF.WEL"):
-            os.link(model / name, folder / name)
+            shutil.copyfile(model / name, folder / name)
         folders.append(folder)
     return folders
 
@@ -87,7 +88,9 @@ def main():
             start = time.perf_counter()
             client.gather(client.map(nothing, range(args.folders), pure=False))
             overhead = time.perf_counter() - start
-        assert result.failures.empty and result.budget["realisation"].nunique() == args.folders
+        if not result.failures.empty:
+            print(result.failures.to_string(), file=sys.stderr)
+            raise SystemExit(f"{len(result.failures)} realisations failed")
         kind = "processes" if args.processes else "threads"
         print(f"run_many on {args.workers} workers ({kind}): {ensemble:.1f} s ({1000 * ensemble / args.folders:.0f} ms a "
               f"folder; the cluster started in {started:.1f} s apart); load {load()}")

@@ -227,7 +227,7 @@ def parser():
     ensemble_command.add_argument("--scheduler", metavar="ADDRESS",
                                   help="a Dask scheduler, e.g. tcp://scheduler:8786 (default: a local cluster)")
     ensemble_command.add_argument("--workers", metavar="N", type=positive_count,
-                                  help="the local cluster's workers (default: the cores)")
+                                  help="the local cluster's worker processes (default: the cores)")
     ensemble_command.add_argument("--program", metavar="PATH", help="keldoran (default: on PATH)")
     ensemble_command.add_argument("--check", action="store_true", help="check each folder first; one that "
                                                                        "does not pass is not run")

@@ -85,15 +85,19 @@ def _distributed():
     return distributed
 
 
-def run_many(folders, *, client=None, check=False, program=None, workers=None, progress=True, start=None,
-             period_length=None, groups=None, **options):
+def run_many(folders, *, client=None, check=False, program=None, workers=None, processes=False, progress=True,
+             start=None, period_length=None, groups=None, **options):
     """Runs keldoran with `options` (budget=True, periods=365, ...) in every
     folder of `folders` through a Dask client and gathers the results.
 
     client: a distributed.Client (Client("tcp://scheduler:8786") for a
     cluster; every worker needs keldoran and this package, and the folders
     under the same paths); None starts a LocalCluster of `workers` workers
-    (default: this machine's cores) in this process for the call. check=True checks each folder first; one that does not pass
+    (default: this machine's cores) for the call: threads of this process,
+    or with processes=True processes of their own, which read large tables
+    side by side (Python reads one table at a time per process) but, like
+    every Dask process, need a script's work under `if __name__ ==
+    "__main__":`. check=True checks each folder first; one that does not pass
     is a failure. progress: Dask's progress bar on the console. start and
     period_length give dates (and, in the budget, cumulative volumes, as for
     read_budget); groups adds the groups' rows to each budget.
@@ -107,12 +111,10 @@ def run_many(folders, *, client=None, check=False, program=None, workers=None, p
     own = client is None
     if own:
         program = runner.find_program(program)
-        # Worker threads in this process: each task's work is keldoran's, in a
-        # process of its own, and threads start quickly and need no main
-        # module to re-import (a script without a __main__ guard, standard
-        # input, a notebook).
+        # Threads by default: they start quickly and need no main module to
+        # import again (a script without a __main__ guard, standard input).
         cluster = distributed.LocalCluster(n_workers=workers or os.cpu_count() or 1, threads_per_worker=1,
-                                           processes=False, dashboard_address=":0")
+                                           processes=processes, dashboard_address=":0")
         client = distributed.Client(cluster)
     try:
         futures = [client.submit(run_realisation, os.path.abspath(folder), name, program, check, read, options,

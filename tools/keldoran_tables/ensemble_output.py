@@ -2,6 +2,7 @@
 to one file (Parquet when pyarrow can be imported, else CSV) and its
 failures named on standard error."""
 
+import contextlib
 import os
 
 
@@ -36,9 +37,11 @@ def run(args, log):
         client = ensemble._distributed().Client(args.scheduler)
     options = {name: getattr(args, name) for name in ("periods", "cells", "reaches")}
     try:
-        result = ensemble.run_many(args.folders, client=client, check=args.check, program=args.program,
-                                   workers=args.workers, progress=not args.no_progress, groups=args.groups,
-                                   budget=True, **options)
+        # Dask's progress bar goes where the messages go, not into a pipe of results.
+        with contextlib.redirect_stdout(log):
+            result = ensemble.run_many(args.folders, client=client, check=args.check, program=args.program,
+                                       workers=args.workers, processes=True, progress=not args.no_progress,
+                                       groups=args.groups, budget=True, **options)
     finally:
         if client is not None:
             client.close()
@@ -49,6 +52,6 @@ def run(args, log):
     for failure in result.failures.itertuples(index=False):
         status = "no status" if failure.status is None or failure.status != failure.status else \
             f"exit status {failure.status}"
-        first = failure.report.strip().splitlines()
-        print(f"  failed: {failure.folder} ({status}): {first[-1] if first else ''}", file=log)
+        said = failure.report.strip().splitlines()
+        print(f"  failed: {failure.folder} ({status}): {said[1] if len(said) > 1 else ''.join(said)}", file=log)
     return 0 if result.failures.empty else 1
