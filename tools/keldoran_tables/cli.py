@@ -46,6 +46,9 @@ def run_csv(args):
         frame = budget_frame(args)
         write = lambda out: frame.to_csv(out, index=False, lineterminator="\n")
     else:
+        if args.dates or args.period_length is not None:
+            raise ValueError("--dates and --period-length are for the budget (--budget, --groups, --cumulative); "
+                             "the tables' CSV holds the fields as written")
         run = read_run(args, args.directory)
         write = lambda out: csv_export.write_csv(run, out, wide=args.wide)
     if args.output is None:
