@@ -60,7 +60,9 @@ def draw(frame, target, file_format, title, cumulative=False, units=None):
     for axes in grid[-1, :]:
         axes.set_xlabel(x_label)
     fig.suptitle(title, fontsize=13)
-    texts = [("cumulative " if cumulative else "") + text for _, _, text in SERIES]
+    texts = [text for _, _, text in SERIES]
+    if cumulative:
+        texts = ["cumulative in (rate x period length, summed)", "cumulative out", "cumulative net (in + out)"]
     fig.legend(lines, texts, loc="upper center", bbox_to_anchor=(0.5, 1 - 0.4 / height),
                ncol=3, fontsize=9, frameon=False)
     # Volumes run to many digits: room for their tick labels.
