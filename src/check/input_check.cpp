@@ -12,11 +12,11 @@
 #include "check/check_report.h"
 #include "check/check_text_scans.h"
 #include "check/reach_names.h"
-#include "check/read_watch.h"
+#include "check/run_watch.h"
 #include "check/set_length.h"
 #include "platform/platform.h"
 #include "records/input_records.h"
-#include "records/read_observer.h"
+#include "records/run_observer.h"
 #include "runtime/reports.h"
 #include "runtime/unit_connection.h"
 #include "runtime/unit_failures.h"
@@ -52,12 +52,12 @@ void stop_statement(const runtime::UnitFailure& failure) {
 
 // Restores the run's own ways when the check ends, however it ends.
 struct Hooks {
-  explicit Hooks(records::ReadObserver* observer) {
+  explicit Hooks(records::RunObserver* observer) {
     runtime::set_unit_failure_hook(stop_statement);
-    records::set_read_observer(observer);
+    records::set_run_observer(observer);
   }
   ~Hooks() {
-    records::set_read_observer(nullptr);
+    records::set_run_observer(nullptr);
     runtime::set_unit_failure_hook(nullptr);
   }
 };
@@ -1333,7 +1333,7 @@ class InputCheck final : public StatementSink {
   CheckSummary& summary_;
   const tab::RunShape shape_;
   std::unique_ptr<tab::RunState> state_;
-  ReadWatch watch_{*this};
+  RunWatch watch_{*this};
   std::vector<Finding> findings_;
   std::map<std::pair<InputFileId, std::string>, std::size_t> kinds_;
   std::map<std::string, long long> messages_;  // console messages a run would print, and how often
