@@ -23,7 +23,10 @@ set(KELDORAN_EXAMPLE_TABLES examples/expected/FROM1.TXT examples/expected/FROM2.
   examples/expected/FROM3.TXT examples/expected/TO.TXT examples/expected/stdout.txt)
 
 # The user's guide as one HTML file, its pictures inside, made by pandoc on the
-# build machine: the packages carry it (scripts/package.sh asks for it).
+# build machine: the packages carry it (scripts/package.sh asks for it). It
+# is installed when it was built (OPTIONAL below), so that a build of the
+# program alone (scripts/run-example.sh builds just `keldoran`) still
+# installs; the packages' checks make sure that every package holds it.
 option(KELDORAN_GUIDE_HTML "Make the user's guide as HTML (pandoc) and install it" OFF)
 if(KELDORAN_GUIDE_HTML)
   find_program(KELDORAN_PANDOC pandoc REQUIRED)
@@ -50,7 +53,7 @@ if(WIN32)
   install(TARGETS keldoran RUNTIME DESTINATION .)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt DESTINATION .)
   if(KELDORAN_GUIDE_HTML)
-    install(FILES ${KELDORAN_GUIDE_HTML_FILE} DESTINATION .)
+    install(FILES ${KELDORAN_GUIDE_HTML_FILE} DESTINATION . OPTIONAL)
   endif()
   install(FILES ${KELDORAN_EXAMPLE_INPUTS} DESTINATION example)
   install(FILES ${KELDORAN_EXAMPLE_TABLES} DESTINATION example/expected)
@@ -62,7 +65,7 @@ else()
     FILES_MATCHING PATTERN "*.py" PATTERN "__pycache__" EXCLUDE)
   install(FILES README.md docs/example-tables.png DESTINATION ${CMAKE_INSTALL_DOCDIR})
   if(KELDORAN_GUIDE_HTML)
-    install(FILES ${KELDORAN_GUIDE_HTML_FILE} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+    install(FILES ${KELDORAN_GUIDE_HTML_FILE} DESTINATION ${CMAKE_INSTALL_DOCDIR} OPTIONAL)
   endif()
   install(FILES ${KELDORAN_EXAMPLE_INPUTS} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
   install(FILES ${KELDORAN_EXAMPLE_TABLES} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/expected)
