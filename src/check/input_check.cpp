@@ -11,8 +11,11 @@
 
 #include "check/check_report.h"
 #include "check/check_text_scans.h"
+#include "check/grouped_numbers.h"
+#include "check/no_data_values.h"
 #include "check/reach_names.h"
 #include "check/read_watch.h"
+#include "check/record_gaps.h"
 #include "check/set_length.h"
 #include "platform/platform.h"
 #include "records/input_records.h"
@@ -838,6 +841,8 @@ class InputCheck final : public StatementSink {
     const Leftover left = leftover_lines(reach_);
     if (left.lines == 0) return;
     const std::int32_t cell_count = state_->cell_count;
+    leftover_cells_ = left.lines;
+    leftover_finding_ = findings_.size();
     add(FindingWeight::warning, reach_, RunStage::read_reach, left.first,
         plural(left.lines, "line with values follows", "lines with values follow") +
             " the last cell record a run reads; the header says " + std::to_string(cell_count) +
@@ -947,6 +952,8 @@ class InputCheck final : public StatementSink {
     // like a thousands group ("1,1,101" holds "1,101") yet is most often just
     // the separator: blamed only when nothing else in the record is.
     bool weak = false;
+    // A comma read as a separator: it can only ever add values to a record.
+    bool comma = false;
   };
 
   void rf_statement(const WatchedStatement& s) {
@@ -1004,7 +1011,8 @@ class InputCheck final : public StatementSink {
     std::stable_partition(suspects.begin(), suspects.end(),
                           [](const Suspect& suspect) { return !suspect.weak; });
     if (s.failed) {
-      if (!suspects.empty()) blame(suspects.front(), set, period);
+      // A comma only ever adds values; a failing record is not its doing.
+      if (const Suspect* first = first_suspect(suspects, false)) blame(*first, set, period);
       add_statement_stop(in, s, rf_role(s.items.size() - 1, set, period), "");
       return;
     }
@@ -1029,9 +1037,13 @@ class InputCheck final : public StatementSink {
       }
       ++mismatch_count_;
     }
-    if (slash) return;
-    const bool left_unread = !s.rest.empty();
-    if (!left_unread && !spilled && (!mismatch || in_sequence)) {
+    if (slash) {
+      surplus_uniform_ = false;
+      return;
+    }
+    const long long surplus = spilled ? -1 : values_in(s.rest);
+    note_surplus(surplus);
+    if (surplus == 0 && (!mismatch || in_sequence)) {
       // A comma inside a number among values separated by blanks shifts
       // values even where the count still fits.
       for (const Suspect& suspect : suspects) {
@@ -1039,21 +1051,180 @@ class InputCheck final : public StatementSink {
       }
       return;
     }
-    if (!suspects.empty()) {
-      blame(suspects.front(), set, period);
+    if (surplus > 0) {
+      // Held back until the whole file shows whether every record holds
+      // the same surplus: that is the cell count's doing, not a comma's.
+      surplus_blame(s, surplus, period_read == period, suspects, set, period);
       return;
     }
-    if (left_unread) {
-      const Place at{s.end_line, s.rest_column, printable(s.rest)};
-      if (!counted(in, "values left unread", at)) {
-        add_kind("values left unread", FindingWeight::warning, in, at,
-                 "values left unread at the end of the RF record for set " + std::to_string(set) + ", period " +
-                     std::to_string(period) + ": the record holds more than its label, three integers and " +
-                     std::to_string(cells_) + " RF values, and a run never reads the rest",
-                 "give each RF record a label, three integers and exactly " + std::to_string(cells_) +
-                     " RF values (the cell count of TRANSF.RIV)");
-      }
+    // Short of values, or numbered out of step: a comma is never why.
+    if (const Suspect* first = first_suspect(suspects, false)) blame(*first, set, period);
+  }
+
+  // The first suspect, commas left out unless `commas`.
+  static const Suspect* first_suspect(const std::vector<Suspect>& suspects, bool commas) {
+    for (const Suspect& suspect : suspects) {
+      if (commas || !suspect.comma) return &suspect;
     }
+    return nullptr;
+  }
+
+  // Values in what a record leaves unread of its last line, as a run would
+  // split them.
+  static long long values_in(const std::string& rest) {
+    long long count = 0;
+    bool in_value = false;
+    bool comma = false;
+    for (char c : rest) {
+      if (is_blank(c) || c == '\r') {
+        in_value = false;
+        continue;
+      }
+      if (c == ',') {
+        if (comma || !in_value) count += comma ? 1 : 0;  // ",,": a null value between
+        comma = true;
+        in_value = false;
+        continue;
+      }
+      if (!in_value) ++count;
+      in_value = true;
+      comma = false;
+    }
+    return count;
+  }
+
+  void note_surplus(long long surplus) {
+    if (surplus <= 0 || (surplus_seen_ != 0 && surplus != surplus_seen_)) surplus_uniform_ = false;
+    if (surplus > 0 && surplus_seen_ == 0) surplus_seen_ = surplus;
+    if (surplus > 0) ++surplus_records_;
+    if (!surplus_uniform_ && !held_back_.empty()) release_held_back();
+  }
+
+  void release_held_back() {
+    std::vector<Suspect> held = std::move(held_back_);
+    held_back_.clear();
+    for (const Suspect& suspect : held) blame(suspect, 0, 0);
+  }
+
+  // The record holds `surplus` values more than its cells: a well-formed
+  // grouped number that accounts for them, then the record's other
+  // suspects, then the values left unread.
+  void surplus_blame(const WatchedStatement& s, long long surplus, bool period_fits, const std::vector<Suspect>& suspects,
+                     long long set, long long period) {
+    std::vector<Suspect> found = thousands_suspects(s, surplus, period_fits, set, period);
+    if (found.empty()) {
+      if (const Suspect* first = first_suspect(suspects, true)) found.push_back(*first);
+    }
+    if (found.empty()) {
+      const Place at{s.end_line, s.rest_column, printable(s.rest)};
+      found.push_back({"values left unread", at,
+                       "values left unread at the end of the RF record for set " + std::to_string(set) + ", period " +
+                           std::to_string(period) + ": the record holds more than its label, three integers and " +
+                           std::to_string(cells_) + " RF values, and a run never reads the rest",
+                       "give each RF record a label, three integers and exactly " + std::to_string(cells_) +
+                           " RF values (the cell count of TRANSF.RIV)"});
+    }
+    if (!surplus_uniform_) {
+      for (const Suspect& suspect : found) blame(suspect, set, period);
+      return;
+    }
+    if (found.front().kind != "values left unread") held_any_cause_ = true;
+    if (first_surplus_at_.line == 0) first_surplus_at_ = {s.end_line, s.rest_column, printable(s.rest)};
+    for (Suspect& suspect : found) held_back_.push_back(std::move(suspect));
+  }
+
+  // The record's values as a run split them, with what it left unread.
+  static std::vector<RecordToken> record_tokens(const WatchedStatement& s, std::vector<Place>& places) {
+    std::vector<RecordToken> tokens;
+    for (std::size_t i = 0; i < s.items.size(); ++i) {
+      const WatchedItem& item = s.items[i];
+      const WatchedItem* before = i > 0 ? &s.items[i - 1] : nullptr;
+      const bool joined = before != nullptr && item.before == ',' && before->line == item.line &&
+                          before->column + before->text.size() + 1 == item.column;
+      tokens.push_back({item.text, joined});
+      places.push_back(place_of(item));
+    }
+    // The unread rest: the last item's separator joins its first value.
+    const WatchedItem* last = s.items.empty() ? nullptr : &s.items.back();
+    const bool rest_joined = last != nullptr && last->line == s.end_line && last->after.size() >= 2 &&
+                             last->after[0] == ',' && last->column + last->text.size() + 1 == s.rest_column;
+    std::size_t i = 0;
+    bool joined = rest_joined;
+    const std::string& rest = s.rest;
+    while (i < rest.size()) {
+      std::size_t end = i;
+      while (end < rest.size() && !is_blank(rest[end]) && rest[end] != ',' && rest[end] != '\r') ++end;
+      if (end > i) {
+        tokens.push_back({std::string_view(rest).substr(i, end - i), joined});
+        places.push_back({s.end_line, s.rest_column + i, printable(rest.substr(i, end - i))});
+      }
+      // One comma and nothing else between two values joins them.
+      joined = end < rest.size() && rest[end] == ',' && end + 1 < rest.size() && !is_blank(rest[end + 1]) &&
+               rest[end + 1] != ',';
+      i = end + 1;
+    }
+    return tokens;
+  }
+
+  std::vector<Suspect> thousands_suspects(const WatchedStatement& s, long long surplus, bool period_fits, long long set,
+                                          long long period) {
+    std::vector<Place> places;
+    const std::vector<RecordToken> tokens = record_tokens(s, places);
+    // The period number in its place rules out a separator before it.
+    const ThousandsVerdict verdict = judge_thousands(tokens, surplus, period_fits ? 4 : 1);
+    std::vector<Suspect> found;
+    if (verdict.allowed.empty()) return found;
+    const std::string record = "the RF record for set " + std::to_string(set) + ", period " + std::to_string(period);
+    const std::string holds = record + " holds " + plural(surplus, "value", "values") +
+                              " more than its label, three integers and " + std::to_string(cells_) + " RF values";
+    if (verdict.single_choice) {
+      for (const GroupedNumber& number : verdict.allowed) {
+        const Place& first = places[number.first];
+        const std::string whole = spelled(tokens, number);
+        const Place at{first.line, first.column + tokens[number.first].text.size(), printable(whole)};
+        std::string parts;
+        for (std::size_t k = number.first; k < number.first + number.tokens; ++k) {
+          parts += (k == number.first ? "" : k + 1 == number.first + number.tokens ? " and " : ", ") +
+                   quoted(tokens[k].text);
+        }
+        found.push_back({"thousands separator", at,
+                         "a thousands separator: a run reads the comma in " + quoted(whole) + " as a separator, so " +
+                             parts + " are " + std::to_string(number.tokens) +
+                             " values and every later value of the record shifts; " + holds +
+                             ", and this grouped number is the only one that accounts for them",
+                         "write numbers without thousands separators: " + joined(tokens, number)});
+      }
+      return found;
+    }
+    const GroupedNumber& first_number = verdict.allowed.front();
+    const Place& first = places[first_number.first];
+    std::string listed;
+    std::string choices;
+    for (const GroupedNumber& number : verdict.allowed) {
+      const Place& at = places[number.first];
+      listed += "\n  line " + std::to_string(at.line) + ", column " +
+                std::to_string(at.column + tokens[number.first].text.size()) + ": " +
+                quoted(spelled(tokens, number)) + " (" + plural(static_cast<long long>(number.tokens), "value", "values") +
+                " to a run)";
+      choices += (choices.empty() ? "" : " or ") + joined(tokens, number);
+    }
+    for (const GroupedNumber& number : verdict.not_allowed) {
+      const Place& at = places[number.first];
+      listed += "\n  line " + std::to_string(at.line) + ", column " +
+                std::to_string(at.column + tokens[number.first].text.size()) + ": " +
+                quoted(spelled(tokens, number)) + " (would take " +
+                plural(static_cast<long long>(number.tokens) - 1, "value", "values") + " away: the count does not allow it)";
+    }
+    found.push_back({"possible thousands separators",
+                     {first.line, first.column + tokens[first_number.first].text.size(),
+                      printable(spelled(tokens, first_number))},
+                     holds + ", and " + std::to_string(verdict.allowed.size()) +
+                         " numbers written with a comma could account for them; a run reads each comma as a separator. "
+                         "Which one is a grouped number only you can tell: joining the wrong one would change good "
+                         "values:" + listed,
+                     "find the number written with a thousands separator (" + choices +
+                         ") and write it without the comma; leave the others as they are"});
+    return found;
   }
 
   Suspect spill_suspect(const WatchedStatement& s, std::size_t i, long long set, long long period) {
@@ -1136,6 +1307,9 @@ class InputCheck final : public StatementSink {
     // separator the file means.
     const bool among_blanks = (item.before == 0 || is_blank(item.before)) &&
                               (end == after.size() || is_blank(after[end]));
+    // Between comma-separated values a grouped number is weighed against
+    // the record's count as a whole (thousands_suspects).
+    if (thousands && !among_blanks) return;
     const std::string kind = among_blanks ? "comma inside a number" : (thousands ? "thousands separator" : "decimal comma");
     const std::string first = item.text;
     const std::string second(after.substr(0, end));
@@ -1147,7 +1321,7 @@ class InputCheck final : public StatementSink {
                                        " are two values and every later value of the record shifts";
     std::string advice = thousands ? "write numbers without thousands separators: " + first + second
                                    : "write decimals with a point: " + first + "." + second;
-    suspects.push_back({kind, at, what, advice, index <= 3 && !among_blanks});
+    suspects.push_back({kind, at, what, advice, index <= 3 && !among_blanks, true});
   }
 
   void null_value(const WatchedItem& item, std::size_t i, long long set, long long period) {
@@ -1188,6 +1362,7 @@ class InputCheck final : public StatementSink {
     const std::optional<double> value = number_in(item.text);
     if (!value) return;
     const double magnitude = std::fabs(*value);
+    if (is_no_data_value(*value)) no_data_.add(static_cast<std::int32_t>(cell), set, period, *value, place_of(item));
     if (is_huge(*value)) {
       if (!counted(rf_, "no-data value", place_of(item))) {
         add_kind("no-data value", FindingWeight::warning, rf_, place_of(item),
@@ -1235,14 +1410,55 @@ class InputCheck final : public StatementSink {
   }
 
   void finish_rf() {
+    judge_surplus();
     report_periods();
     report_sentinels();
   }
 
+  // Every RF record holding the same surplus of values is the cell count's
+  // doing: TRANSF.RIV's header names fewer cells than RF.TXT has values
+  // for. No comma is then blamed.
+  void judge_surplus() {
+    if (held_back_.empty()) return;
+    long long read = 0;
+    for (int n : summary_.records_read) read += n;
+    const bool cell_lines_fit = leftover_cells_ == surplus_seen_ && leftover_finding_ < findings_.size();
+    // Without TRANSF.RIV's lines to show it, a cause seen in the records
+    // themselves (a grouped number, a label with a blank) stands.
+    if (!surplus_uniform_ || surplus_records_ != read || read < 2 || (held_any_cause_ && !cell_lines_fit)) {
+      release_held_back();
+      return;
+    }
+    held_back_.clear();
+    const std::string count = std::to_string(cells_);
+    const std::string values = std::to_string(cells_ + surplus_seen_);
+    const std::string every = "every RF record holds " + values + " RF values (" + plural(read, "record", "records") +
+                              ")";
+    if (cell_lines_fit) {
+      Finding& f = findings_[leftover_finding_];
+      const Place lines_at = f.at;
+      f.at = cell_count_place_;
+      f.what = "the header's cell count " + count + " is short of the cell lines: " +
+               plural(leftover_cells_, "line with values follows", "lines with values follow") +
+               " the last cell a run reads (from line " + std::to_string(lines_at.line) + "), and " + every +
+               ", one for each cell line; a run reads " + count + " cells and the first " + count +
+               " values of each RF record, and never the rest";
+      f.advice = "make the header's cell count the number of cell lines: " + values;
+      return;
+    }
+    add(FindingWeight::warning, rf_, RunStage::read_rf, first_surplus_at_,
+        every + ", " + plural(surplus_seen_, "value", "values") + " more than the cell count of TRANSF.RIV (" + count +
+            "): a run reads the first " + count + " of each and never the rest",
+        "make TRANSF.RIV's cell count and cell lines match the RF values of each record (" + values +
+            "), or remove the extra values from RF.TXT");
+  }
+
   void report_sentinels() {
-    if (sentinel_count_ == 0) return;
     // -999 and the like stand out where no other value comes near them.
-    if (largest_other_ >= sentinel_magnitude_ / 2.0) return;
+    if (sentinel_count_ == 0 || largest_other_ >= sentinel_magnitude_ / 2.0) {
+      report_repeated_no_data();
+      return;
+    }
     Finding& f = add(FindingWeight::warning, rf_, RunStage::read_rf, sentinels_.front(),
                      "a no-data value (" + quoted(sentinel_text_) + "), far from the file's other values (none above " +
                          printable(std::to_string(static_cast<long long>(std::ceil(largest_other_)))) +
@@ -1251,6 +1467,38 @@ class InputCheck final : public StatementSink {
     f.count = sentinel_count_;
     f.more.assign(sentinels_.begin() + 1, sentinels_.end());
     if (f.more.size() > report_.places_kept()) f.more.resize(report_.places_kept());
+  }
+
+  // A no-data value that keeps its cell over several periods, whatever its
+  // size beside the file's other values.
+  void report_repeated_no_data() {
+    const std::vector<CellNoData> cells = no_data_.repeated(no_data_repeats);
+    if (cells.empty()) return;
+    const auto reach_of = [&](std::int32_t cell) {
+      const std::size_t k = static_cast<std::size_t>(cell) - 1;
+      return k < summary_.cell_reaches.size() ? summary_.cell_reaches[k] : 0;
+    };
+    const auto periods = [](const CellNoData& c) {
+      return plural(c.count, "period", "periods") + ", from set " + std::to_string(c.first_set) + ", period " +
+             std::to_string(c.first_period) + " to set " + std::to_string(c.last_set) + ", period " +
+             std::to_string(c.last_period);
+    };
+    const CellNoData& first = cells.front();
+    const std::int32_t reach = reach_of(first.cell);
+    const std::string sum = reach >= 1 ? reach_called(reach) + "'s sum" : std::string("its reach's sum");
+    std::string what = "a no-data value (" + quoted(first.first.text) + ") in cell " + std::to_string(first.cell) +
+                       " in " + periods(first) + ": a run adds it into " + sum +
+                       " in each of them like any other value";
+    for (std::size_t k = 1; k < cells.size() && k <= 3; ++k) {
+      what += "\nalso " + quoted(cells[k].first.text) + " in cell " + std::to_string(cells[k].cell) + " (" +
+              (reach_of(cells[k].cell) >= 1 ? reach_called(reach_of(cells[k].cell)) : std::string("no reach")) +
+              "), line " + std::to_string(cells[k].first.line) + ": " + periods(cells[k]);
+    }
+    if (cells.size() > 4) what += "\nand " + plural(static_cast<long long>(cells.size() - 4), "more cell", "more cells");
+    Finding& f = add(FindingWeight::warning, rf_, RunStage::read_rf, first.first, what,
+                     "replace no-data values by the RF value a run should sum (0 for none)");
+    f.count = first.count;
+    f.more = first.more;
   }
 
   struct PeriodMismatch {
@@ -1286,7 +1534,28 @@ class InputCheck final : public StatementSink {
     const std::string out_of_step = ", so its sets and periods do not line up with the file's (" +
                                     plural(mismatch_count_, "record", "records") + " out of step; " +
                                     plural(message_count, "message", "messages") + ")";
-    if (hint_periods_ > 0 && hint_periods_ < shape_.periods) {
+    const std::size_t first_record =
+        static_cast<std::size_t>((first.set - 1) * shape_.periods + first.period - 1);
+    const std::optional<RecordGap> gap =
+        hint_periods_ == 0 ? record_gap(file_periods_, shape_.periods) : std::optional<RecordGap>();
+    if (gap && gap->record == first_record) {
+      const std::string record = "the RF record for set " + std::to_string(gap->set) + ", period " +
+                                 std::to_string(gap->period);
+      const std::string line = std::to_string(at.line);
+      if (gap->kind == RecordGap::Kind::missing) {
+        what = record + " is missing: the record a run reads there (line " + line + ") is numbered " +
+               std::to_string(first.read) + ", and from there on a run reads each record of the file one period "
+               "early" + out_of_step;
+        advice = "add " + record + " before line " + line + "; a run reads " + std::to_string(shape_.periods) +
+                 " records to a set, one per period, in order";
+      } else {
+        what = record + " comes twice: the record a run reads as the next period (line " + line +
+               ") is numbered " + std::to_string(first.read) + " again, and from there on a run reads each record "
+               "of the file one period late" + out_of_step;
+        advice = "remove the one of the two records numbered " + std::to_string(gap->period) + " in set " +
+                 std::to_string(gap->set) + " that does not belong (line " + line + " or the record before it)";
+      }
+    } else if (hint_periods_ > 0 && hint_periods_ < shape_.periods) {
       const std::string held = std::to_string(hint_periods_);
       what = "the period numbers start again at 1 in the record a run reads as period " +
              std::to_string(hint_periods_ + 1) + " of set 1: the sets of RF.TXT hold " + held + " records each (periods 1 to " +
@@ -1370,6 +1639,17 @@ class InputCheck final : public StatementSink {
   std::int32_t hint_cells_ = 0;
   std::int32_t hint_reaches_ = 0;
   long long mismatch_count_ = 0;
+  // Records holding more values than their cells: whether all hold the
+  // same surplus, and their blame held back until that is known.
+  long long surplus_seen_ = 0;
+  long long surplus_records_ = 0;
+  bool surplus_uniform_ = true;
+  bool held_any_cause_ = false;
+  std::vector<Suspect> held_back_;
+  Place first_surplus_at_;
+  long long leftover_cells_ = 0;  // lines with values after the last cell a run reads
+  std::size_t leftover_finding_ = static_cast<std::size_t>(-1);
+  NoDataTally no_data_{report_.places_kept()};
   std::vector<Place> sentinels_;
   std::string sentinel_text_;
   long long sentinel_count_ = 0;
