@@ -164,6 +164,16 @@ class InputCheck final : public StatementSink {
     for (Finding& finding : findings_) report_.add(std::move(finding));
   }
 
+  // The shape the inputs seem to need: the one checked, widened by the
+  // options they ask for.
+  tab::RunShape shape_needed() const {
+    tab::RunShape wider = shape_;
+    if (hint_periods_ > 0) wider.periods = hint_periods_;
+    if (hint_cells_ > 0) wider.cell_capacity = hint_cells_;
+    if (hint_reaches_ > 0) wider.reaches = hint_reaches_;
+    return wider;
+  }
+
   // The options that fit the inputs: those they seem to need, with the
   // ones given that still hold; none when the inputs fit as they are.
   std::vector<std::string> shape_options() const {
@@ -1666,14 +1676,94 @@ std::string current_directory() {
 
 void print(const std::string& text) { platform::write_bytes(platform::standard_output(), text.data(), text.size()); }
 
+// Passes at most: one for each shape option the inputs may ask for, and the
+// pass that reads them all.
+constexpr int most_passes = 4;
+
+bool same_shape(const tab::RunShape& a, const tab::RunShape& b) {
+  return a.periods == b.periods && a.cell_capacity == b.cell_capacity && a.reaches == b.reaches;
+}
+
+// A finding that tells of a shape option: what a run without the option
+// does, which the passes after it no longer see.
+bool names_shape_option(const Finding& finding) {
+  for (const char* option : {"--periods ", "--cells ", "--reaches "}) {
+    if (finding.advice.find(option) != std::string::npos) return true;
+  }
+  return false;
+}
+
+bool same_finding(const Finding& a, const Finding& b) {
+  return a.file == b.file && a.at.line == b.at.line && a.at.column == b.at.column && a.what == b.what;
+}
+
+// The options that make `shape` of the one the command line gave.
+std::vector<std::string> options_for(const tab::RunShape& shape, const tab::RunShape& given) {
+  std::vector<std::string> options;
+  const auto option = [&](const char* name, std::int32_t value, bool wanted) {
+    if (wanted) options.push_back(std::string(name) + " " + std::to_string(value));
+  };
+  option("--periods", shape.periods,
+         shape.periods != given.periods || (given.given && given.periods != tab::RunShape::plain_periods));
+  option("--cells", shape.cell_capacity,
+         shape.cell_capacity != given.cell_capacity ||
+             (given.given && given.cell_capacity != tab::RunShape::plain_cells));
+  option("--reaches", shape.reaches, shape.reaches > 0);
+  return options;
+}
+
+// Checks the inputs in one go, whatever their shape: a pass that finds the
+// inputs need a shape option (more cells, more reaches, sets of another
+// length) reads them again as if it had been given, until they need no
+// more. The report holds what a run without the options does, and then
+// everything the last pass found.
+void check_whole_shape(CheckReport& report, const tab::RunShape& given) {
+  tab::RunShape shape = given;
+  std::vector<Finding> lifted;
+  for (int pass = 1;; ++pass) {
+    CheckReport attempt(report.all_positions());
+    InputCheck check(attempt, shape);
+    check.run();
+    const tab::RunShape wider = check.shape_needed();
+    // Reaches 21 to 50 stop nothing: a run reads on, and so did this pass.
+    const bool stopped = std::any_of(attempt.findings().begin(), attempt.findings().end(), [](const Finding& f) {
+      return f.weight == FindingWeight::stop && names_shape_option(f);
+    });
+    if (pass < most_passes && !same_shape(wider, shape) && (stopped || wider.periods != shape.periods)) {
+      for (const Finding& finding : attempt.findings()) {
+        if (names_shape_option(finding)) lifted.push_back(finding);
+      }
+      shape = wider;
+      continue;
+    }
+    CheckSummary& summary = report.summary();
+    summary = attempt.summary();
+    for (const Finding& finding : lifted) {
+      const auto again = [&](const Finding& other) { return same_finding(finding, other); };
+      if (std::none_of(attempt.findings().begin(), attempt.findings().end(), again)) report.add(finding);
+    }
+    for (const Finding& finding : attempt.findings()) report.add(finding);
+    if (pass == 1) return;
+    std::vector<std::string> options = options_for(wider, given);
+    std::string joined;
+    for (const std::string& option : options) joined += " " + option;
+    summary.shape = shape;
+    summary.shape.given = true;
+    summary.shape_options = std::move(options);
+    const std::string read_as = "Checked as if run with" + joined + ", the options these inputs need; a finding "
+                                "that names an option says what a run without it does";
+    summary.not_read_note = summary.not_read_note.empty() ? read_as : read_as + "; " + summary.not_read_note;
+    return;
+  }
+}
+
 }  // namespace
 
 int check_inputs(const tabulation::RunOptions& options, const CheckOptions& check_options) {
   CheckReport report(check_options.all_positions);
   int status = 2;
   try {
-    InputCheck check(report, options.shape);
-    check.run();
+    check_whole_shape(report, options.shape);
     print(report.text(current_directory()));
     status = report.exit_status();
   } catch (const std::exception& failure) {
