@@ -1731,7 +1731,8 @@ void check_whole_shape(CheckReport& report, const tab::RunShape& given) {
     });
     if (pass < most_passes && !same_shape(wider, shape) && (stopped || wider.periods != shape.periods)) {
       for (const Finding& finding : attempt.findings()) {
-        if (names_shape_option(finding)) lifted.push_back(finding);
+        const auto again = [&](const Finding& other) { return same_finding(finding, other); };
+        if (names_shape_option(finding) && std::none_of(lifted.begin(), lifted.end(), again)) lifted.push_back(finding);
       }
       shape = wider;
       continue;
