@@ -57,6 +57,28 @@ bool starts_decimal_fraction(std::string_view before_comma, std::string_view aft
   return i == after_comma.size() || after_comma[i] == ' ' || after_comma[i] == '\t' || is_exponent(after_comma[i]);
 }
 
+long long values_in(std::string_view text) {
+  long long count = 0;
+  bool in_value = false;
+  bool comma = false;  // a comma since the last value
+  for (char c : text) {
+    if (c == ' ' || c == '\t' || c == '\r') {
+      in_value = false;
+      continue;
+    }
+    if (c == ',') {
+      if (comma) ++count;  // ",,": a null value between
+      comma = true;
+      in_value = false;
+      continue;
+    }
+    if (!in_value) ++count;
+    in_value = true;
+    comma = false;
+  }
+  return count;
+}
+
 bool is_overflowed_field(std::string_view text) {
   return !text.empty() && text.find_first_not_of('*') == std::string_view::npos;
 }

@@ -21,6 +21,10 @@ bool starts_thousands_group(std::string_view before_comma, std::string_view afte
 // "1,25": digits, a comma, digits: a decimal comma.
 bool starts_decimal_fraction(std::string_view before_comma, std::string_view after_comma);
 
+// The values a run splits `text` into: separated by blanks, tabs or one
+// comma; two commas with nothing between hold a null value.
+long long values_in(std::string_view text);
+
 // "****" and the like: a number too wide for its field.
 bool is_overflowed_field(std::string_view text);
 // A quoted value whose inside is a number.

@@ -1051,7 +1051,7 @@ class InputCheck final : public StatementSink {
       surplus_uniform_ = false;
       return;
     }
-    const long long surplus = spilled ? -1 : values_in(s.rest);
+    const long long surplus = spilled ? -1 : s.rest_values;
     note_surplus(surplus);
     if (surplus == 0 && (!mismatch || in_sequence)) {
       // A comma inside a number among values separated by blanks shifts
@@ -1077,30 +1077,6 @@ class InputCheck final : public StatementSink {
       if (commas || !suspect.comma) return &suspect;
     }
     return nullptr;
-  }
-
-  // Values in what a record leaves unread of its last line, as a run would
-  // split them.
-  static long long values_in(const std::string& rest) {
-    long long count = 0;
-    bool in_value = false;
-    bool comma = false;
-    for (char c : rest) {
-      if (is_blank(c) || c == '\r') {
-        in_value = false;
-        continue;
-      }
-      if (c == ',') {
-        if (comma || !in_value) count += comma ? 1 : 0;  // ",,": a null value between
-        comma = true;
-        in_value = false;
-        continue;
-      }
-      if (!in_value) ++count;
-      in_value = true;
-      comma = false;
-    }
-    return count;
   }
 
   void note_surplus(long long surplus) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "check/check_text_scans.h"
 #include "check/grouped_numbers.h"
 
 namespace keldoran::check {
@@ -126,6 +127,18 @@ TEST(GroupedNumbers, ManyPlacesAreWeighedWithoutEndlessSearch) {
   const ThousandsVerdict verdict = judge_thousands(tokens, 10);
   EXPECT_EQ(verdict.allowed.size(), 20u);
   EXPECT_FALSE(verdict.single_choice);
+}
+
+// The surplus of a record is counted in what it leaves unread, split as a
+// run splits values.
+TEST(GroupedNumbers, ValuesInTheUnreadRestAreCountedAsARunSplitsThem) {
+  struct Case {
+    const char* rest;
+    long long values;
+  };
+  const Case cases[] = {{"", 0},           {"  \r", 0},        {"2.5", 1},       {"2.5 3.5", 2}, {"2.5,3.5", 2},
+                        {"2.5 , 3.5", 2},  {"2.5,,3.5", 3},     {",,", 1},        {"1,234.5\t7", 3}};
+  for (const Case& c : cases) EXPECT_EQ(values_in(c.rest), c.values) << c.rest;
 }
 
 }  // namespace
