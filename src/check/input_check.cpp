@@ -12,7 +12,7 @@
 #include "check/check_report.h"
 #include "check/check_text_scans.h"
 #include "check/grouped_numbers.h"
-#include "check/no_data_values.h"
+#include "check/no_data_tally.h"
 #include "check/reach_names.h"
 #include "check/read_watch.h"
 #include "check/record_gaps.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "check/no_data_values.h"
+#include "check/no_data_tally.h"
 #include "check/check_text_scans.h"
 #include "check/record_gaps.h"
 #include "check/set_length.h"

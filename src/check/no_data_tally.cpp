@@ -1,4 +1,4 @@
-#include "check/no_data_values.h"
+#include "check/no_data_tally.h"
 
 namespace keldoran::check {
 
