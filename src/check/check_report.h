@@ -38,6 +38,7 @@ class CheckReport {
   explicit CheckReport(bool all_positions = false) : all_positions_(all_positions) {}
 
   void add(Finding finding) { findings_.push_back(std::move(finding)); }
+  const std::vector<Finding>& findings() const { return findings_; }
   CheckSummary& summary() { return summary_; }
   bool all_positions() const { return all_positions_; }
   // Further places kept per finding.
