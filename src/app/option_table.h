@@ -25,8 +25,8 @@ struct OptionDeclaration {
   Option option;
   std::string_view name;      // as typed: "--periods"
   std::string_view argument;  // what it takes: "" nothing, "N" a whole number
-  std::int32_t least;         // a whole number's range; 0 and 0 for no number
-  std::int32_t largest;
+  std::int32_t least;         // a whole number's range, printed after the help;
+  std::int32_t largest;       // 0 and 0 for an argument that is no number
   std::string_view help;      // one line; the printers wrap it
 };
 

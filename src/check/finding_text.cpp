@@ -5,6 +5,7 @@
 #include "runtime/reports.h"
 #include "runtime/text_buffer.h"
 #include "runtime/units.h"
+#include "tabulation/shape.h"
 
 namespace keldoran::check {
 
@@ -36,6 +37,12 @@ std::string full_path_of(const char* name) {
   char path[runtime::max_file_name];
   const std::size_t length = platform::full_path(name, path, sizeof path);
   return length > 0 ? std::string(path, length) : std::string(name);
+}
+
+std::string plain_reach_rule() {
+  namespace plain = tabulation::plain;
+  return std::to_string(plain::lowest_reach) + " to " + std::to_string(plain::highest_reach) + " (" +
+         std::to_string(plain::highest_reach + 1) + " to " + std::to_string(plain::reach_columns) + " with a message)";
 }
 
 Place place_of(const WatchedItem& item) { return {item.line, item.column, printable(item.text)}; }

@@ -22,6 +22,9 @@ std::string quoted(std::string_view text);
 std::string report_line(runtime::Condition condition, std::int32_t unit, std::string_view file_name);
 // The file's full name, as a run's report names it.
 std::string full_path_of(const char* name);
+// The reaches a cell may name without --reaches: "1 to 20 (21 to 50 with a
+// message)".
+std::string plain_reach_rule();
 // Where an item stands, with its text.
 Place place_of(const WatchedItem& item);
 

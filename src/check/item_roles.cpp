@@ -1,5 +1,7 @@
 #include "check/item_roles.h"
 
+#include "check/finding_text.h"
+
 namespace keldoran::check {
 
 std::string field_advice(Field field, const tabulation::RunShape& shape) {
@@ -14,7 +16,7 @@ std::string field_advice(Field field, const tabulation::RunShape& shape) {
         return "write the reach number as a whole number, 0 to " + std::to_string(shape.reaches) +
                " (0: the cell is in no reach)";
       }
-      return "write the reach number as a whole number, 1 to 20 (21 to 50 with a message)";
+      return "write the reach number as a whole number, " + plain_reach_rule();
     case Field::real:
       return "write a plain number here (digits, a point, an exponent: 1.5, -2.5E-03), values separated by blanks or "
              "commas";

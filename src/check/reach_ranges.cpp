@@ -7,12 +7,22 @@
 #include "check/item_roles.h"
 #include "check/names_check.h"
 #include "tabulation/messages.h"
+#include "tabulation/shape.h"
 
 namespace keldoran::check {
 namespace {
 
 namespace tab = keldoran::tabulation;
 namespace messages = keldoran::tabulation::messages;
+
+// "1 to 50", the reaches the plain run's tables hold; "21 to 50", those it
+// sums with a message.
+std::string table_reaches() {
+  return std::to_string(tab::plain::lowest_reach) + " to " + std::to_string(tab::plain::reach_columns);
+}
+std::string tolerated_reaches() {
+  return std::to_string(tab::plain::highest_reach + 1) + " to " + std::to_string(tab::plain::reach_columns);
+}
 
 // The reaches from 1 up that cells are in.
 std::int32_t reaches_with_cells(const CheckContext& check) {
@@ -62,14 +72,15 @@ void find_reaches_out_of_range(CheckContext& check, const std::vector<Place>& re
     check.findings.add_kind("reach-beyond-tables", FindingWeight::stop, check.reach, at,
                             "cell " + std::to_string(k + 1) + " names " + reach_called(check, reach) +
                                 ": a run prints \"" + std::string(messages::reach_out_of_range) +
-                                "\" and, the tables holding reaches 1 to 50 only, stops after the cells with:\n"
+                                "\" and, the tables holding reaches " + table_reaches() +
+                                " only, stops after the cells with:\n"
                                 "  forrtl: severe (161): Program Exception - array bounds exceeded",
                             advice);
   }
   if (summed == 0) return;
   const long long message_count = check.times_printed(messages::reach_out_of_range, summed);
   check.findings.add("reaches-21-to-50", FindingWeight::note, check.reach, note_at,
-                     plural(summed, "cell names", "cells name") + " a reach from 21 to 50: a run prints \"" +
+                     plural(summed, "cell names", "cells name") + " a reach from " + tolerated_reaches() + ": a run prints \"" +
                          std::string(messages::reach_out_of_range) + "\" " + plural(message_count, "time", "times") +
                          ", and sums them all the same: the tables hold reaches up to " +
                          std::to_string(summary.max_reach),
