@@ -51,6 +51,7 @@ struct CheckCase {
   bool posix_only = false;  // Windows finds a file whatever the case of its name
   std::vector<std::string> also;    // further text the report holds
   std::vector<std::string> absent;  // text it must not hold: blame of good data
+  std::string first_table_holds;    // in FROM1.TXT after the run: what the check said the run does
 };
 
 std::string replace_once(std::string text, const std::string& from, const std::string& to) {
@@ -305,7 +306,8 @@ const std::vector<CheckCase>& cases() {
                    }
                  },
                  "warning  RF.TXT, line 10, column 15: \"-9999\"", 1, RunBehaviour::completes(), false,
-                 {"in cell 2 in 5 periods, from set 1, period 10 to set 1, period 14: a run adds it into reach 2's sum"}});
+                 {"in cell 2 in 5 periods, from set 1, period 10 to set 1, period 14: a run adds it into reach 2's sum"},
+                 {}, "-0.9999E+04"});
     c.push_back({"a value of exactly 999 once is no no-data value",
                  [](Inputs& in) {
                    in.rf = edit_line(in.rf, 1, "RF 1 1 1 1.25 ", "RF 1 1 1 20000 ");
@@ -434,6 +436,9 @@ TEST(CheckE2E, EachMistakeIsFoundWhereItStands) {
     EXPECT_EQ(snapshot(dir), before) << "the check changed the directory";
 
     expect_run_behaves(dir, c.run);
+    if (!c.first_table_holds.empty()) {
+      EXPECT_NE(dir.read("FROM1.TXT").value_or("").find(c.first_table_holds), std::string::npos) << c.first_table_holds;
+    }
   }
 }
 
