@@ -28,6 +28,18 @@ bool shifted(const std::vector<std::int32_t>& numbers, std::size_t from, std::in
   return true;
 }
 
+// Whether the file's set that holds record `from` ends at the run's last
+// period: where its numbers next fall back, the number before is
+// `set_length`. Numbers that run one ahead all along (numbered from 2)
+// end a set past it, and are no record missing.
+bool set_ends_in_step(const std::vector<std::int32_t>& numbers, std::size_t from, std::int32_t set_length) {
+  for (std::size_t k = from + 1; k < numbers.size(); ++k) {
+    if (numbers[k] == unknown_period || numbers[k - 1] == unknown_period) continue;
+    if (numbers[k] < numbers[k - 1]) return numbers[k - 1] == set_length;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<RecordGap> record_gap(const std::vector<std::int32_t>& numbers, std::int32_t set_length) {
@@ -36,6 +48,7 @@ std::optional<RecordGap> record_gap(const std::vector<std::int32_t>& numbers, st
   while (i < numbers.size() && (numbers[i] == unknown_period || numbers[i] == period_at(i, set_length))) ++i;
   if (i == numbers.size()) return std::nullopt;
   const long long set = static_cast<long long>(i / static_cast<std::size_t>(set_length)) + 1;
+  if (!set_ends_in_step(numbers, i, set_length)) return std::nullopt;
   if (shifted(numbers, i, set_length, 1)) return RecordGap{RecordGap::Kind::missing, i, set, period_at(i, set_length)};
   if (i > 0 && shifted(numbers, i, set_length, -1)) {
     const std::size_t twice = i - 1;

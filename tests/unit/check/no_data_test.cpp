@@ -66,6 +66,9 @@ TEST(RecordGaps, OneRecordMissingOrRepeatedIsNamedWithItsPeriod) {
       {{1, 2, 3, 4, 5, 1, 2, 4, u, 1, 2}, true, RecordGap::Kind::missing, 7, 2, 3},
       // One number wrong, the next ones right: a slip, not a gap.
       {{1, 2, 9, 4, 5, 1, 2, 3, 4, 5}, false, {}, 0, 0, 0},
+      // Numbered from 2: every record one ahead, to the end of each set.
+      {{2, 3, 4, 5, 6, 2, 3, 4, 5, 6}, false, {}, 0, 0, 0},
+      {{1, 2, 3, 4, 5, 2, 3, 4, 5, 6, 1}, false, {}, 0, 0, 0},
       // Numbered from 0: every record one behind, from the first.
       {{0, 1, 2, 3, 4, 0, 1, 2}, false, {}, 0, 0, 0},
       // Too few records after it to tell.
