@@ -275,13 +275,13 @@ TEST(ShapesE2E, CheckNamesTheOptionsTheInputsNeed) {
        {}},
       // One check finds the whole shape: it reads on past the cell count
       // and the reaches as if their options were given.
-      {"365 periods, 900 cells and 37 reaches at once", {365, 900, 2, [](int c) { return c % 37 + 1; }}, {}, 2,
+      {"30 periods, 900 cells and 37 reaches at once", {30, 900, 2, [](int c) { return c % 37 + 1; }}, {}, 2,
        {"if the model has 900 river cells, run with --cells 900",
-        "Checked as if run with --periods 365 --cells 900 --reaches 37",
-        "run with --periods 365 --cells 900 --reaches 37"},
-       {"--periods", "365", "--cells", "900", "--reaches", "37"}},
-      {"60 reaches in sets of 365 periods", {365, 120, 2, [](int c) { return c % 60 + 1; }}, {}, 2,
-       {"run with --periods 365 --reaches 60"}, {"--periods", "365", "--reaches", "60"}},
+        "Checked as if run with --periods 30 --cells 900 --reaches 37",
+        "run with --periods 30 --cells 900 --reaches 37"},
+       {"--periods", "30", "--cells", "900", "--reaches", "37"}},
+      {"60 reaches in sets of 30 periods", {30, 120, 2, [](int c) { return c % 60 + 1; }}, {}, 2,
+       {"run with --periods 30 --reaches 60"}, {"--periods", "30", "--reaches", "60"}},
       {"the shape given fits", {365, 4, 2, [](int c) { return c % 3; }}, {"--periods", "365", "--reaches", "2"}, 0,
        {"Shape       sets of 365 periods, up to 800 cells, reaches 0 to 2",
         "reach 0: 1 cell in no reach, not counted in any table"},
@@ -316,9 +316,9 @@ TEST(ShapesE2E, CheckNamesTheOptionsTheInputsNeed) {
 // option were given: a no-data value in RF.TXT is found beside the cell
 // count, and a run with the options named sums it, as the check says.
 TEST(ShapesE2E, OneCheckReadsPastAShapeStop) {
-  const Model m{365, 900, 2, [](int c) { return c % 37 + 1; }};
+  const Model m{30, 900, 2, [](int c) { return c % 37 + 1; }};
   std::string rf = m.rf();
-  const std::size_t line = rf.find("RF 1 1 40 ");
+  const std::size_t line = rf.find("RF 1 1 20 ");
   const std::size_t value = rf.find(' ', line + 10);
   rf.replace(value + 1, rf.find(' ', value + 1) - value - 1, "1.0E+30");
   TempDir dir;
@@ -329,12 +329,12 @@ TEST(ShapesE2E, OneCheckReadsPastAShapeStop) {
   options.arguments = {"--check"};
   const RunResult checked = run_in(dir, options);
   EXPECT_EQ(checked.status, 2) << checked.out;
-  for (const char* text : {"stop     TRANSF.RIV, line 1, column 1: \"900\"", "warning  RF.TXT, line 40, column 23: \"1.0E+30\"",
-                           "(check them so first: keldoran --check --periods 365 --cells 900 --reaches 37)"}) {
+  for (const char* text : {"stop     TRANSF.RIV, line 1, column 1: \"900\"", "warning  RF.TXT, line 20, column 22: \"1.0E+30\"",
+                           "(check them so first: keldoran --check --periods 30 --cells 900 --reaches 37)"}) {
     EXPECT_NE(checked.out.find(text), std::string::npos) << text << "\n" << checked.out;
   }
   EXPECT_EQ(checked.out.find("not checked"), std::string::npos) << checked.out;
-  options.arguments = {"--periods", "365", "--cells", "900", "--reaches", "37"};
+  options.arguments = {"--periods", "30", "--cells", "900", "--reaches", "37"};
   const RunResult run = run_in(dir, options);
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_NE(run.out.find(kDoneMessage), std::string::npos);
