@@ -92,6 +92,11 @@ std::string plural(long long count, const char* one, const char* many) {
 
 std::string quoted(std::string_view text) { return "\"" + printable(text) + "\""; }
 
+// Two values with a blank between them: "RIVER" and "1" as the label "RIVER 1".
+std::string blank_joined(std::string_view first, std::string_view second) {
+  return std::string(first) + " " + std::string(second);
+}
+
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 struct Input {
@@ -406,7 +411,7 @@ class InputCheck final : public StatementSink {
     Place at = place_of(item);
     std::string cause;
     std::string advice = field_advice(role.field, shape_);
-    const std::string& t = item.text;
+    const std::string_view t = item.text;
     const std::optional<double> number = number_in(t);
     const RecordMarks& marks = watch_.marks(in.unit);
     if (const std::size_t nul = t.find('\0'); nul != std::string::npos || marks.first_nul_line != 0 || marks.bom == "UTF-16") {
@@ -439,10 +444,10 @@ class InputCheck final : public StatementSink {
       cause = "a whole number beyond what an integer item holds (-2147483648 to 2147483647)";
     } else if (in.id == InputFileId::rf && s.items.size() == 2 && !s.items[0].delimited && !s.items[0].after.empty() &&
                is_blank(s.items[0].after[0]) && s.items[0].line == item.line && numbers_follow(item.after)) {
-      at = {item.line, s.items[0].column + s.items[0].text.size(), printable(s.items[0].text + " " + t)};
-      cause = "an unquoted label with a blank (" + quoted(s.items[0].text + " " + t) +
+      at = {item.line, s.items[0].column + s.items[0].text.size(), printable(blank_joined(s.items[0].text, t))};
+      cause = "an unquoted label with a blank (" + quoted(blank_joined(s.items[0].text, t)) +
               "): a run ends the label at the blank and reads " + quoted(t) + " as value 2";
-      advice = "quote the label ('" + s.items[0].text + " " + t + "') or write it without blanks";
+      advice = "quote the label ('" + blank_joined(s.items[0].text, t) + "') or write it without blanks";
     } else if (is_word(t) && (item.before == 0 || (s.items.size() > 1 && s.items[0].line == item.line &&
                                                     is_word(s.items[0].text)))) {
       cause = "a heading or comment line where numbers are expected";
@@ -457,7 +462,7 @@ class InputCheck final : public StatementSink {
 
   // Whether the next value after a word is a number: the word is then part
   // of a label, not of a heading.
-  static bool numbers_follow(const std::string& after) {
+  static bool numbers_follow(std::string_view after) {
     const std::size_t next = after.find_first_not_of(" \t,");
     if (next == std::string::npos) return false;
     const char c = after[next];
@@ -919,7 +924,7 @@ class InputCheck final : public StatementSink {
     return {"the RF value of cell " + std::to_string(item - 3) + record + " (a real)", Field::real};
   }
 
-  static bool is_logical_word(const std::string& text) {
+  static bool is_logical_word(std::string_view text) {
     if (text.empty()) return false;
     const char c = text[0] == '.' && text.size() > 1 ? text[1] : text[0];
     return c == 'T' || c == 't' || c == 'F' || c == 'f';
@@ -1011,8 +1016,8 @@ class InputCheck final : public StatementSink {
     if (static_cast<long long>(summary_.records_read.size()) < set) summary_.records_read.push_back(0);
     ++summary_.records_read.back();
     std::int32_t period_read = last_period_;
-    if (s.items.size() > 3 && s.items[3].taken == Taken::value) {
-      if (const std::optional<double> p = number_in(s.items[3].text)) period_read = static_cast<std::int32_t>(*p);
+    if (s.items.size() > 3 && s.items[3].form == records::ItemForm::number) {
+      period_read = static_cast<std::int32_t>(s.items[3].value);
     }
     // A number that goes on from the record before, or starts again at 1:
     // the file's own numbering, not values shifted out of place.
@@ -1114,12 +1119,12 @@ class InputCheck final : public StatementSink {
     const std::optional<double> one_later = number_in(s.items[4].text);
     if (!one_later || *one_later != static_cast<double>(period)) return;
     if (period_read && *period_read == period && s.rest.empty()) return;
-    const Place at{label.line, label.column + label.text.size(), printable(label.text + " " + next.text)};
-    std::string what = "an unquoted label with a blank (" + quoted(label.text + " " + next.text) +
+    const Place at{label.line, label.column + label.text.size(), printable(blank_joined(label.text, next.text))};
+    std::string what = "an unquoted label with a blank (" + quoted(blank_joined(label.text, next.text)) +
                        "): a run ends the label at the blank and reads " + quoted(next.text) +
                        " as value 2, so every later value of the record shifts by one place";
     suspects.push_back({"label with a blank", at, what,
-                        "quote the label ('" + label.text + " " + next.text + "') or write it without blanks", true});
+                        "quote the label ('" + blank_joined(label.text, next.text) + "') or write it without blanks", true});
   }
 
   void comma_suspects(const WatchedItem& item, std::size_t index, std::vector<Suspect>& suspects) {
@@ -1130,14 +1135,14 @@ class InputCheck final : public StatementSink {
     if (!thousands && !decimal) return;
     std::size_t end = 0;
     while (end < after.size() && !is_blank(after[end]) && after[end] != ',') ++end;
-    const std::string whole = item.text + "," + std::string(after.substr(0, end));
+    const std::string whole = std::string(item.text) + "," + std::string(after.substr(0, end));
     const Place at{item.line, item.column + item.text.size(), printable(whole)};
     // Among values separated by blanks, a comma inside a token is no
     // separator the file means.
     const bool among_blanks = (item.before == 0 || is_blank(item.before)) &&
                               (end == after.size() || is_blank(after[end]));
     const std::string kind = among_blanks ? "comma inside a number" : (thousands ? "thousands separator" : "decimal comma");
-    const std::string first = item.text;
+    const std::string first(item.text);
     const std::string second(after.substr(0, end));
     std::string what = thousands ? "a thousands separator: a run reads the comma in " + quoted(whole) +
                                        " as a separator, so " + quoted(first) + " and " + quoted(second) +
@@ -1168,8 +1173,8 @@ class InputCheck final : public StatementSink {
   void slash_met(const WatchedStatement& s, std::size_t i, long long set, long long period) {
     const WatchedItem& item = s.items[i];
     const bool inside = item.before != 0 && !is_blank(item.before) && item.before != ',';
-    std::string token = item.text;
-    if (inside && i > 0 && s.items[i - 1].line == item.line) token = s.items[i - 1].text + "/" + item.after.substr(0, item.after.find_first_of(" \t,"));
+    std::string token(item.text);
+    if (inside && i > 0 && s.items[i - 1].line == item.line) token = std::string(s.items[i - 1].text) + "/" + std::string(item.after.substr(0, item.after.find_first_of(" \t,")));
     const long long skipped = static_cast<long long>(4 + cells_) - static_cast<long long>(i);
     const std::string what =
         (inside ? "a \"/\" inside the unquoted value " + quoted(token) : std::string("a slash")) +
@@ -1185,10 +1190,11 @@ class InputCheck final : public StatementSink {
   }
 
   void rf_value(const WatchedItem& item, long long set, long long period, std::size_t cell) {
-    const std::optional<double> value = number_in(item.text);
-    if (!value) return;
-    const double magnitude = std::fabs(*value);
-    if (is_huge(*value)) {
+    // The value a run adds, as the reader stored it.
+    if (item.form != records::ItemForm::number) return;
+    const double value = item.value;
+    const double magnitude = std::fabs(value);
+    if (is_huge(value)) {
       if (!counted(rf_, "no-data value", place_of(item))) {
         add_kind("no-data value", FindingWeight::warning, rf_, place_of(item),
                  "a no-data value (" + quoted(item.text) + ", cell " + std::to_string(cell) + " in set " +
@@ -1198,7 +1204,7 @@ class InputCheck final : public StatementSink {
       }
       return;
     }
-    if (is_no_data_pattern(*value)) {
+    if (is_no_data_pattern(value)) {
       if (sentinels_.empty()) sentinel_text_ = item.text;
       if (sentinels_.size() < report_.places_kept() + 1) sentinels_.push_back(place_of(item));
       ++sentinel_count_;

@@ -35,10 +35,25 @@ void ReadWatch::look_at_record(std::int32_t line, std::string_view record) {
   }
 }
 
-WatchedItem ReadWatch::copy_of(const ObservedItem& item) {
+std::string_view ItemCharacters::keep(std::string_view characters) {
+  if (characters.empty()) return {};
+  if (used_block_ < blocks_.size() && used_ + characters.size() > block_size) {
+    ++used_block_;
+    used_ = 0;
+  }
+  if (used_block_ == blocks_.size()) blocks_.push_back(std::make_unique<char[]>(block_size));
+  char* const kept = blocks_[used_block_].get() + used_;
+  std::memcpy(kept, characters.data(), characters.size());
+  used_ += characters.size();
+  return {kept, characters.size()};
+}
+
+WatchedItem ReadWatch::watched(const ObservedItem& item) {
   WatchedItem watched;
   watched.kind = item.kind;
   watched.taken = item.taken;
+  watched.form = item.form;
+  watched.value = item.value;
   watched.line = item.line;
   watched.column = item.column;
   watched.delimited = item.delimited;
@@ -49,10 +64,18 @@ WatchedItem ReadWatch::copy_of(const ObservedItem& item) {
   if (start <= item.record.size()) {
     std::size_t length = item.taken == Taken::end_of_file ? 0 : item.length;
     if (start + length > item.record.size()) length = item.record.size() - start;
-    watched.text = std::string(item.record.substr(start, length < 64 ? length : 64));
-    if (start > 0) watched.before = item.record[start - 1];
     const std::string_view after = item.record.substr(start + length);
-    watched.after = std::string(after.substr(0, 16));
+    const std::size_t after_length = after.size() < 16 ? after.size() : 16;
+    if (length <= 64) {
+      // The value and the characters after it, kept in one piece.
+      const std::string_view kept = characters_.keep(item.record.substr(start, length + after_length));
+      watched.text = kept.substr(0, length);
+      watched.after = kept.substr(length);
+    } else {
+      watched.text = characters_.keep(item.record.substr(start, 64));
+      watched.after = characters_.keep(after.substr(0, after_length));
+    }
+    if (start > 0) watched.before = item.record[start - 1];
     watched.last_in_record = after.find_first_not_of(" \t") == std::string_view::npos;
   }
   return watched;
@@ -64,6 +87,7 @@ void ReadWatch::statement_begun(std::int32_t unit, std::int32_t line, std::strin
   current_.index = ++counts_[slot(unit)];
   current_.first_line = line;
   current_.items.clear();
+  characters_.clear();
   current_.failed = false;
   current_.end_line = 0;
   current_.rest_column = 0;
@@ -76,7 +100,7 @@ void ReadWatch::item_taken(const ObservedItem& item) {
   // A statement with the end-of-file branch may meet the end as it begins.
   if (!open_ && item.taken == Taken::end_of_file) statement_begun(item.unit, item.line, item.record);
   if (!open_) return;
-  current_.items.push_back(copy_of(item));
+  current_.items.push_back(watched(item));
   if (item.taken == Taken::end_of_file) {
     // The statement is over (its end-of-file branch): no end_free_read.
     current_.end_line = item.line;
@@ -88,7 +112,7 @@ void ReadWatch::item_taken(const ObservedItem& item) {
 void ReadWatch::item_failed(const ObservedItem& item) {
   // A statement may fail as it begins, at the end of the file.
   if (!open_) statement_begun(item.unit, item.line, item.record);
-  current_.items.push_back(copy_of(item));
+  current_.items.push_back(watched(item));
   current_.failed = true;
   current_.end_line = item.line;
 }
@@ -103,7 +127,7 @@ void ReadWatch::statement_ended(std::int32_t line, std::size_t rest_column, std:
   if (!open_) return;
   current_.end_line = line;
   current_.rest_column = rest_column;
-  current_.rest = std::string(rest.substr(0, 80));
+  current_.rest.assign(rest.substr(0, 80));
   open_ = false;
   sink_.statement(current_);
 }

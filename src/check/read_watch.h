@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,19 +16,22 @@
 
 namespace keldoran::check {
 
-// One item of a statement, copied out of the record it stood in.
+// One item of a statement. Its characters are kept by the watch for the
+// statement: `text` and `after` are valid while the sink looks at it.
 struct WatchedItem {
   records::ItemKind kind = records::ItemKind::integer;
   records::Taken taken = records::Taken::value;
-  std::int32_t line = 0;
-  std::size_t column = 0;  // from 1
-  std::string text;        // the value's characters (the comma of a null value, the slash)
+  records::ItemForm form = records::ItemForm::none;
   bool delimited = false;
   bool repeated = false;
-  char before = 0;         // the character just before the value in its record; 0 at its start
-  std::string after;       // up to 16 characters just after it in its record
   bool last_in_record = false;  // nothing but blanks after it in its record
+  char before = 0;              // the character just before the value in its record; 0 at its start
+  std::int32_t line = 0;
+  std::size_t column = 0;  // from 1
   std::size_t record_length = 0;
+  double value = 0;        // what the item stored (records::ObservedItem::value)
+  std::string_view text;   // the value's characters (the comma of a null value, the slash), up to 64
+  std::string_view after;  // up to 16 characters just after it in its record
 };
 
 // Something in a record's bytes that no value shows by itself.
@@ -38,6 +42,21 @@ struct RecordMarks {
   std::size_t first_nul_column = 0;
   std::int32_t bom_line = 0;  // a byte order mark at the start of the file
   std::string bom;
+};
+
+// The characters of a statement's items, kept in blocks that never move
+// while the statement is read, and used again for the next one: watching
+// an item allocates nothing once the first statements have been read.
+class ItemCharacters {
+ public:
+  std::string_view keep(std::string_view characters);
+  void clear() { used_block_ = 0, used_ = 0; }
+
+ private:
+  static constexpr std::size_t block_size = 64 * 1024;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::size_t used_block_ = 0;  // the block being filled
+  std::size_t used_ = 0;        // characters of it used
 };
 
 struct WatchedStatement {
@@ -81,11 +100,12 @@ class ReadWatch final : public records::ReadObserver {
 
  private:
   void look_at_record(std::int32_t line, std::string_view record);
-  WatchedItem copy_of(const records::ObservedItem& item);
+  WatchedItem watched(const records::ObservedItem& item);
   static std::size_t slot(std::int32_t unit) { return unit >= 0 && unit < 16 ? static_cast<std::size_t>(unit) : 0; }
 
   StatementSink& sink_;
   WatchedStatement current_;
+  ItemCharacters characters_;  // of current_'s items
   bool open_ = false;
   long long counts_[16] = {};  // statements per unit (units 0 to 15)
   std::int32_t looked_line_[16] = {};  // the last line of each unit whose bytes were looked at
