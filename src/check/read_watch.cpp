@@ -35,21 +35,14 @@ void ReadWatch::look_at_record(std::int32_t line, std::string_view record) {
   }
 }
 
-std::string_view ItemCharacters::keep(std::string_view characters) {
-  if (characters.empty()) return {};
-  if (used_block_ < blocks_.size() && used_ + characters.size() > block_size) {
-    ++used_block_;
-    used_ = 0;
-  }
+void ItemCharacters::next_block() {
+  if (used_block_ < blocks_.size()) ++used_block_;
   if (used_block_ == blocks_.size()) blocks_.push_back(std::make_unique<char[]>(block_size));
-  char* const kept = blocks_[used_block_].get() + used_;
-  std::memcpy(kept, characters.data(), characters.size());
-  used_ += characters.size();
-  return {kept, characters.size()};
+  used_ = 0;
 }
 
-WatchedItem ReadWatch::watched(const ObservedItem& item) {
-  WatchedItem watched;
+void ReadWatch::watch(const ObservedItem& item) {
+  WatchedItem& watched = current_.items.emplace_back();
   watched.kind = item.kind;
   watched.taken = item.taken;
   watched.form = item.form;
@@ -59,26 +52,27 @@ WatchedItem ReadWatch::watched(const ObservedItem& item) {
   watched.delimited = item.delimited;
   watched.repeated = item.repeated;
   watched.record_length = item.record.size();
-  if (item.line > 0 && !item.record.empty()) look_at_record(item.line, item.record);
+  // Each record's bytes are looked at once, with its first item.
+  if (item.line > looked_line_[slot(current_.unit)] && !item.record.empty()) look_at_record(item.line, item.record);
   const std::size_t start = item.column > 0 ? item.column - 1 : 0;
-  if (start <= item.record.size()) {
-    std::size_t length = item.taken == Taken::end_of_file ? 0 : item.length;
-    if (start + length > item.record.size()) length = item.record.size() - start;
-    const std::string_view after = item.record.substr(start + length);
-    const std::size_t after_length = after.size() < 16 ? after.size() : 16;
-    if (length <= 64) {
-      // The value and the characters after it, kept in one piece.
-      const std::string_view kept = characters_.keep(item.record.substr(start, length + after_length));
-      watched.text = kept.substr(0, length);
-      watched.after = kept.substr(length);
-    } else {
-      watched.text = characters_.keep(item.record.substr(start, 64));
-      watched.after = characters_.keep(after.substr(0, after_length));
-    }
-    if (start > 0) watched.before = item.record[start - 1];
-    watched.last_in_record = after.find_first_not_of(" \t") == std::string_view::npos;
+  if (start > item.record.size()) return;
+  std::size_t length = item.taken == Taken::end_of_file ? 0 : item.length;
+  if (start + length > item.record.size()) length = item.record.size() - start;
+  const std::string_view after = item.record.substr(start + length);
+  const std::size_t after_length = after.size() < 16 ? after.size() : 16;
+  if (length <= 64) {
+    // The value and the characters after it, kept in one piece.
+    const std::string_view kept = characters_.keep(item.record.substr(start, length + after_length));
+    watched.text = kept.substr(0, length);
+    watched.after = kept.substr(length);
+  } else {
+    watched.text = characters_.keep(item.record.substr(start, 64));
+    watched.after = characters_.keep(after.substr(0, after_length));
   }
-  return watched;
+  if (start > 0) watched.before = item.record[start - 1];
+  std::size_t blank = 0;
+  while (blank < after.size() && (after[blank] == ' ' || after[blank] == '\t')) ++blank;
+  watched.last_in_record = blank == after.size();
 }
 
 void ReadWatch::statement_begun(std::int32_t unit, std::int32_t line, std::string_view record) {
@@ -100,7 +94,7 @@ void ReadWatch::item_taken(const ObservedItem& item) {
   // A statement with the end-of-file branch may meet the end as it begins.
   if (!open_ && item.taken == Taken::end_of_file) statement_begun(item.unit, item.line, item.record);
   if (!open_) return;
-  current_.items.push_back(watched(item));
+  watch(item);
   if (item.taken == Taken::end_of_file) {
     // The statement is over (its end-of-file branch): no end_free_read.
     current_.end_line = item.line;
@@ -112,7 +106,7 @@ void ReadWatch::item_taken(const ObservedItem& item) {
 void ReadWatch::item_failed(const ObservedItem& item) {
   // A statement may fail as it begins, at the end of the file.
   if (!open_) statement_begun(item.unit, item.line, item.record);
-  current_.items.push_back(watched(item));
+  watch(item);
   current_.failed = true;
   current_.end_line = item.line;
 }

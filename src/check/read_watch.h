@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,11 +50,19 @@ struct RecordMarks {
 // an item allocates nothing once the first statements have been read.
 class ItemCharacters {
  public:
-  std::string_view keep(std::string_view characters);
+  // At most block_size characters.
+  std::string_view keep(std::string_view characters) {
+    if (used_block_ == blocks_.size() || used_ + characters.size() > block_size) next_block();
+    char* const kept = blocks_[used_block_].get() + used_;
+    std::memcpy(kept, characters.data(), characters.size());
+    used_ += characters.size();
+    return {kept, characters.size()};
+  }
   void clear() { used_block_ = 0, used_ = 0; }
 
  private:
   static constexpr std::size_t block_size = 64 * 1024;
+  void next_block();
   std::vector<std::unique_ptr<char[]>> blocks_;
   std::size_t used_block_ = 0;  // the block being filled
   std::size_t used_ = 0;        // characters of it used
@@ -100,7 +109,7 @@ class ReadWatch final : public records::ReadObserver {
 
  private:
   void look_at_record(std::int32_t line, std::string_view record);
-  WatchedItem watched(const records::ObservedItem& item);
+  void watch(const records::ObservedItem& item);
   static std::size_t slot(std::int32_t unit) { return unit >= 0 && unit < 16 ? static_cast<std::size_t>(unit) : 0; }
 
   StatementSink& sink_;

@@ -27,6 +27,7 @@
 #include "records/free_read.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -36,6 +37,7 @@
 #include "numbers/real_text_scan.h"
 #include "records/internal/free_read_steps.h"
 #include "records/internal/observed_reads.h"
+#include "records/internal/separator_bits.h"
 #include "records/read_observer.h"
 #include "records/internal/value_runs.h"
 #include "runtime/unit_connection.h"
@@ -502,17 +504,73 @@ ReadStatus read_text(FreeReadState& state, char* item, std::size_t length) {
   return ReadStatus::ok;
 }
 
-// read_free_reals with an observer: the fast reading takes one value at a
-// time, so that each is seen where it stands.
+// A value of the current record as the fast reading finds it: a run of
+// characters between blanks, tabs and commas.
+struct Token {
+  const char* start;
+  std::size_t length;
+};
+
+// The tokens from the position to the record's end, at most `most`, found
+// from the separator bits of 64 characters at a time.
+std::size_t tokens_ahead(const FreeReadState& state, Token* tokens, std::size_t most) {
+  if (state.record == nullptr || most == 0) return 0;
+  const char* const end = state.record + state.length;
+  std::size_t found = 0;
+  const char* open = nullptr;  // the start of a token not yet ended
+  std::uint64_t in_run = 0;    // the chunk before ended inside a token
+  for (const char* p = state.record + state.position; p < end; p += 64) {
+    const std::size_t n = static_cast<std::size_t>(end - p) < 64 ? static_cast<std::size_t>(end - p) : 64;
+    const SeparatorBits bits = separator_bits<false>(p, n, state.readable_end);
+    // Past the record's end counts as a separator.
+    const std::uint64_t separators = bits.blanks | bits.commas | ~(~std::uint64_t{0} >> (64 - n));
+    const std::uint64_t runs = ~separators;
+    const std::uint64_t starts = runs & ~((runs << 1) | in_run);
+    const std::uint64_t ends = separators & ((runs << 1) | in_run);
+    for (std::uint64_t marks = starts | ends; marks != 0; marks &= marks - 1) {
+      const unsigned at = static_cast<unsigned>(std::countr_zero(marks));
+      if ((starts >> at) & 1) {
+        open = p + at;
+        continue;
+      }
+      tokens[found++] = {open, static_cast<std::size_t>(p + at - open)};
+      if (found == most) return found;
+    }
+    in_run = runs >> 63;
+  }
+  if (in_run != 0) tokens[found++] = {open, static_cast<std::size_t>(end - open)};
+  return found;
+}
+
+// read_free_reals with an observer. The fast reading takes the values left
+// in the current record many at a time, as in a run, but never past the
+// record's end: each value taken is then one of the tokens ahead, in order,
+// and is told where it stands. A value in a later record is taken alone,
+// and one the fast reading does not take goes the general way.
 [[gnu::noinline]] ReadStatus observed_reals(FreeReadState& state, float* items, std::size_t count) {
-  for (std::size_t done = 0; done < count; ++done) {
-    ReadStatus status;
-    if (take_value_runs(state, items + done, 1, status) == 1) {
+  constexpr std::size_t batch = 64;
+  Token tokens[batch];
+  std::size_t done = 0;
+  while (done < count) {
+    ReadStatus status = ReadStatus::ok;
+    const std::size_t ahead = tokens_ahead(state, tokens, count - done < batch ? count - done : batch);
+    if (ahead > 0) {
+      const std::size_t taken = take_value_runs(state, items + done, ahead, status);
+      for (std::size_t i = 0; i < taken; ++i) {
+        observed::item(state, ItemKind::real, Taken::value, tokens[i].start, tokens[i].length, false, false,
+                       ItemForm::number, items[done + i]);
+      }
+      done += taken;
+      if (status != ReadStatus::ok) return status;
+      if (taken == ahead) continue;
+    } else if (take_value_runs(state, items + done, 1, status) == 1) {
       observed::fast_real(state, items[done]);
+      ++done;
       continue;
     }
     if (status == ReadStatus::ok) status = read_general_real<true>(state, items[done]);
     if (status != ReadStatus::ok) return status;
+    ++done;
   }
   return ReadStatus::ok;
 }
