@@ -1129,6 +1129,9 @@ class InputCheck final : public StatementSink {
 
   void comma_suspects(const WatchedItem& item, std::size_t index, std::vector<Suspect>& suspects) {
     if (item.after.size() < 2 || item.after[0] != ',' || item.delimited) return;
+    // Both causes need whole digits before the comma: a value with a
+    // fraction (most RF values) is passed by at once.
+    if (item.form == records::ItemForm::number && item.value != std::trunc(item.value)) return;
     const std::string_view after = std::string_view(item.after).substr(1);
     const bool thousands = starts_thousands_group(item.text, after);
     const bool decimal = !thousands && starts_decimal_fraction(item.text, after);

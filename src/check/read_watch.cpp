@@ -54,25 +54,28 @@ void ReadWatch::watch(const ObservedItem& item) {
   watched.record_length = item.record.size();
   // Each record's bytes are looked at once, with its first item.
   if (item.line > looked_line_[slot(current_.unit)] && !item.record.empty()) look_at_record(item.line, item.record);
+  const std::size_t size = item.record.size();
   const std::size_t start = item.column > 0 ? item.column - 1 : 0;
-  if (start > item.record.size()) return;
+  if (start > size) return;
   std::size_t length = item.taken == Taken::end_of_file ? 0 : item.length;
-  if (start + length > item.record.size()) length = item.record.size() - start;
-  const std::string_view after = item.record.substr(start + length);
-  const std::size_t after_length = after.size() < 16 ? after.size() : 16;
+  if (length > size - start) length = size - start;
+  const char* const text = item.record.data() + start;
+  const std::size_t after_size = size - start - length;
+  const std::size_t after_length = after_size < 16 ? after_size : 16;
   if (length <= 64) {
     // The value and the characters after it, kept in one piece.
-    const std::string_view kept = characters_.keep(item.record.substr(start, length + after_length));
-    watched.text = kept.substr(0, length);
-    watched.after = kept.substr(length);
+    const char* const kept = characters_.keep(text, length + after_length);
+    watched.text = {kept, length};
+    watched.after = {kept + length, after_length};
   } else {
-    watched.text = characters_.keep(item.record.substr(start, 64));
-    watched.after = characters_.keep(after.substr(0, after_length));
+    watched.text = {characters_.keep(text, 64), 64};
+    watched.after = {characters_.keep(text + length, after_length), after_length};
   }
-  if (start > 0) watched.before = item.record[start - 1];
-  std::size_t blank = 0;
-  while (blank < after.size() && (after[blank] == ' ' || after[blank] == '\t')) ++blank;
-  watched.last_in_record = blank == after.size();
+  if (start > 0) watched.before = text[-1];
+  const char* blank = text + length;
+  const char* const end = item.record.data() + size;
+  while (blank < end && (*blank == ' ' || *blank == '\t')) ++blank;
+  watched.last_in_record = blank == end;
 }
 
 void ReadWatch::statement_begun(std::int32_t unit, std::int32_t line, std::string_view record) {

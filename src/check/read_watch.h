@@ -50,13 +50,13 @@ struct RecordMarks {
 // an item allocates nothing once the first statements have been read.
 class ItemCharacters {
  public:
-  // At most block_size characters.
-  std::string_view keep(std::string_view characters) {
-    if (used_block_ == blocks_.size() || used_ + characters.size() > block_size) next_block();
+  // A copy of n characters, n at most block_size.
+  const char* keep(const char* characters, std::size_t n) {
+    if (used_block_ == blocks_.size() || used_ + n > block_size) next_block();
     char* const kept = blocks_[used_block_].get() + used_;
-    std::memcpy(kept, characters.data(), characters.size());
-    used_ += characters.size();
-    return {kept, characters.size()};
+    std::memcpy(kept, characters, n);
+    used_ += n;
+    return kept;
   }
   void clear() { used_block_ = 0, used_ = 0; }
 

@@ -542,6 +542,14 @@ std::size_t tokens_ahead(const FreeReadState& state, Token* tokens, std::size_t 
   return found;
 }
 
+// Whether the current record holds nothing but blanks and tabs from the
+// position on.
+bool only_blanks_left(const FreeReadState& state) {
+  if (state.record == nullptr || state.slash || state.repeat_left > 0) return false;
+  const char* const end = state.record + state.length;
+  return skip_blanks(state.record + state.position, end) == end;
+}
+
 // read_free_reals with an observer. The fast reading takes the values left
 // in the current record many at a time, as in a run, but never past the
 // record's end: each value taken is then one of the tokens ahead, in order,
@@ -556,13 +564,15 @@ std::size_t tokens_ahead(const FreeReadState& state, Token* tokens, std::size_t 
     const std::size_t ahead = tokens_ahead(state, tokens, count - done < batch ? count - done : batch);
     if (ahead > 0) {
       const std::size_t taken = take_value_runs(state, items + done, ahead, status);
-      for (std::size_t i = 0; i < taken; ++i) {
-        observed::item(state, ItemKind::real, Taken::value, tokens[i].start, tokens[i].length, false, false,
-                       ItemForm::number, items[done + i]);
-      }
+      for (std::size_t i = 0; i < taken; ++i) observed::run_value(state, tokens[i].start, tokens[i].length, items[done + i]);
       done += taken;
       if (status != ReadStatus::ok) return status;
       if (taken == ahead) continue;
+    } else if (only_blanks_left(state)) {
+      // The record holds no more values, nor a comma for the comma rule:
+      // the next value is in a later record, as find_value goes on.
+      if (!take_record(state)) return reached_end_of_file(state);
+      continue;
     } else if (take_value_runs(state, items + done, 1, status) == 1) {
       observed::fast_real(state, items[done]);
       ++done;

@@ -99,6 +99,19 @@ void fast_real(const FreeReadState& state, float value) {
   state.observer->item_taken(seen);
 }
 
+void run_value(const FreeReadState& state, const char* start, std::size_t length, float value) {
+  ObservedItem seen;
+  seen.unit = state.block->unit;
+  seen.kind = ItemKind::real;
+  seen.line = state.block->record_count;
+  seen.record = std::string_view(state.record, state.length);
+  seen.column = static_cast<std::size_t>(start - state.record) + 1;
+  seen.length = length;
+  seen.form = ItemForm::number;
+  seen.value = value;
+  state.observer->item_taken(seen);
+}
+
 void end_of_file(const FreeReadState& state) {
   ObservedItem seen = place(state, ItemKind::real, Taken::end_of_file);
   seen.column = state.length + 1;

@@ -24,6 +24,8 @@ void item(const FreeReadState& state, ItemKind kind, Taken taken, const char* st
           bool repeated, ItemForm form, double value);
 // A real item taken by the fast reading: its token ends at the position.
 void fast_real(const FreeReadState& state, float value);
+// A real item taken by the fast reading from `start` in the current record.
+void run_value(const FreeReadState& state, const char* start, std::size_t length, float value);
 void end_of_file(const FreeReadState& state);
 void failure(const FreeReadState& state, bool at_end_of_file);
 void ended(const FreeReadState& state);
