@@ -42,7 +42,7 @@ void ItemCharacters::next_block() {
 }
 
 void ReadWatch::watch(const ObservedItem& item) {
-  WatchedItem& watched = current_.items.emplace_back();
+  WatchedItem& watched = current_.items.add();
   watched.kind = item.kind;
   watched.taken = item.taken;
   watched.form = item.form;

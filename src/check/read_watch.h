@@ -68,11 +68,56 @@ class ItemCharacters {
   std::size_t used_ = 0;        // characters of it used
 };
 
+// A statement's items, in blocks that never move: a statement of a
+// hundred thousand items grows without copying those it holds, and needs
+// no more than it holds but for the last block. Kept for the next
+// statement when cleared.
+class WatchedItems {
+ public:
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const WatchedItem& operator[](std::size_t i) const { return blocks_[i / block_size][i % block_size]; }
+  const WatchedItem& front() const { return (*this)[0]; }
+  const WatchedItem& back() const { return (*this)[size_ - 1]; }
+
+  // A new item at the end, as WatchedItem{} leaves it.
+  WatchedItem& add() {
+    if (size_ == blocks_.size() * block_size) blocks_.push_back(std::make_unique<WatchedItem[]>(block_size));
+    WatchedItem& item = blocks_[size_ / block_size][size_ % block_size];
+    item = WatchedItem{};
+    ++size_;
+    return item;
+  }
+  void clear() { size_ = 0; }
+
+  class Iterator {
+   public:
+    Iterator(const WatchedItems& items, std::size_t at) : items_(&items), at_(at) {}
+    const WatchedItem& operator*() const { return (*items_)[at_]; }
+    Iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    bool operator!=(const Iterator& other) const { return at_ != other.at_; }
+
+   private:
+    const WatchedItems* items_;
+    std::size_t at_;
+  };
+  Iterator begin() const { return {*this, 0}; }
+  Iterator end() const { return {*this, size_}; }
+
+ private:
+  static constexpr std::size_t block_size = 1024;
+  std::vector<std::unique_ptr<WatchedItem[]>> blocks_;
+  std::size_t size_ = 0;
+};
+
 struct WatchedStatement {
   std::int32_t unit = 0;
   long long index = 0;  // from 1, per unit
   std::int32_t first_line = 0;
-  std::vector<WatchedItem> items;  // in list order; the failing one last when failed
+  WatchedItems items;  // in list order; the failing one last when failed
   bool failed = false;             // a condition arose at the last item
   std::int32_t end_line = 0;       // the line it ended in
   std::size_t rest_column = 0;     // what it left unread of that line, from 1
