@@ -14,7 +14,7 @@
 
 #include "records/console.h"
 #include "records/free_read.h"
-#include "records/read_observer.h"
+#include "records/run_observer.h"
 #include "runtime/unit_failures.h"
 #include "support/unit_file_fixture.h"
 
@@ -23,7 +23,7 @@ namespace {
 
 constexpr std::int32_t unit = 23;
 
-class Recorder final : public ReadObserver {
+class Recorder final : public RunObserver {
  public:
   std::string events;
 
@@ -59,9 +59,9 @@ struct Reading {
   std::int32_t line = 0;
 };
 
-Reading read_all(const std::string& file, const std::vector<std::string>& statements, ReadObserver* observer) {
+Reading read_all(const std::string& file, const std::vector<std::string>& statements, RunObserver* observer) {
   keldoran::testing::connect_unit(unit, "observed.txt", file);
-  set_read_observer(observer);
+  set_run_observer(observer);
   Reading reading;
   FreeReadState state;
   for (const std::string& kinds : statements) {
@@ -99,11 +99,11 @@ Reading read_all(const std::string& file, const std::vector<std::string>& statem
     reading.line = state.block->record_count;
     end_free_read(state);
   }
-  set_read_observer(nullptr);
+  set_run_observer(nullptr);
   return reading;
 }
 
-TEST(ReadObserver, SeesEachItemWhereItStandsAndReadsAsARunDoes) {
+TEST(RunObserver, SeesEachItemWhereItStandsAndReadsAsARunDoes) {
   struct Case {
     const char* file;
     std::vector<std::string> statements;
@@ -139,7 +139,7 @@ TEST(ReadObserver, SeesEachItemWhereItStandsAndReadsAsARunDoes) {
   }
 }
 
-TEST(ReadObserver, ReadsLongRunsAsTheFastReadingDoes) {
+TEST(RunObserver, ReadsLongRunsAsTheFastReadingDoes) {
   // Two hundred values in every spelling the fast reading takes in pairs and
   // alone, with short lines, commas, tabs, null values and long tokens.
   std::string file;
@@ -160,7 +160,7 @@ TEST(ReadObserver, ReadsLongRunsAsTheFastReadingDoes) {
 
 // What each item stored, as the observer is told it: n (number), l
 // (logical) or t (text) and the value.
-class StoredValues final : public ReadObserver {
+class StoredValues final : public RunObserver {
  public:
   std::string told;
 
@@ -177,7 +177,7 @@ class StoredValues final : public ReadObserver {
   void console_message(std::string_view) override {}
 };
 
-TEST(ReadObserver, IsToldTheFormAndValueEachItemStored) {
+TEST(RunObserver, IsToldTheFormAndValueEachItemStored) {
   // Integer items keep the whole part of a real form and store a logical
   // value as -1 or 0; real items hold single precision (0.1 is not 0.1);
   // the copies of a repeat and a null value are told too.
@@ -193,7 +193,7 @@ struct Stopped {
 
 [[noreturn]] void stop(const runtime::UnitFailure& failure) { throw Stopped{failure.condition}; }
 
-TEST(ReadObserver, AnItemThatCannotStoreItsValueIsToldOnlyAsFailed) {
+TEST(RunObserver, AnItemThatCannotStoreItsValueIsToldOnlyAsFailed) {
   struct Case {
     const char* file;
     const char* statement;
@@ -210,16 +210,16 @@ TEST(ReadObserver, AnItemThatCannotStoreItsValueIsToldOnlyAsFailed) {
     runtime::set_unit_failure_hook(stop);
     EXPECT_THROW(read_all(c.file, {c.statement}, &recorder), Stopped);
     runtime::set_unit_failure_hook(nullptr);
-    set_read_observer(nullptr);
+    set_run_observer(nullptr);
     EXPECT_EQ(recorder.events, c.events);
   }
 }
 
-TEST(ReadObserver, TakesConsoleMessagesInsteadOfPrinting) {
+TEST(RunObserver, TakesConsoleMessagesInsteadOfPrinting) {
   Recorder recorder;
-  set_read_observer(&recorder);
+  set_run_observer(&recorder);
   write_console_message("ERROR - A MESSAGE");
-  set_read_observer(nullptr);
+  set_run_observer(nullptr);
   EXPECT_EQ(recorder.events, " msg:ERROR - A MESSAGE");
 }
 

@@ -1,4 +1,4 @@
-#include "check/read_watch.h"
+#include "check/run_watch.h"
 
 #include <cstring>
 
@@ -7,7 +7,7 @@ namespace keldoran::check {
 using records::ObservedItem;
 using records::Taken;
 
-void ReadWatch::look_at_record(std::int32_t line, std::string_view record) {
+void RunWatch::look_at_record(std::int32_t line, std::string_view record) {
   const std::size_t unit = slot(current_.unit);
   if (line <= looked_line_[unit]) return;
   looked_line_[unit] = line;
@@ -41,7 +41,7 @@ void ItemCharacters::next_block() {
   used_ = 0;
 }
 
-void ReadWatch::watch(const ObservedItem& item) {
+void RunWatch::watch(const ObservedItem& item) {
   WatchedItem& watched = current_.items.add();
   watched.kind = item.kind;
   watched.taken = item.taken;
@@ -78,7 +78,7 @@ void ReadWatch::watch(const ObservedItem& item) {
   watched.last_in_record = blank == end;
 }
 
-void ReadWatch::statement_begun(std::int32_t unit, std::int32_t line, std::string_view record) {
+void RunWatch::statement_begun(std::int32_t unit, std::int32_t line, std::string_view record) {
   if (open_) sink_.statement(current_);  // never left open by the reader; kept safe
   current_.unit = unit;
   current_.index = ++counts_[slot(unit)];
@@ -93,7 +93,7 @@ void ReadWatch::statement_begun(std::int32_t unit, std::int32_t line, std::strin
   look_at_record(line, record);
 }
 
-void ReadWatch::item_taken(const ObservedItem& item) {
+void RunWatch::item_taken(const ObservedItem& item) {
   // A statement with the end-of-file branch may meet the end as it begins.
   if (!open_ && item.taken == Taken::end_of_file) statement_begun(item.unit, item.line, item.record);
   if (!open_) return;
@@ -106,7 +106,7 @@ void ReadWatch::item_taken(const ObservedItem& item) {
   }
 }
 
-void ReadWatch::item_failed(const ObservedItem& item) {
+void RunWatch::item_failed(const ObservedItem& item) {
   // A statement may fail as it begins, at the end of the file.
   if (!open_) statement_begun(item.unit, item.line, item.record);
   watch(item);
@@ -114,13 +114,13 @@ void ReadWatch::item_failed(const ObservedItem& item) {
   current_.end_line = item.line;
 }
 
-void ReadWatch::hand_over_failed() {
+void RunWatch::hand_over_failed() {
   if (!open_ || !current_.failed) return;
   open_ = false;
   sink_.statement(current_);
 }
 
-void ReadWatch::statement_ended(std::int32_t line, std::size_t rest_column, std::string_view rest) {
+void RunWatch::statement_ended(std::int32_t line, std::size_t rest_column, std::string_view rest) {
   if (!open_) return;
   current_.end_line = line;
   current_.rest_column = rest_column;
@@ -129,10 +129,10 @@ void ReadWatch::statement_ended(std::int32_t line, std::size_t rest_column, std:
   sink_.statement(current_);
 }
 
-void ReadWatch::fixed_record_read(std::int32_t unit, std::int32_t line, std::string_view record) {
+void RunWatch::fixed_record_read(std::int32_t unit, std::int32_t line, std::string_view record) {
   sink_.fixed_record(unit, line, record);
 }
 
-void ReadWatch::console_message(std::string_view text) { sink_.console_message(text); }
+void RunWatch::console_message(std::string_view text) { sink_.console_message(text); }
 
 }  // namespace keldoran::check
