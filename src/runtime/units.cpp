@@ -76,6 +76,13 @@ void discard_unit(std::int32_t unit) {
   if (UnitEntry* entry = find_entry(unit)) drop(*entry);
 }
 
+const UnitBlock* unit_with_file(std::intptr_t native) {
+  for (const UnitEntry& entry : unit_table) {
+    if (entry.present.load() && entry.block->connected && entry.block->file.native == native) return entry.block;
+  }
+  return nullptr;
+}
+
 void drop_every_unit(void (*close)(UnitBlock& block)) {
   UnitEntry* order[table_size];
   int count = 0;

@@ -26,6 +26,8 @@ struct UnitBlock {
   bool read_only = false;
   bool disk_file = false;
   bool truncate_pending = false;
+  // What the statements do with the file: a named pipe is opened for it.
+  platform::Direction direction = platform::Direction::both;
 
   // The record buffer. Input: bytes [input_begin, input_end) are read ahead
   // and not yet cut into records. Output: bytes [0, output_gathered) are
@@ -64,6 +66,9 @@ void discard_unit(std::int32_t unit);
 // Claims every unit in ascending unit number, skipping those a statement
 // still holds, hands each to `close` and then drops it from the table.
 void drop_every_unit(void (*close)(UnitBlock& block));
+
+// The connected unit whose file has the native handle `native`, or nullptr.
+const UnitBlock* unit_with_file(std::intptr_t native);
 
 // Grows the unit's record buffer to at least `needed` bytes, keeping its
 // contents. Returns false when memory is exhausted.

@@ -128,7 +128,7 @@ struct Row {
 const std::vector<Row> rows = {
     {"full_path", "io_error", "the name stays as given; nothing is reported"},
     {"open", "io_error", "condition 30 after the system's text"},
-    {"open", "access_denied", "opened read-only: an input is read, an output is condition 47 at its first write"},
+    {"open", "access_denied", "opened read-only: an input is read, an output is condition 47 before the first table is written"},
     {"open", "access_denied", "read-only too: condition 9", true},
     {"open", "too_many_files", "condition 30 without the system's text"},
     {"open", "no_device", "condition 42"},
@@ -137,7 +137,7 @@ const std::vector<Row> rows = {
     {"read", "interrupted", "retried; nothing is reported"},
     {"write", "no_space", "condition 38; the torn record at the end of the part written is cut off"},
     {"write", "no_space", "condition 38; the cut fails too and the part stays", false, true},
-    {"set_end_of_file", "too_large", "condition 38 for the cut after a table's first write"},
+    {"set_end_of_file", "too_large", "condition 38 for the cut before a table's first write: the old bytes stay"},
     {"close", "io_error", "condition 28 after the completion message"},
     {"close", "interrupted", "the file is closed; nothing is reported"},
     {"full_path", "control_c", "control-C"},
@@ -186,8 +186,10 @@ class Sweep {
     if (row.kind == "allocate") {
       platform_line = false;
     } else if (row.kind == "open" && row.error == "access_denied" && !row.onward) {
-      // The read-only retry succeeds; the first write to the file is refused.
-      stop = first_call("write", call.file);
+      // The read-only retry succeeds; the run stops before the first table
+      // is cut or written.
+      const bool output = std::find(outputs.begin(), outputs.end(), call.file) != outputs.end();
+      stop = output ? first_call("set_end_of_file", outputs.front()) : calls_.size();
       condition_line = report(47, "write to READONLY file", call.file);
       platform_line = false;
     } else if (row.kind == "open" && row.onward) {
@@ -306,35 +308,25 @@ class Sweep {
   }
 
   // An output file once the calls before `stop` have been made: absent or
-  // as it was until it is opened, as it was until its first write, what
-  // that wrote over the old bytes until the cut after it, then its records.
-  // The one point where old bytes follow new ones is a failed cut, or
-  // control-C just before the cut: the interrupt's close-down skips the unit
-  // whose statement is in progress instead of waiting for it.
+  // as it was until it is opened, as it was until the cut before its first
+  // write, then empty and growing by whole records. Old bytes never follow
+  // new ones, whether a call fails or control-C comes at any of them.
   std::optional<std::string> output_after(const std::string& name, std::size_t stop) const {
     if (!made_before("open", name, stop)) {
       auto found = before_.find(name);
       return found == before_.end() ? std::nullopt : std::optional<std::string>(found->second);
     }
-    if (!made_before("write", name, stop)) return old_bytes(name);
-    const std::string records = clean_.at(name).substr(0, written_before(name, stop));
-    if (made_before("set_end_of_file", name, stop)) return records;
-    const std::string old = old_bytes(name);
-    return records + (old.size() > records.size() ? old.substr(records.size()) : "");
+    if (!made_before("set_end_of_file", name, stop)) return old_bytes(name);
+    return clean_.at(name).substr(0, written_before(name, stop));
   }
 
   // A write that fails takes the first half of its bytes; the cut puts the
   // file back to the whole records among them (none: empty), unless it
-  // fails too.
+  // fails too. The old bytes went before the first write.
   std::string after_failed_write(const std::string& name, std::size_t stop, bool cut_fails) const {
     const std::string& clean = clean_.at(name);
-    const std::size_t before = written_before(name, stop);
-    const std::size_t reached = before + calls_[stop].bytes / 2;
-    if (!cut_fails) return clean.substr(0, whole_records(clean, reached));
-    if (before > 0) return clean.substr(0, reached);
-    // The first write's part over the old bytes, never cut.
-    std::string bytes = old_bytes(name);
-    return bytes.replace(0, reached, clean.substr(0, reached));
+    const std::size_t reached = written_before(name, stop) + calls_[stop].bytes / 2;
+    return clean.substr(0, cut_fails ? reached : whole_records(clean, reached));
   }
 
   std::vector<TracedCall> calls_;

@@ -1,4 +1,5 @@
-// Control-C, control-BREAK and the closing of the console window.
+// Control-C, control-BREAK, the closing of the console window and the
+// system shutting down.
 #include <atomic>
 
 #include "platform/win32/native_handle.h"
@@ -17,7 +18,10 @@ BOOL WINAPI on_console_event(DWORD type) {
     case CTRL_C_EVENT: event = ConsoleEvent::control_c; break;
     case CTRL_BREAK_EVENT: event = ConsoleEvent::control_break; break;
     case CTRL_CLOSE_EVENT: event = ConsoleEvent::window_close; break;
-    default: return FALSE;  // log-off and shut-down go to the next handler
+    // A shut-down ends the process once the handlers return: the run ends
+    // first, as on control-C, so that no table is left with a torn record.
+    case CTRL_SHUTDOWN_EVENT: event = ConsoleEvent::terminate; break;
+    default: return FALSE;  // log-off goes to the next handler
   }
   void (*handler)(ConsoleEvent) = installed_handler.load();
   if (handler == nullptr) return FALSE;
