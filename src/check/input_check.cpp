@@ -229,19 +229,33 @@ class InputCheck final : public StatementSink {
 
   // --- connecting -----------------------------------------------------------------
 
+  // A named pipe or a device gives its bytes to one reader once: what the
+  // check reads is gone for the run.
+  void note_if_read_once(const Input& input) {
+    runtime::UnitBlock& block = runtime::acquire_unit(input.unit);
+    const bool disk_file = block.disk_file;
+    runtime::release_unit(input.unit);
+    if (disk_file) return;
+    add(FindingWeight::note, input, input.connect_stage, {},
+        std::string(input.name) + " is not a regular file but a named pipe or a device: the check reads what it "
+                                  "gives now, and a named pipe gives its bytes only once",
+        "feed the pipe again for the run, or check a copy of its bytes kept in a regular file");
+  }
+
   // Connects the input as a run would, but never creates it.
   void open_input(Input& input) {
     input.label = input.name;
     std::optional<StoppedRun> stopped;
     try {
       runtime::set_unit_failure_hook(stop_statement);
-      runtime::open_unit(input.unit, input.name, runtime::StatusArgument::of("OLD"));
+      runtime::open_unit(input.unit, input.name, runtime::StatusArgument::of("OLD"), platform::Direction::reads);
     } catch (const StoppedRun& failure) {
       stopped = failure;
     }
     runtime::set_unit_failure_hook(nullptr);
     if (!stopped) {
       input.open = true;
+      note_if_read_once(input);
       return;
     }
     const bool missing = stopped->condition.number() == 29;
@@ -274,7 +288,7 @@ class InputCheck final : public StatementSink {
         "rename \"" + found + "\" to \"" + input.name + "\"");
     try {
       runtime::set_unit_failure_hook(stop_statement);
-      runtime::open_unit(input.unit, found, runtime::StatusArgument::of("OLD"));
+      runtime::open_unit(input.unit, found, runtime::StatusArgument::of("OLD"), platform::Direction::reads);
       input.label = found;
       input.open = true;
     } catch (const StoppedRun&) {
@@ -1391,6 +1405,7 @@ void print(const std::string& text) { platform::write_bytes(platform::standard_o
 int check_inputs(const tabulation::RunOptions& options, const CheckOptions& check_options) {
   CheckReport report(check_options.all_positions);
   int status = 2;
+  runtime::set_record_buffer_limit(tabulation::input_line_limit(options.shape));  // as a run reads
   try {
     InputCheck check(report, options.shape);
     check.run();

@@ -5,6 +5,7 @@
 #include "records/console.h"
 #include "runtime/run_end.h"
 #include "runtime/unit_connection.h"
+#include "runtime/units.h"
 #include "tabulation/budget_output.h"
 #include "tabulation/budget_table.h"
 #include "tabulation/files.h"
@@ -51,6 +52,7 @@ void prepare_stores(RunState& state) {
 }  // namespace
 
 void run_program(const RunOptions& options) {
+  runtime::set_record_buffer_limit(input_line_limit(options.shape));
   connect_files(options);
   static RunState state;
   state.shape = options.shape;
