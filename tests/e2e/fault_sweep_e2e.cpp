@@ -26,7 +26,15 @@ namespace keldoran::e2e {
 namespace {
 
 const std::string completion = " KELDORAN PROGRAM SUCCESSFULLY COMPLETED\r\n";
-const std::string interrupt_line = "forrtl: error (200): program aborting due to control-C event\n";
+// The two requests from outside to end the run, as KELDORAN_FAULTS spells them.
+struct Interrupt {
+  std::string line;
+  int status;
+};
+const std::map<std::string, Interrupt> interrupts = {
+    {"control_c", {"forrtl: error (200): program aborting due to control-C event\n", 130}},
+    {"terminate", {"forrtl: error (200): program aborting due to terminate event\n", 143}},
+};
 const std::vector<std::string> inputs = {"TRANSF.RIV", "RF.TXT", "TRANSF.WEL"};
 const std::vector<std::string> outputs = {"FROM1.TXT", "FROM2.TXT", "FROM3.TXT", "TO.TXT"};
 
@@ -114,7 +122,7 @@ std::vector<std::size_t> points_of(const std::vector<TracedCall>& calls, const s
 enum class Outcome {
   completes,       // the failure is not reported; the run is the clean run
   reported,        // a severe report for the failing call's unit and file
-  interrupted,     // condition 200, exit status 130
+  interrupted,     // condition 200, exit status 130 (control-C) or 143 (terminate)
 };
 
 struct Row {
@@ -137,6 +145,7 @@ const std::vector<Row> rows = {
     {"read", "interrupted", "retried; nothing is reported"},
     {"write", "no_space", "condition 38; the torn record at the end of the part written is cut off"},
     {"write", "no_space", "condition 38; the cut fails too and the part stays", false, true},
+    {"write", "too_large", "condition 38 at a file-size limit; the torn record is cut off as on a full disk"},
     {"set_end_of_file", "too_large", "condition 38 for the cut before a table's first write: the old bytes stay"},
     {"close", "io_error", "condition 28 after the completion message"},
     {"close", "interrupted", "the file is closed; nothing is reported"},
@@ -146,6 +155,10 @@ const std::vector<Row> rows = {
     {"write", "control_c", "control-C"},
     {"set_end_of_file", "control_c", "control-C"},
     {"close", "control_c", "control-C while the run is ending: it ends as it would have"},
+    {"open", "terminate", "SIGTERM"},
+    {"read", "terminate", "SIGTERM"},
+    {"write", "terminate", "SIGTERM: whole records, no old bytes"},
+    {"set_end_of_file", "terminate", "SIGTERM just before a table's old bytes go"},
 };
 
 const std::vector<Row> allocation_rows = {
@@ -221,8 +234,8 @@ class Sweep {
       case Outcome::completes:
         break;
       case Outcome::interrupted:
-        e.err = interrupt_line;
-        e.status = 130;
+        e.err = interrupts.at(row.error).line;
+        e.status = interrupts.at(row.error).status;
         break;
       case Outcome::reported:
         e.err = (platform_line ? "forrtl: " + platform_text(row.error) + "\n" : "") + condition_line;
@@ -234,7 +247,7 @@ class Sweep {
 
  private:
   static Outcome outcome_of(const Row& row, const TracedCall& call) {
-    if (row.error == "control_c") {
+    if (interrupts.count(row.error)) {
       // At a close the program's thread is ending the run already.
       return row.kind == "close" ? Outcome::completes : Outcome::interrupted;
     }

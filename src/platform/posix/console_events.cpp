@@ -84,12 +84,20 @@ namespace keldoran::platform::faults {
 
 // The signal goes to the process, as a terminal's control-C does, so that
 // the waiting thread takes it.
-void deliver_console_interrupt() {
+namespace {
+
+void deliver_and_wait(int signal) {
   const unsigned before = events_handled.load();
-  ::kill(::getpid(), SIGINT);
+  ::kill(::getpid(), signal);
   const timespec pause = {0, 1000000};
   while (events_handled.load() == before) nanosleep(&pause, nullptr);
 }
+
+}  // namespace
+
+void deliver_console_interrupt() { deliver_and_wait(SIGINT); }
+
+void deliver_terminate_request() { deliver_and_wait(SIGTERM); }
 
 }  // namespace keldoran::platform::faults
 #endif
