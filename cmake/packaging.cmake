@@ -20,15 +20,20 @@ set(KELDORAN_EXAMPLE_INPUTS examples/TRANSF.RIV examples/RF.TXT examples/TRANSF.
 set(KELDORAN_EXAMPLE_TABLES examples/expected/FROM1.TXT examples/expected/FROM2.TXT
   examples/expected/FROM3.TXT examples/expected/TO.TXT examples/expected/stdout.txt)
 
+# The manual page and the Windows README.txt carry the option table; both are
+# made for every target, so that the Linux tests can compare them with
+# `keldoran --help`.
+include(cmake/option_docs.cmake)
+configure_file(docs/keldoran.1.in keldoran.1 @ONLY)
+configure_file(packaging/windows/README.txt.in README.txt @ONLY NEWLINE_STYLE CRLF)
+
 if(WIN32)
   install(TARGETS keldoran RUNTIME DESTINATION .)
-  configure_file(packaging/windows/README.txt.in README.txt @ONLY NEWLINE_STYLE CRLF)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt DESTINATION .)
   install(FILES ${KELDORAN_EXAMPLE_INPUTS} DESTINATION example)
   install(FILES ${KELDORAN_EXAMPLE_TABLES} DESTINATION example/expected)
 else()
   install(TARGETS keldoran RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  configure_file(docs/keldoran.1.in keldoran.1 @ONLY)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/keldoran.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(PROGRAMS tools/keldoran-tables DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(DIRECTORY tools/keldoran_tables DESTINATION lib/python3/dist-packages
