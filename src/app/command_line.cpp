@@ -17,7 +17,7 @@ namespace {
 // The usage text, one entry per line.
 constexpr const char* usage_lines[] = {
     "Usage: keldoran",
-    "       keldoran [--budget] [--periods N] [--cells N] [--reaches N]",
+    "       keldoran [--budget] [--periods N] [--cells N] [--reaches N] [--threads N]",
     "       keldoran --check [--all-positions] [--periods N] [--cells N] [--reaches N]",
     "       keldoran --version | --help",
     "",
@@ -45,6 +45,9 @@ constexpr const char* usage_lines[] = {
     "               and is not counted; any other reach stops the run before",
     "               a table is written (1 to 100000; without it reaches 1 to",
     "               20 are valid and 21 to 50 are summed with a message)",
+    "  --threads N  read an RF.TXT of 64 MB or more with up to N threads at",
+    "               once (1 to 64; without it one per processor); the tables",
+    "               are the same whatever N is",
     "  --version    print the version and exit",
     "  --help       print this text and exit",
     "",
@@ -64,13 +67,13 @@ bool write_line(platform::File file, const std::string& text) {
 // Each option at most once.
 struct Seen {
   bool check = false, all_positions = false, version = false, help = false, budget = false, periods = false,
-       cells = false, reaches = false;
+       cells = false, reaches = false, threads = false;
 };
 
 std::string unknown(std::string_view argument) { return "unknown option '" + std::string(argument) + "'"; }
 
 // An option that takes a number: its name, its largest value, and where the
-// number goes.
+// number goes (a part of the model's shape, or else the run's thread count).
 struct NumberOption {
   std::string_view name;
   std::int32_t largest;
@@ -82,6 +85,7 @@ constexpr NumberOption number_options[] = {
     {"--periods", tabulation::max_periods, &Seen::periods, &tabulation::RunShape::periods},
     {"--cells", tabulation::max_cells, &Seen::cells, &tabulation::RunShape::cell_capacity},
     {"--reaches", tabulation::max_reaches, &Seen::reaches, &tabulation::RunShape::reaches},
+    {"--threads", tabulation::max_threads, &Seen::threads, nullptr},
 };
 
 // The option's number: digits only, 1 to `largest`; 0 for anything else.
@@ -153,6 +157,10 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
     if (value == 0) {
       parsed.error = number_range(*number) + ", not '" + std::string(text) + "'";
       return parsed;
+    }
+    if (number->value == nullptr) {
+      parsed.line.run.threads = value;
+      continue;
     }
     shape.*(number->value) = value;
     shape.given = true;

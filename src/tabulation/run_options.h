@@ -36,8 +36,14 @@ inline constexpr std::int64_t max_reach_periods = 50000000;
 // The reach columns the tables have room for when --reaches is not given.
 inline constexpr std::int32_t plain_reach_columns = 50;
 
+// The most threads --threads takes.
+inline constexpr std::int32_t max_threads = 64;
+
 struct RunOptions {
   bool budget = false;  // --budget: BUDGET.CSV beside the tables
+  // --threads N: threads that may read a large RF.TXT at once; 0, without
+  // the option, one per processor.
+  std::int32_t threads = 0;
   RunShape shape;
 };
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <unordered_map>
 
 #include <gtest/gtest.h>
@@ -52,6 +53,15 @@ struct Model {
   bool commas = false;  // comma-separated records instead of blank-separated ones
   // Null values: a cell's value taken from the set before (0 in the first).
   std::function<bool(int set, int period, int cell)> null = [](int, int, int) { return false; };
+  // A slash before this cell of the record (0: none): it and the cells after
+  // it are taken from the set before, as null values are.
+  std::function<int(int set, int period)> slash_from = [](int, int) { return 0; };
+  int per_line = 0;  // values to a line, blank-separated records only; 0: all on one
+
+  bool unwritten(int set, int period, int cell) const {
+    const int slash = slash_from(set, period);
+    return null(set, period, cell) || (slash > 0 && cell >= slash);
+  }
 
   static std::int64_t sixty_fourths(int set, int period, int cell) {
     std::uint64_t h = static_cast<std::uint64_t>(set) * 1000003u + static_cast<std::uint64_t>(period) * 7919u +
@@ -65,7 +75,7 @@ struct Model {
   // The value a run takes: the text's, or for a null the set before's.
   float value(int set, int period, int cell) const {
     for (; set >= 0; --set) {
-      if (!null(set, period, cell)) return static_cast<float>(sixty_fourths(set, period, cell)) / 64.0f;
+      if (!unwritten(set, period, cell)) return static_cast<float>(sixty_fourths(set, period, cell)) / 64.0f;
     }
     return 0.0f;
   }
@@ -92,7 +102,13 @@ struct Model {
         bytes += commas ? "RF,1,1," : "RF 1 1 ";
         bytes += std::to_string(p);
         bool after_null = false;
+        const int slash = slash_from(s, p);
         for (int c = 1; c <= cells; ++c) {
+          if (c == slash) {
+            bytes += commas ? ",/" : " /";
+            break;
+          }
+          if (!commas && per_line > 0 && c % per_line == 0) bytes += "\r\n";
           const bool is_null = null(s, p, c);
           if (!is_null) {
             bytes += separator;
@@ -183,6 +199,40 @@ TEST(ShapesE2E, TablesAreTheSumsInCellOrderWhateverTheShape) {
       {"room for more cells than there are", {450, 10, 2, [](int c) { return c % 4 + 1; }}, {"--cells", "5000"}},
   };
   for (const Shaped& s : shapes) check_case(model_case(s.name, s.model, shape_arguments(s.model, s.more)));
+}
+
+// An RF.TXT of 64 MB or more is read by as many threads as --threads allows:
+// the tables, and the budget's sums, are those of one thread, the sums in
+// cell order, with null values and slashes that take values from the sets
+// before, in records spelt with commas on one line or blanks over several.
+TEST(ShapesE2E, ALargeModelReadByMoreThreadsGivesTheSameTables) {
+  for (const bool commas : {true, false}) {
+    Model m{70, 20000, 4, [](int c) { return 1 + c / 700; }, commas};
+    m.null = [](int, int p, int c) { return p % 9 == 4 && c % 5 == 0; };
+    m.slash_from = [](int s, int p) { return (p + s) % 13 == 6 ? 15000 : 0; };
+    m.per_line = 10;
+    const std::string spelling = commas ? "commas" : "blanks, ten to a line";
+    const std::vector<std::string> shape = shape_arguments(m, {"--cells", "20000", "--reaches", "29"});
+    const Case one = model_case("large model, " + spelling, m, shape);
+    ASSERT_GT(one.files.at("RF.TXT").size(), std::size_t{64} << 20);
+    std::optional<std::string> budget;
+    for (const char* threads : {"1", "2", "3"}) {
+      Case c = one;
+      c.name += ", --threads " + std::string(threads);
+      c.arguments.insert(c.arguments.end(), {"--threads", threads});
+      check_case(c);
+      // The budget's sums by the same reading.
+      TempDir dir;
+      for (const auto& [name, bytes] : one.files) dir.write(name, bytes);
+      RunOptions options;
+      options.arguments = c.arguments;
+      options.arguments.push_back("--budget");
+      const RunResult run = run_in(dir, options);
+      ASSERT_EQ(run.status, 0) << c.name << run.err;
+      if (!budget) budget = dir.read("BUDGET.CSV");
+      EXPECT_EQ(dir.read("BUDGET.CSV"), budget) << c.name;
+    }
+  }
 }
 
 // Without --reaches the reach rule is the plain run's: reaches 21 to 50 get
