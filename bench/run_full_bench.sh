@@ -4,7 +4,7 @@
 # writes, each timed with hyperfine in one run beside the floor (a memchr
 # line scan of the same RF.TXT in 8 KiB and 1 MiB blocks) and the baseline
 # (the same sums with iostream). Prints medians, ratios, MB/s of RF.TXT and
-# peak memory per spelling, and the cost per value of a record on one line
+# peak memory per spelling, the cost of --budget, and the cost per value of a record on one line
 # against the same values ten to a line.
 #
 #   run_full_bench.sh [RUNS]        (default 30)
@@ -35,9 +35,11 @@ for spelling in "${spellings[@]}"; do
 done
 
 # hyperfine's names and commands; the commands are split at blanks.
-names=(keldoran "line_scan 8192" "line_scan 1048576" iostream_baseline)
-commands=("$build/keldoran" "$build/bench/line_scan RF.TXT 8192" "$build/bench/line_scan RF.TXT 1048576"
-  "$build/bench/iostream_baseline")
+# keldoran_budget is the program with --budget, whose cost is measured
+# against the plain run's.
+names=(keldoran keldoran_budget "line_scan 8192" "line_scan 1048576" iostream_baseline)
+commands=("$build/keldoran" "$build/keldoran --budget" "$build/bench/line_scan RF.TXT 8192"
+  "$build/bench/line_scan RF.TXT 1048576" "$build/bench/iostream_baseline")
 if [[ -n ${KELDORAN_COMPARE:-} ]]; then  # timed next to the program
   names=(keldoran keldoran_compare "${names[@]:1}")
   commands=("${commands[0]}" "$KELDORAN_COMPARE" "${commands[@]:1}")
