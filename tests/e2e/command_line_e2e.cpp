@@ -73,6 +73,9 @@ TEST(CommandLineE2E, MistypedOptionsTouchNothing) {
       {{"--check", "--cells", "--periods", "3"},
        "keldoran: option '--cells' takes a whole number from 1 to 100000000, not '--periods'"},
       {{"--reaches", "3", "--reaches", "4"}, "keldoran: option '--reaches' given twice"},
+      {{"--threads", "0"}, "keldoran: option '--threads' takes a whole number from 1 to 64, not '0'"},
+      {{"--threads", "65"}, "keldoran: option '--threads' takes a whole number from 1 to 64, not '65'"},
+      {{"--threads", "2", "--threads", "2"}, "keldoran: option '--threads' given twice"},
       {{"--reaches", "100000", "--periods", "501"},
        "keldoran: tables of 100000 reaches by 501 periods cannot be held: reaches times periods may be at most "
        "50000000"},
