@@ -232,6 +232,30 @@ TEST(ShapesE2E, ALargeModelReadByMoreThreadsGivesTheSameTables) {
       if (!budget) budget = dir.read("BUDGET.CSV");
       EXPECT_EQ(dir.read("BUDGET.CSV"), budget) << c.name;
     }
+    // A faulty value far into the file is the run's to report, just as one
+    // thread reports it: the same text, line and exit status.
+    Case faulty = one;
+    std::string& rf = faulty.files.at("RF.TXT");
+    std::size_t at = rf.find("\r\nRF", rf.size() * 3 / 4) + 2;
+    for (int field = 0; field < 4; ++field) at = rf.find(commas ? ',' : ' ', at) + 1;
+    rf.insert(at, commas ? "1.5.5," : "1.5.5 ");
+    std::optional<RunResult> first;
+    for (const char* threads : {"1", "2"}) {
+      TempDir dir;
+      for (const auto& [name, bytes] : faulty.files) dir.write(name, bytes);
+      RunOptions options;
+      options.arguments = shape;
+      options.arguments.insert(options.arguments.end(), {"--threads", threads});
+      RunResult run = run_in(dir, options);
+      for (std::size_t at = 0; (at = run.err.find(dir.path(), at)) != std::string::npos;) {
+        run.err.replace(at, dir.path().size(), "{DIR}");
+      }
+      EXPECT_NE(run.status, 0) << spelling;
+      if (!first) first = run;
+      EXPECT_EQ(run.status, first->status) << spelling;
+      EXPECT_EQ(run.out, first->out) << spelling;
+      EXPECT_EQ(run.err, first->err) << spelling;
+    }
   }
 }
 
