@@ -119,7 +119,9 @@ void read_piece(void* argument) {
   piece.end = here;
   // A piece whose last record is cut short ends before it.
   piece.totals.resize(piece.records.size() * static_cast<std::size_t>(state.from1_table.columns));
-  if (piece.budget_reaches >= 0) piece.sums.resize(piece.records.size() * static_cast<std::size_t>(piece.budget_reaches + 1));
+  if (piece.budget_reaches >= 0) {
+    piece.sums.resize(piece.records.size() * static_cast<std::size_t>(piece.budget_reaches + 1));
+  }
   records::close_own_input(input);
 }
 
@@ -128,7 +130,12 @@ void read_piece(void* argument) {
 RfPieces::RfPieces(const RunState& state, const BudgetTable* budget, std::size_t statements, int threads) {
   const std::int64_t from = records::mark_input(rf_unit).offset;
   const std::int64_t length = from >= 0 ? records::input_length(rf_unit) : -1;
-  if (threads < 2 || length - from < pieces_from_bytes || state.cell_count < 1) return;
+  if (state.cell_count < 1 || length - from < pieces_from_bytes) return;
+  // Each piece's thread holds a row of the model's cells: no more of them
+  // than fit in the memory a piece may take.
+  const std::int64_t row_bytes = std::int64_t{state.cell_count} * static_cast<std::int64_t>(sizeof(float));
+  threads = static_cast<int>(std::min<std::int64_t>(threads, 1 + piece_row_bytes / row_bytes));
+  if (threads < 2) return;
   const std::int64_t piece_size = (length - from) / threads;
   for (int i = 1; i < threads; ++i) {
     auto piece = std::make_unique<RfPiece>();

@@ -40,6 +40,8 @@ namespace keldoran::tabulation {
 // Below this size RF.TXT is read on one thread: starting and joining threads
 // and the second reader cost more than they save.
 inline constexpr std::int64_t pieces_from_bytes = std::int64_t{64} << 20;
+// The rows of cells the pieces' threads hold together stay within this.
+inline constexpr std::int64_t piece_row_bytes = std::int64_t{64} << 20;
 
 struct PieceRecord {
   records::InputMark start;  // its record_count: the piece's records before it
