@@ -21,9 +21,10 @@ fi
 # need the mingw-w64 compilers and their resource compiler.
 if [ "${1:-}" = "--package" ]; then
   # The wheel of the Python package is built offline by pip with Debian's
-  # setuptools and wheel, and tried in a virtual environment (venv).
+  # setuptools and wheel, and tried in a virtual environment (venv). pandoc
+  # makes the user's guide into the HTML every package carries.
   for package in dpkg-dev file g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 \
-    python3-pip python3-setuptools python3-wheel python3-venv; do
+    python3-pip python3-setuptools python3-wheel python3-venv pandoc; do
     installed "$package" || need+=("$package")
   done
 fi

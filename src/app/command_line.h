@@ -1,6 +1,8 @@
-// The command line. Arguments that begin with `-` must be options the program
-// knows; any other argument is ignored, as it always was, so a run without
-// options is the plain run.
+// The command line. Arguments that begin with `-` must be options of the
+// table in option_table.h; any other argument is ignored, as it always was,
+// so a run without options is the plain run. An option's value follows it
+// as the next argument or after `=` (`--periods 365`, `--periods=365`), and
+// `--` ends the options: what follows it is ignored like any other word.
 #pragma once
 
 #include <string>
@@ -25,14 +27,5 @@ struct ParsedCommandLine {
 
 // Reads the arguments; touches nothing.
 ParsedCommandLine parse_command_line(int argc, const char* const* argv);
-
-// The answers to `--version` and `--help` on standard output: 0, or 1 when
-// standard output cannot be written.
-int print_version();
-int print_usage();
-
-// A command line the program cannot take: the error and the usage on
-// standard error. Returns the exit status, 2.
-int refuse(const std::string& error);
 
 }  // namespace keldoran::app

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "app/command_line.h"
+#include "app/usage.h"
 #include "check/input_check.h"
 #include "runtime/run_end.h"
 #include "runtime/run_start.h"

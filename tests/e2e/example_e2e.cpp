@@ -27,16 +27,32 @@ Case example_case() {
 
 TEST(ExampleE2E, BundledExampleGivesTheExpectedTables) { check_case(example_case()); }
 
-// Arguments that do not begin with '-' are ignored, as they always were: the
-// run is the plain run.
+// Arguments that do not begin with '-' are ignored, as they always were, and
+// so is everything after `--`: the run is the plain run.
 TEST(ExampleE2E, ArgumentsThatAreNoOptionsRunTheJobAsWithout) {
   const std::vector<std::vector<std::string>> argument_lists = {
-      {"anything-else"}, {"model", "check"}, {""},
+      {"anything-else"}, {"model", "check"}, {""}, {"--", "--chek", "-x"}, {"model", "--", "--budget"},
   };
   for (const auto& arguments : argument_lists) {
     Case c = example_case();
     c.arguments = arguments;
     for (const std::string& argument : arguments) c.name += " '" + argument + "'";
+    check_case(c);
+  }
+}
+
+// The plain run's shape given as options, in either form of an option's
+// value, gives the plain run's tables and console output.
+TEST(ExampleE2E, ThePlainShapeGivenInEitherFormGivesThePlainTables) {
+  const std::vector<std::vector<std::string>> argument_lists = {
+      {"--periods", "450", "--reaches", "20"},
+      {"--periods=450", "--reaches=20"},
+      {"--cells=800", "--periods", "450", "--reaches=20"},
+  };
+  for (const auto& arguments : argument_lists) {
+    Case c = example_case();
+    c.arguments = arguments;
+    for (const std::string& argument : arguments) c.name += " " + argument;
     check_case(c);
   }
 }
