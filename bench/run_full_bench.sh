@@ -3,9 +3,11 @@
 # million RF values) in every spelling of RF.TXT that generate_input.py
 # writes, each timed with hyperfine in one run beside the floor (a memchr
 # line scan of the same RF.TXT in 8 KiB and 1 MiB blocks) and the baseline
-# (the same sums with iostream). Prints medians, ratios, MB/s of RF.TXT and
-# peak memory per spelling, the cost of --budget, and the cost per value of a record on one line
-# against the same values ten to a line.
+# (the same sums with iostream), and the program with --budget beside the
+# plain run. Prints per spelling medians, CPU time over wall time, MB/s of
+# RF.TXT, values per second and peak memory, the ratios, the cost of
+# --budget, and the cost per value of a record on one line against the same
+# values ten to a line.
 #
 #   run_full_bench.sh [RUNS]        (default 30)
 # KELDORAN_BENCH_BUILD names the build directory (default build-bench); the
