@@ -2,6 +2,7 @@
 #include "platform/platform.h"
 
 #include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <new>
@@ -25,6 +26,11 @@ void* run_thread(void* thread) {
 }  // namespace
 
 int processor_count() {
+  // The processors this process may run on, which a container or `taskset`
+  // may make fewer than the machine's.
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) >= 1) return CPU_COUNT(&allowed);
   const long count = ::sysconf(_SC_NPROCESSORS_ONLN);
   return count >= 1 ? static_cast<int>(count) : 1;
 }
