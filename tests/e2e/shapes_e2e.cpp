@@ -239,17 +239,15 @@ TEST(ShapesE2E, ALargeModelReadByMoreThreadsGivesTheSameTables) {
     std::size_t at = rf.find("\r\nRF", rf.size() * 3 / 4) + 2;
     for (int field = 0; field < 4; ++field) at = rf.find(commas ? ',' : ' ', at) + 1;
     rf.insert(at, commas ? "1.5.5," : "1.5.5 ");
+    // One folder for both runs: the report names the file.
+    TempDir dir;
+    for (const auto& [name, bytes] : faulty.files) dir.write(name, bytes);
     std::optional<RunResult> first;
     for (const char* threads : {"1", "2"}) {
-      TempDir dir;
-      for (const auto& [name, bytes] : faulty.files) dir.write(name, bytes);
       RunOptions options;
       options.arguments = shape;
       options.arguments.insert(options.arguments.end(), {"--threads", threads});
-      RunResult run = run_in(dir, options);
-      for (std::size_t at = 0; (at = run.err.find(dir.path(), at)) != std::string::npos;) {
-        run.err.replace(at, dir.path().size(), "{DIR}");
-      }
+      const RunResult run = run_in(dir, options);
       EXPECT_NE(run.status, 0) << spelling;
       if (!first) first = run;
       EXPECT_EQ(run.status, first->status) << spelling;
