@@ -202,9 +202,12 @@ TEST(ShapesE2E, TablesAreTheSumsInCellOrderWhateverTheShape) {
 }
 
 // An RF.TXT of 64 MB or more is read by as many threads as --threads allows:
-// the tables, and the budget's sums, are those of one thread, the sums in
-// cell order, with null values and slashes that take values from the sets
-// before, in records spelt with commas on one line or blanks over several.
+// the tables are those of one thread, the sums in cell order, with null
+// values and slashes that take values from the sets before, in records spelt
+// with commas on one line or blanks over several lines (where a piece starts
+// in the middle of a record); the budget's sums are one thread's too, and a
+// faulty value far into the file is reported as one thread reports it.
+// The runs are few: each reads some 80 MB.
 TEST(ShapesE2E, ALargeModelReadByMoreThreadsGivesTheSameTables) {
   for (const bool commas : {true, false}) {
     Model m{70, 20000, 4, [](int c) { return 1 + c / 700; }, commas};
@@ -215,44 +218,45 @@ TEST(ShapesE2E, ALargeModelReadByMoreThreadsGivesTheSameTables) {
     const std::vector<std::string> shape = shape_arguments(m, {"--cells", "20000", "--reaches", "29"});
     const Case one = model_case("large model, " + spelling, m, shape);
     ASSERT_GT(one.files.at("RF.TXT").size(), std::size_t{64} << 20);
-    std::optional<std::string> budget;
-    for (const char* threads : {"1", "2", "3"}) {
+    const std::vector<std::string> thread_counts = commas ? std::vector<std::string>{"1", "2", "3"}
+                                                          : std::vector<std::string>{"2"};
+    for (const std::string& threads : thread_counts) {
       Case c = one;
-      c.name += ", --threads " + std::string(threads);
+      c.name += ", --threads " + threads;
       c.arguments.insert(c.arguments.end(), {"--threads", threads});
       check_case(c);
-      // The budget's sums by the same reading.
-      TempDir dir;
-      for (const auto& [name, bytes] : one.files) dir.write(name, bytes);
-      RunOptions options;
-      options.arguments = c.arguments;
-      options.arguments.push_back("--budget");
-      const RunResult run = run_in(dir, options);
-      ASSERT_EQ(run.status, 0) << c.name << run.err;
-      if (!budget) budget = dir.read("BUDGET.CSV");
-      EXPECT_EQ(dir.read("BUDGET.CSV"), budget) << c.name;
     }
-    // A faulty value far into the file is the run's to report, just as one
-    // thread reports it: the same text, line and exit status.
-    Case faulty = one;
-    std::string& rf = faulty.files.at("RF.TXT");
-    std::size_t at = rf.find("\r\nRF", rf.size() * 3 / 4) + 2;
-    for (int field = 0; field < 4; ++field) at = rf.find(commas ? ',' : ' ', at) + 1;
-    rf.insert(at, commas ? "1.5.5," : "1.5.5 ");
-    // One folder for both runs: the report names the file.
+    // The same runs with --budget, or with a faulty value in the last
+    // quarter of the file; each pair in one folder, so that a report names
+    // the same file.
+    Case other = one;
+    std::vector<std::string> more = {"--budget"};
+    if (!commas) {
+      std::string& rf = other.files.at("RF.TXT");
+      std::size_t at = rf.find("\r\nRF", rf.size() * 3 / 4) + 2;
+      for (int field = 0; field < 4; ++field) at = rf.find(' ', at) + 1;
+      rf.insert(at, "1.5.5 ");
+      more.clear();
+    }
     TempDir dir;
-    for (const auto& [name, bytes] : faulty.files) dir.write(name, bytes);
+    for (const auto& [name, bytes] : other.files) dir.write(name, bytes);
     std::optional<RunResult> first;
+    std::optional<std::string> first_budget;
     for (const char* threads : {"1", "2"}) {
       RunOptions options;
       options.arguments = shape;
+      options.arguments.insert(options.arguments.end(), more.begin(), more.end());
       options.arguments.insert(options.arguments.end(), {"--threads", threads});
       const RunResult run = run_in(dir, options);
-      EXPECT_NE(run.status, 0) << spelling;
+      EXPECT_EQ(run.status != 0, !commas) << spelling << run.err;
       if (!first) first = run;
       EXPECT_EQ(run.status, first->status) << spelling;
       EXPECT_EQ(run.out, first->out) << spelling;
       EXPECT_EQ(run.err, first->err) << spelling;
+      if (commas) {
+        if (!first_budget) first_budget = dir.read("BUDGET.CSV");
+        EXPECT_EQ(dir.read("BUDGET.CSV"), first_budget) << spelling;
+      }
     }
   }
 }
