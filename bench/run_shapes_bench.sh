@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The cost per RF value as models grow: the program on the full-size input
 # (800 cells, 450 periods, 4 sets) and on models of other shapes, each timed
-# with hyperfine in one run beside the 1 MiB line scan of the same RF.TXT
-# (the floor: reading the file and finding its lines, nothing else). Prints
-# per shape and spelling the median wall and CPU time, RF values per second,
-# MB/s of RF.TXT, peak memory, nanoseconds per value and its ratio to the
-# full-size input's, and the ratio to the line scan.
+# with hyperfine in one run beside its check (keldoran --check with the same
+# options) and the 1 MiB line scan of the same RF.TXT (the floor: reading
+# the file and finding its lines, nothing else). Prints per shape and
+# spelling the median wall and CPU time, RF values per second, MB/s of
+# RF.TXT, peak memory, nanoseconds per value and its ratio to the full-size
+# input's, the ratio to the line scan, and the check's time, its ratio to
+# the run's and its peak memory.
 #
 #   run_shapes_bench.sh [RUNS]      (default 5)
 # KELDORAN_SHAPES lists the shapes as CELLS:PERIODS:SETS:REACHES (default
@@ -65,13 +67,19 @@ for shape in "${shapes[@]}"; do
     echo "$name: load when timed: $(cut -d' ' -f1-3 /proc/loadavg)"
     compare=()
     if [[ -n ${KELDORAN_COMPARE:-} ]]; then compare=(-n keldoran_compare "$KELDORAN_COMPARE ${options[*]}"); fi
-    (cd "$dir" && hyperfine -N --style basic --warmup 1 --runs "$runs" \
+    # The check ends with status 1 where it has warnings: every command is
+    # timed whatever its status, and the run's is looked at first.
+    (cd "$dir" && "$build/keldoran" "${options[@]}" >/dev/null)
+    (cd "$dir" && hyperfine -N -i --style basic --warmup 1 --runs "$runs" \
       --export-json "$results/$name.json" \
       -n keldoran "$build/keldoran ${options[*]}" \
       -n keldoran_one "$build/keldoran ${options[*]} --threads 1" \
       "${compare[@]}" \
+      -n "keldoran --check" "$build/keldoran --check ${options[*]}" \
       -n "line_scan 1048576" "$build/bench/line_scan RF.TXT 1048576")
     (cd "$dir" && /usr/bin/time -f %M -o "$results/$name.rss" "$build/keldoran" "${options[@]}" >/dev/null)
+    (cd "$dir" && /usr/bin/time -f %M -o "$results/$name.check.rss" "$build/keldoran" --check "${options[@]}" \
+      >/dev/null) || true
     # The tables the run wrote, for the memory bound (4 bytes per value).
     printf '%s %s %s %s %s\n' "$bytes" "$cells" "$periods" "$sets" "$reaches" >"$results/$name.shape"
     rm -rf "$dir"
@@ -92,30 +100,33 @@ for path in sorted(glob.glob(os.path.join(results, "*.json"))):
         size, cells, periods, sets, reaches = map(int, f.read().split())
     with open(os.path.join(results, name + ".rss")) as f:
         peak_kib = int(f.read().split()[-1])
+    with open(os.path.join(results, name + ".check.rss")) as f:
+        check_peak_kib = int(f.read().split()[-1])
     scan = statistics.median(found["line_scan 1048576"]["times"])
+    run_wall = statistics.median(found["keldoran"]["times"])
     values = cells * periods * sets
     tables_mib = 4 * reaches * periods * 4 / 2**20
-    for command in ("keldoran", "keldoran_one", "keldoran_compare"):
+    peaks = {"keldoran": peak_kib, "keldoran --check": check_peak_kib}
+    for command in ("keldoran", "keldoran_one", "keldoran_compare", "keldoran --check"):
         if command not in found:
             continue
         run = found[command]
         wall = statistics.median(run["times"])
         cpu = run["user"] + run["system"]  # hyperfine keeps their means only
-        rows.append((name, command, size, values, wall, cpu, scan, peak_kib if command == "keldoran" else None,
-                     tables_mib))
+        rows.append((name, command, size, values, wall, cpu, scan, peaks.get(command), tables_mib, wall / run_wall))
 base = {}
 for name, command, size, values, wall, *_ in rows:
     if name.startswith("800x450x4-"):
         base[(name.split("-", 1)[1], command)] = wall / values
 print(f"{'model':24} {'command':17} {'RF.TXT MB':>10} {'values':>11} {'wall s':>7} {'CPU s':>7} {'CPU/wall':>8} "
-      f"{'Mvalues/s':>10} {'MB/s':>7} {'ns/value':>9} {'vs 800x450':>10} {'scan s':>7} {'x scan':>7} "
+      f"{'Mvalues/s':>10} {'MB/s':>7} {'ns/value':>9} {'vs 800x450':>10} {'scan s':>7} {'x scan':>7} {'x run':>6} "
       f"{'peak MiB':>9} {'tables MiB':>10}")
-for name, command, size, values, wall, cpu, scan, peak_kib, tables_mib in rows:
+for name, command, size, values, wall, cpu, scan, peak_kib, tables_mib, of_run in rows:
     spelling = name.split("-", 1)[1]
     per_value = wall / values
     ratio = per_value / base[(spelling, command)] if (spelling, command) in base else float("nan")
     peak = f"{peak_kib / 1024:9.1f}" if peak_kib is not None else f"{'':9}"
     print(f"{name:24} {command:17} {size / 1e6:10.1f} {values:11d} {wall:7.3f} {cpu:7.3f} {cpu / wall:8.2f} "
           f"{values / wall / 1e6:10.1f} {size / wall / 1e6:7.1f} {per_value * 1e9:9.2f} {ratio:10.2f} {scan:7.3f} "
-          f"{wall / scan:7.2f} {peak} {tables_mib:10.1f}")
+          f"{wall / scan:7.2f} {of_run:6.2f} {peak} {tables_mib:10.1f}")
 PY

@@ -27,6 +27,8 @@ TARGETS = {"model": (1.8, 6), "comma": (2.5, 6), "mixed": (2.5, 6)}
 # RF values of the full-size input: 800 cells, 450 periods, 4 sets.
 VALUES = 800 * 450 * 4
 PEAK_TARGET_MB = 8
+# The check (keldoran --check) against a run of the same program.
+CHECK_TARGET = 3
 # (one record on one line, the same values ten to a line)
 FLAT_PAIRS = (("model_line", "model"), ("comma", "comma_ten"))
 
@@ -67,10 +69,10 @@ def summarise(work, spelling):
     rounds = round_medians(loaded)
 
     print(f"\n== {spelling}: RF.TXT {rf_bytes / 1e6:.1f} MB; {results['keldoran']['runs']} runs of each command")
-    print(f"{'command':<20}{'median ms':>10}{'min ms':>9}{'cpu ms':>9}{'cpu/wall':>9}{'MB/s':>8}{'Mvalues/s':>10}"
+    print(f"{'command':<26}{'median ms':>10}{'min ms':>9}{'cpu ms':>9}{'cpu/wall':>9}{'MB/s':>8}{'Mvalues/s':>10}"
           f"{'peak MiB':>10}")
     for name, r in results.items():
-        print(f"{name:<20}{r['median'] * 1e3:10.1f}{r['min'] * 1e3:9.1f}{r['cpu'] * 1e3:9.1f}"
+        print(f"{name:<26}{r['median'] * 1e3:10.1f}{r['min'] * 1e3:9.1f}{r['cpu'] * 1e3:9.1f}"
               f"{r['cpu'] / r['median']:9.2f}{rf_bytes / 1e6 / r['median']:8.0f}{VALUES / 1e6 / r['median']:10.1f}"
               f"{peaks[name] / 1024:10.1f}")
 
@@ -93,8 +95,17 @@ def summarise(work, spelling):
               f"   target: under {PEAK_TARGET_MB} MB ({peaks[program] * 1024 / 1e6:.1f} MB)")
     if "keldoran_budget" in results:
         print(f"{'keldoran_budget / keldoran':<38}{ratio('keldoran_budget', 'keldoran')}   target: at most 1.15x")
+    for program in ("keldoran", "keldoran_compare"):
+        check = program + " --check"
+        if check not in results:
+            continue
+        print(f"{check + ' / ' + program:<38}{ratio(check, program)}   target: at most {CHECK_TARGET}x")
+        print(f"{check + ' peak memory':<38}{peaks[check] / 1024:6.1f} MiB"
+              f"   {(peaks[check] - peaks[program]) / 1024:+.1f} MiB beside the run's")
     if "keldoran_compare" in results:
         print(f"{'keldoran_compare / keldoran':<38}{ratio('keldoran_compare', 'keldoran')}")
+        print(f"{'keldoran_compare --check / keldoran --check':<38}"
+              f"{ratio('keldoran_compare --check', 'keldoran --check')}")
     return rounds, results
 
 
