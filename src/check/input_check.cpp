@@ -12,6 +12,7 @@
 #include "check/dry_run_hooks.h"
 #include "check/finding_text.h"
 #include "check/names_check.h"
+#include "check/output_check.h"
 #include "check/reach_check.h"
 #include "check/rf_check.h"
 #include "check/run_watch.h"
@@ -28,7 +29,8 @@ namespace tab = keldoran::tabulation;
 // readers read them while each file's checker looks at what they take.
 class InputCheck final : public StatementSink {
  public:
-  InputCheck(CheckReport& report, const tab::RunShape& shape) : report_(report), check_(report, shape) {
+  InputCheck(CheckReport& report, const tab::RunOptions& options)
+      : report_(report), check_(report, options.shape), budget_(options.budget) {
     check_.watch = &watch_;
   }
 
@@ -46,6 +48,7 @@ class InputCheck final : public StatementSink {
     } else if (check_.rf.open) {
       check_.summary.not_read_note = "RF.TXT not checked: its records depend on the cells of TRANSF.RIV";
     }
+    check_outputs(check_, budget_);
     check_names(check_, cells_complete);
     check_.summary.shape_options = shape_options();
     for (Finding& finding : check_.findings.list()) report_.add(std::move(finding));
@@ -152,6 +155,7 @@ class InputCheck final : public StatementSink {
   ReachCheck reach_{check_};
   RfCheck rf_{check_};
   std::string control_record_;  // the first record of TRANSF.WEL, as the fixed-field read took it
+  bool budget_ = false;         // BUDGET.CSV is written too
 };
 
 std::string current_directory() {
@@ -177,7 +181,7 @@ int check_inputs(const tabulation::RunOptions& options, const CheckOptions& chec
   std::string out;
   runtime::set_record_buffer_limit(tabulation::input_line_limit(options.shape));  // as a run reads
   try {
-    InputCheck check(report, options.shape);
+    InputCheck check(report, options);
     check.run();
     status = report.exit_status();
     const std::string directory = current_directory();
