@@ -245,13 +245,13 @@ int check_inputs(const tabulation::RunOptions& options, const CheckOptions& chec
     check_whole_shape(report, options);
     status = report.exit_status();
     const std::string directory = current_directory();
-    out = json ? json_report(report, directory, check_options.version, status) : report.text(directory);
+    out = json ? json_report(report, options.shape, directory, check_options.version, status) : report.text(directory);
   } catch (const std::exception& failure) {
     status = check_failed_status;
     const std::string why = std::string("the check could not finish: ") + failure.what();
     if (json) {
       // The document still says how the check ended; why goes to standard error.
-      out = json_report(CheckReport(true), current_directory(), check_options.version, status);
+      out = json_report(CheckReport(true), options.shape, current_directory(), check_options.version, status);
       const std::string line = why + platform::text_line_end();
       platform::write_bytes(platform::standard_error(), line.data(), line.size());
     } else {
