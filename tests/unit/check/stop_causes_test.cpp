@@ -12,19 +12,26 @@
 namespace keldoran::check {
 namespace {
 
-WatchedItem item_at(std::string text, std::size_t column, char before = ' ', std::string after = "") {
-  WatchedItem item;
+// An item's text and what follows it, kept where the watch would keep them.
+struct ItemText {
+  std::string_view text;
+  std::size_t column;
+  char before = ' ';
+  std::string_view after = "";
+};
+
+void add_item(WatchedStatement& s, const ItemText& t) {
+  WatchedItem& item = s.items.add();
   item.line = 7;
-  item.column = column;
-  item.text = std::move(text);
-  item.before = before;
-  item.after = std::move(after);
-  return item;
+  item.column = t.column;
+  item.text = t.text;
+  item.before = t.before;
+  item.after = t.after;
 }
 
 struct CauseCase {
   const char* title;
-  std::vector<WatchedItem> items;  // the failing one last
+  std::vector<ItemText> items;  // the failing one last
   Field field;
   const char* kind;        // nullptr: no cause named
   std::size_t column = 0;  // where the finding stands
@@ -33,23 +40,23 @@ struct CauseCase {
 
 TEST(StopCausesTest, NamesTheFirstCauseThatFitsWhereItStands) {
   const CauseCase cases[] = {
-      {"NUL bytes", {item_at(std::string("1\0", 2), 5)}, Field::real, "utf-16", 6},
-      {"UTF-16 seen earlier in the file", {item_at("x", 5)}, Field::real, "utf-16", 5, true},
-      {"CR-only line ends", {item_at("12\r3", 9)}, Field::integer, "carriage-return", 11},
-      {"UTF-8 byte order mark", {item_at("\xEF\xBB\xBF" "24", 1, 0)}, Field::count, "byte-order-mark", 1},
-      {"asterisks", {item_at("*******", 20)}, Field::real, "field-of-asterisks", 20},
-      {"a quoted number", {item_at("'0.41E+02'", 20)}, Field::real, "quoted-number", 20},
-      {"a semicolon", {item_at("1.5;2.5", 4)}, Field::real, "semicolons", 7},
-      {"beyond single precision", {item_at("1.0E+39", 4)}, Field::real, "beyond-single-precision", 4},
-      {"a large number in a real is no integer overflow", {item_at("1.0E+30", 4)}, Field::real, nullptr, 4},
-      {"beyond an integer", {item_at("99999999999", 4)}, Field::integer, "beyond-integer-range", 4},
-      {"a heading at a line's start", {item_at("Layer", 1, 0)}, Field::count, "heading-line", 1},
-      {"a word in the middle of values", {item_at("abc", 9)}, Field::real, "word-for-number", 9},
+      {"NUL bytes", {{std::string_view("1\0", 2), 5}}, Field::real, "utf-16", 6},
+      {"UTF-16 seen earlier in the file", {{"x", 5}}, Field::real, "utf-16", 5, true},
+      {"CR-only line ends", {{"12\r3", 9}}, Field::integer, "carriage-return", 11},
+      {"UTF-8 byte order mark", {{"\xEF\xBB\xBF" "24", 1, 0}}, Field::count, "byte-order-mark", 1},
+      {"asterisks", {{"*******", 20}}, Field::real, "field-of-asterisks", 20},
+      {"a quoted number", {{"'0.41E+02'", 20}}, Field::real, "quoted-number", 20},
+      {"a semicolon", {{"1.5;2.5", 4}}, Field::real, "semicolons", 7},
+      {"beyond single precision", {{"1.0E+39", 4}}, Field::real, "beyond-single-precision", 4},
+      {"a large number in a real is no integer overflow", {{"1.0E+30", 4}}, Field::real, nullptr, 4},
+      {"beyond an integer", {{"99999999999", 4}}, Field::integer, "beyond-integer-range", 4},
+      {"a heading at a line's start", {{"Layer", 1, 0}}, Field::count, "heading-line", 1},
+      {"a word in the middle of values", {{"abc", 9}}, Field::real, "word-for-number", 9},
   };
   for (const CauseCase& c : cases) {
     SCOPED_TRACE(c.title);
     WatchedStatement s;
-    s.items = c.items;
+    for (const ItemText& item : c.items) add_item(s, item);
     RecordMarks marks;
     if (c.utf16_marks) marks.bom = "UTF-16";
     const StopClue clue{s, s.items.back(), marks, c.field, false, number_in(s.items.back().text)};
@@ -70,7 +77,8 @@ TEST(StopCausesTest, NamesTheFirstCauseThatFitsWhereItStands) {
 // integer; named only in an RF record, where a label comes first.
 TEST(StopCausesTest, ALabelWithABlankIsNamedInAnRfRecordOnly) {
   WatchedStatement s;
-  s.items = {item_at("RIVER", 1, 0, " B 1 1 1 0.5"), item_at("B", 7, ' ', " 1 1 1 0.5")};
+  add_item(s, {"RIVER", 1, 0, " B 1 1 1 0.5"});
+  add_item(s, {"B", 7, ' ', " 1 1 1 0.5"});
   RecordMarks marks;
   const StopClue rf{s, s.items.back(), marks, Field::integer, true, std::nullopt};
   const StopCause* cause = stop_cause_of(rf);
