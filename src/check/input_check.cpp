@@ -104,7 +104,7 @@ class InputCheck final : public StatementSink {
     const bool disk_file = block.disk_file;
     runtime::release_unit(input.unit);
     if (disk_file) return;
-    check_.findings.add("read-once", FindingWeight::note, input, input.connect_stage, {},
+    check_.findings.add("read-once-input", FindingWeight::note, input, input.connect_stage, {},
                         std::string(input.name) + " is not a regular file but a named pipe or a device: the check "
                                                   "reads what it gives now, and a named pipe gives its bytes only once",
                         "feed the pipe again for the run, or check a copy of its bytes kept in a regular file");
