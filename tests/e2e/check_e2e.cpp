@@ -49,6 +49,9 @@ struct CheckCase {
   int status;           // of the check
   RunBehaviour run;
   bool posix_only = false;  // Windows finds a file whatever the case of its name
+  // A plan of failing platform calls (KELDORAN_FAULTS) for the check and the
+  // run alike, both then the program's test build; the case needs that build.
+  std::string faults;
   std::vector<std::string> also;    // further text the report holds
   std::vector<std::string> absent;  // text it must not hold: blame of good data
   std::string first_table_holds;    // in FROM1.TXT after the run: what the check said the run does
@@ -240,7 +243,7 @@ const std::vector<CheckCase>& cases() {
     // header's count is the cause, named at the count.
     c.push_back({"header says fewer cells than follow",
                  [](Inputs& in) { in.riv = replace_once(in.riv, "3 10 0", "2 10 0"); },
-                 "warning  TRANSF.RIV, line 1, column 1: \"2\"", 1, RunBehaviour::completes(), false,
+                 "warning  TRANSF.RIV, line 1, column 1: \"2\"", 1, RunBehaviour::completes(), false, "",
                  {"the header's cell count 2 is short of the cell lines", "every RF record holds 3 RF values"},
                  {"RF.TXT, line"}});
     c.push_back({"stale cell count under comma-separated records whose integers look grouped",
@@ -248,17 +251,17 @@ const std::vector<CheckCase>& cases() {
                    in.riv = replace_once(in.riv, "3 10 0", "2 10 0");
                    in.rf = rf_csv(2, [](int, int p) { return rf_record(p, {"1", "250.5", "1.5"}, "FLUX"); });
                  },
-                 "warning  TRANSF.RIV, line 1, column 1: \"2\"", 1, RunBehaviour::completes(), false, {},
+                 "warning  TRANSF.RIV, line 1, column 1: \"2\"", 1, RunBehaviour::completes(), false, "", {},
                  {"thousands", "RF.TXT, line"}});
     // The record: "0,119.5" can never be one number (no group
     // starts with 0); "-1,234.5" is the one that accounts for the surplus.
     c.push_back({"one grouped number among good comma-separated values",
                  [](Inputs& in) { in.rf = set_line(in.rf, 3, "RF,1,1,3,0,119.5,-1,234.5"); },
-                 "warning  RF.TXT, line 3, column 20: \"-1,234.5\"", 1, RunBehaviour::completes(), false,
+                 "warning  RF.TXT, line 3, column 20: \"-1,234.5\"", 1, RunBehaviour::completes(), false, "",
                  {"write numbers without thousands separators: -1234.5"}, {"\"0,119.5\"", "0119.5"}});
     c.push_back({"two grouped numbers, one value too many: the modeller chooses",
                  [](Inputs& in) { in.rf = set_line(in.rf, 3, "RF,1,1,3,1,250.5,7,125.5"); },
-                 "warning  RF.TXT, line 3, column 11: \"1,250.5\"", 1, RunBehaviour::completes(), false,
+                 "warning  RF.TXT, line 3, column 11: \"1,250.5\"", 1, RunBehaviour::completes(), false, "",
                  {"line 3, column 19: \"7,125.5\"", "(1250.5 or 7125.5)"}, {"write numbers without thousands"}});
     c.push_back({"a grouped number in a record that fits its cells is two good values",
                  [](Inputs& in) { in.rf = set_line(in.rf, 3, "RF,1,1,3,1,250.5,7.5"); },
@@ -271,7 +274,7 @@ const std::vector<CheckCase>& cases() {
                      return s == 1 && p == 100 ? std::string() : rf_record(p, {"0", "582.0534", "1.5"});
                    });
                  },
-                 "warning  RF.TXT, line 550, column 8: \"101\"", 2, RunBehaviour::stops(24, 9), false,
+                 "warning  RF.TXT, line 550, column 8: \"101\"", 2, RunBehaviour::stops(24, 9), false, "",
                  {"the RF record for set 2, period 100 is missing"}, {"thousands", "decimal comma"}});
     c.push_back({"record given twice in set 1",
                  [=](Inputs& in) {
@@ -280,7 +283,7 @@ const std::vector<CheckCase>& cases() {
                      return s == 0 && p == 7 ? record + record : record;
                    });
                  },
-                 "warning  RF.TXT, line 8, column 8: \"7\"", 1, RunBehaviour::completes(), false,
+                 "warning  RF.TXT, line 8, column 8: \"7\"", 1, RunBehaviour::completes(), false, "",
                  {"the RF record for set 1, period 7 comes twice"}});
     // Set 2 lost its last column: each record takes the next line's label,
     // read as a logical value, and a run skips every other line.
@@ -293,7 +296,7 @@ const std::vector<CheckCase>& cases() {
                    });
                    in.riv = replace_once(in.riv, "3 10 0", "4 10 0") + "1 4 7 12.5 1\r\n";
                  },
-                 "warning  RF.TXT, line 451, column 24:", 2, RunBehaviour::stops(24, 9), false,
+                 "warning  RF.TXT, line 451, column 24:", 2, RunBehaviour::stops(24, 9), false, "",
                  {"short of values"}, {"thousands"}});
     // No-data values by their value: -9999 keeps cell 2 for five periods in
     // a file whose values reach 20000, once spelled another way.
@@ -305,7 +308,7 @@ const std::vector<CheckCase>& cases() {
                      in.rf = set_line(in.rf, line, "RF 1 1 " + std::to_string(line) + " 1.5 " + value + " 2.5");
                    }
                  },
-                 "warning  RF.TXT, line 10, column 15: \"-9999\"", 1, RunBehaviour::completes(), false,
+                 "warning  RF.TXT, line 10, column 15: \"-9999\"", 1, RunBehaviour::completes(), false, "",
                  {"in cell 2 in 5 periods, from set 1, period 10 to set 1, period 14: a run adds it into reach 2's sum"},
                  {}, "-0.9999E+04"});
     c.push_back({"a value of exactly 999 once is no no-data value",
@@ -352,6 +355,18 @@ const std::vector<CheckCase>& cases() {
                  },
                  "stop     RF.TXT, line 899, column 1:", 2,
                  RunBehaviour::stops(24, 9)});
+    // An input that cannot be read is a stop where the reading fails, never
+    // a clean report: a run reads TRANSF.WEL, TRANSF.RIV and RF.TXT in that
+    // order, one read each for files this small (the check reads on to the
+    // end of TRANSF.RIV before RF.TXT, which a run does not: every read from
+    // the third on fails).
+    const auto unchanged = [](Inputs&) {};
+    c.push_back({"TRANSF.WEL cannot be read", unchanged, "stop     TRANSF.WEL, line 1, column 1:", 2,
+                 RunBehaviour::stops(39, 13), false, "read:1:io_error"});
+    c.push_back({"TRANSF.RIV cannot be read", unchanged, "stop     TRANSF.RIV, line 1, column 1:", 2,
+                 RunBehaviour::stops(39, 8), false, "read:2:io_error"});
+    c.push_back({"RF.TXT cannot be read", unchanged, "stop     RF.TXT, line 1, column 1:", 2,
+                 RunBehaviour::stops(39, 9), false, "read:3+:io_error"});
     return c;
   }();
   return table;
@@ -377,17 +392,27 @@ std::map<std::string, std::string> snapshot(const TempDir& dir) {
   return files;
 }
 
-RunResult check_in(const TempDir& dir) {
+// The program's test build, with the case's failing calls, when it has any.
+RunOptions options_for(const std::string& faults) {
   RunOptions options;
+  if (faults.empty()) return options;
+  options.program = Target::current().faulty_program;
+  options.env = {{"KELDORAN_FAULTS", faults}, {"FOR_DISABLE_STACK_TRACE", "1"}};
+  return options;
+}
+
+RunResult check_in(const TempDir& dir, const std::string& faults = {}) {
+  RunOptions options = options_for(faults);
   options.arguments = {"--check"};
   // Neither may be created by the check.
-  options.env = {{"FOR_PRINT", "console.txt"}, {"FOR_DIAGNOSTIC_LOG_FILE", "diagnostics.log"}};
+  options.env.push_back({"FOR_PRINT", "console.txt"});
+  options.env.push_back({"FOR_DIAGNOSTIC_LOG_FILE", "diagnostics.log"});
   return run_in(dir, options);
 }
 
-void expect_run_behaves(const TempDir& dir, const RunBehaviour& expected) {
+void expect_run_behaves(const TempDir& dir, const RunBehaviour& expected, const std::string& faults = {}) {
   if (expected.kind == RunBehaviour::Kind::not_tried) return;
-  const RunResult result = run_in(dir);
+  const RunResult result = run_in(dir, options_for(faults));
   switch (expected.kind) {
     case RunBehaviour::Kind::completes:
       EXPECT_EQ(result.status, 0);
@@ -402,7 +427,9 @@ void expect_run_behaves(const TempDir& dir, const RunBehaviour& expected) {
     case RunBehaviour::Kind::report:
       EXPECT_EQ(result.status, severe(expected.report));
       if (expected.unit != 0) {
-        EXPECT_EQ(result.err.rfind("forrtl: severe (" + std::to_string(expected.report) + "): ", 0), 0u) << result.err;
+        // After the system's text for the error, when there is one.
+        EXPECT_NE(result.err.find("forrtl: severe (" + std::to_string(expected.report) + "): "), std::string::npos)
+            << result.err;
         EXPECT_NE(result.err.find("unit " + std::to_string(expected.unit) + ", "), std::string::npos) << result.err;
       } else {
         EXPECT_EQ(result.err.rfind(kBoundsReport, 0), 0u) << result.err;
@@ -416,13 +443,14 @@ TEST(CheckE2E, EachMistakeIsFoundWhereItStands) {
   for (const CheckCase& c : cases()) {
     SCOPED_TRACE(c.name);
     if (c.posix_only && Target::current().windows) continue;
+    if (!c.faults.empty() && Target::current().faulty_program.empty()) continue;
     Inputs inputs;
     c.mistake(inputs);
     TempDir dir;
     for (const auto& [name, bytes] : files_of(inputs)) dir.write(name, bytes);
     const std::map<std::string, std::string> before = snapshot(dir);
 
-    const RunResult result = check_in(dir);
+    const RunResult result = check_in(dir, c.faults);
     EXPECT_EQ(result.status, c.status) << result.out;
     EXPECT_EQ(result.err, "");  // never a report, never a traceback
     EXPECT_LE(std::count(result.out.begin(), result.out.end(), '\n'), 60) << result.out;
@@ -435,7 +463,7 @@ TEST(CheckE2E, EachMistakeIsFoundWhereItStands) {
     for (const std::string& text : c.absent) EXPECT_EQ(result.out.find(text), std::string::npos) << text << "\n" << result.out;
     EXPECT_EQ(snapshot(dir), before) << "the check changed the directory";
 
-    expect_run_behaves(dir, c.run);
+    expect_run_behaves(dir, c.run, c.faults);
     if (!c.first_table_holds.empty()) {
       EXPECT_NE(dir.read("FROM1.TXT").value_or("").find(c.first_table_holds), std::string::npos) << c.first_table_holds;
     }
@@ -487,6 +515,22 @@ TEST(CheckE2E, OneFindingPerKindWithItsPlacesAndEveryPlaceOnRequest) {
   EXPECT_NE(every.out.find("line 900, column 12: \",\"" + nl()), std::string::npos);
   EXPECT_EQ(std::count(every.out.begin(), every.out.end(), '\n') - std::count(brief.out.begin(), brief.out.end(), '\n'),
             449 - 3 - 1);  // every other place, without the hint to ask for them
+}
+
+// A check whose report cannot be written says so by its exit status, 3,
+// which no finding gives; the JSON report ends the same way.
+TEST(CheckE2E, AReportThatCannotBeWrittenEndsWithStatus3) {
+  TempDir dir;
+  for (const char* name : {"TRANSF.RIV", "RF.TXT", "TRANSF.WEL"}) dir.write(name, example_file(name));
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--check"}, std::vector<std::string>{"--check", "--format", "json"}}) {
+    RunOptions options;
+    options.arguments = arguments;
+    options.close_stdout = true;
+    const RunResult result = run_in(dir, options);
+    EXPECT_EQ(result.status, 3) << arguments.back();
+    EXPECT_EQ(result.err, "");
+  }
 }
 
 TEST(CheckE2E, WordsBesideTheOptionAreIgnored) {
