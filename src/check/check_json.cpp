@@ -45,12 +45,14 @@ void write_counts(JsonWriter& json, const std::vector<Finding>& findings) {
 void write_shape(JsonWriter& json, const CheckSummary& s) {
   json.key("shape");
   json.begin_object();
+  // The run's shape as the command line gives it; what was read may have
+  // been read as if the options the inputs need were given.
   json.key("periods");
-  json.number(s.shape.periods);
+  json.number(s.given.periods);
   json.key("cells_limit");
-  json.number(s.shape.cell_capacity);
+  json.number(s.given.cell_capacity);
   json.key("reaches_limit");
-  json.number(s.shape.reaches_given() ? s.shape.reaches : tab::plain::highest_reach);
+  json.number(s.given.reaches_given() ? s.given.reaches : tab::plain::highest_reach);
   json.key("sets");
   number_or_null(json, s.sets_to_read > 0, s.sets_to_read);
   json.key("cell_count");
@@ -172,7 +174,7 @@ std::string json_report(const CheckReport& report, std::string_view directory, s
   json.number(status);
   write_counts(json, findings);
   write_shape(json, summary);
-  write_words(json, "options_given", options_given(summary.shape));
+  write_words(json, "options_given", options_given(summary.given));
   write_words(json, "suggested_options", summary.shape_options);
   json.key("findings");
   json.begin_array();

@@ -206,6 +206,7 @@ void check_whole_shape(CheckReport& report, const tab::RunShape& given) {
     }
     CheckSummary& summary = report.summary();
     summary = attempt.summary();
+    summary.given = given;
     for (const Finding& finding : lifted) {
       const auto again = [&](const Finding& other) { return same_finding(finding, other); };
       if (std::none_of(found.begin(), found.end(), again)) report.add(finding);
