@@ -336,6 +336,14 @@ TEST(ShapesE2E, OneCheckReadsPastAShapeStop) {
     EXPECT_NE(checked.out.find(text), std::string::npos) << text << "\n" << checked.out;
   }
   EXPECT_EQ(checked.out.find("not checked"), std::string::npos) << checked.out;
+  // For a script: the options given (none) apart from those the inputs need.
+  options.arguments = {"--check", "--format", "json"};
+  const RunResult json = run_in(dir, options);
+  EXPECT_EQ(json.status, 2);
+  for (const char* text : {"\"options_given\": [],", "\"suggested_options\": [\"--periods\", \"30\", \"--cells\", \"900\", "
+                           "\"--reaches\", \"37\"],", "\"periods\": 450,"}) {
+    EXPECT_NE(json.out.find(text), std::string::npos) << text << "\n" << json.out;
+  }
   options.arguments = {"--periods", "30", "--cells", "900", "--reaches", "37"};
   const RunResult run = run_in(dir, options);
   EXPECT_EQ(run.status, 0) << run.out;
