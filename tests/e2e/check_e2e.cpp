@@ -49,12 +49,12 @@ struct CheckCase {
   int status;           // of the check
   RunBehaviour run;
   bool posix_only = false;  // Windows finds a file whatever the case of its name
-  // A plan of failing platform calls (KELDORAN_FAULTS) for the check and the
-  // run alike, both then the program's test build; the case needs that build.
-  std::string faults;
   std::vector<std::string> also;    // further text the report holds
   std::vector<std::string> absent;  // text it must not hold: blame of good data
   std::string first_table_holds;    // in FROM1.TXT after the run: what the check said the run does
+  // A plan of failing platform calls (KELDORAN_FAULTS) for the check and the
+  // run alike, both then the program's test build; the case needs that build.
+  std::string faults;
 };
 
 std::string replace_once(std::string text, const std::string& from, const std::string& to) {
@@ -243,7 +243,7 @@ const std::vector<CheckCase>& cases() {
     // header's count is the cause, named at the count.
     c.push_back({"header says fewer cells than follow",
                  [](Inputs& in) { in.riv = replace_once(in.riv, "3 10 0", "2 10 0"); },
-                 "warning  TRANSF.RIV, line 1, column 1: \"2\"", 1, RunBehaviour::completes(), false, "",
+                 "warning  TRANSF.RIV, line 1, column 1: \"2\"", 1, RunBehaviour::completes(), false,
                  {"the header's cell count 2 is short of the cell lines", "every RF record holds 3 RF values"},
                  {"RF.TXT, line"}});
     c.push_back({"stale cell count under comma-separated records whose integers look grouped",
@@ -251,17 +251,17 @@ const std::vector<CheckCase>& cases() {
                    in.riv = replace_once(in.riv, "3 10 0", "2 10 0");
                    in.rf = rf_csv(2, [](int, int p) { return rf_record(p, {"1", "250.5", "1.5"}, "FLUX"); });
                  },
-                 "warning  TRANSF.RIV, line 1, column 1: \"2\"", 1, RunBehaviour::completes(), false, "", {},
+                 "warning  TRANSF.RIV, line 1, column 1: \"2\"", 1, RunBehaviour::completes(), false, {},
                  {"thousands", "RF.TXT, line"}});
     // The record: "0,119.5" can never be one number (no group
     // starts with 0); "-1,234.5" is the one that accounts for the surplus.
     c.push_back({"one grouped number among good comma-separated values",
                  [](Inputs& in) { in.rf = set_line(in.rf, 3, "RF,1,1,3,0,119.5,-1,234.5"); },
-                 "warning  RF.TXT, line 3, column 20: \"-1,234.5\"", 1, RunBehaviour::completes(), false, "",
+                 "warning  RF.TXT, line 3, column 20: \"-1,234.5\"", 1, RunBehaviour::completes(), false,
                  {"write numbers without thousands separators: -1234.5"}, {"\"0,119.5\"", "0119.5"}});
     c.push_back({"two grouped numbers, one value too many: the modeller chooses",
                  [](Inputs& in) { in.rf = set_line(in.rf, 3, "RF,1,1,3,1,250.5,7,125.5"); },
-                 "warning  RF.TXT, line 3, column 11: \"1,250.5\"", 1, RunBehaviour::completes(), false, "",
+                 "warning  RF.TXT, line 3, column 11: \"1,250.5\"", 1, RunBehaviour::completes(), false,
                  {"line 3, column 19: \"7,125.5\"", "(1250.5 or 7125.5)"}, {"write numbers without thousands"}});
     c.push_back({"a grouped number in a record that fits its cells is two good values",
                  [](Inputs& in) { in.rf = set_line(in.rf, 3, "RF,1,1,3,1,250.5,7.5"); },
@@ -274,7 +274,7 @@ const std::vector<CheckCase>& cases() {
                      return s == 1 && p == 100 ? std::string() : rf_record(p, {"0", "582.0534", "1.5"});
                    });
                  },
-                 "warning  RF.TXT, line 550, column 8: \"101\"", 2, RunBehaviour::stops(24, 9), false, "",
+                 "warning  RF.TXT, line 550, column 8: \"101\"", 2, RunBehaviour::stops(24, 9), false,
                  {"the RF record for set 2, period 100 is missing"}, {"thousands", "decimal comma"}});
     c.push_back({"record given twice in set 1",
                  [=](Inputs& in) {
@@ -283,7 +283,7 @@ const std::vector<CheckCase>& cases() {
                      return s == 0 && p == 7 ? record + record : record;
                    });
                  },
-                 "warning  RF.TXT, line 8, column 8: \"7\"", 1, RunBehaviour::completes(), false, "",
+                 "warning  RF.TXT, line 8, column 8: \"7\"", 1, RunBehaviour::completes(), false,
                  {"the RF record for set 1, period 7 comes twice"}});
     // Set 2 lost its last column: each record takes the next line's label,
     // read as a logical value, and a run skips every other line.
@@ -296,7 +296,7 @@ const std::vector<CheckCase>& cases() {
                    });
                    in.riv = replace_once(in.riv, "3 10 0", "4 10 0") + "1 4 7 12.5 1\r\n";
                  },
-                 "warning  RF.TXT, line 451, column 24:", 2, RunBehaviour::stops(24, 9), false, "",
+                 "warning  RF.TXT, line 451, column 24:", 2, RunBehaviour::stops(24, 9), false,
                  {"short of values"}, {"thousands"}});
     // No-data values by their value: -9999 keeps cell 2 for five periods in
     // a file whose values reach 20000, once spelled another way.
@@ -308,7 +308,7 @@ const std::vector<CheckCase>& cases() {
                      in.rf = set_line(in.rf, line, "RF 1 1 " + std::to_string(line) + " 1.5 " + value + " 2.5");
                    }
                  },
-                 "warning  RF.TXT, line 10, column 15: \"-9999\"", 1, RunBehaviour::completes(), false, "",
+                 "warning  RF.TXT, line 10, column 15: \"-9999\"", 1, RunBehaviour::completes(), false,
                  {"in cell 2 in 5 periods, from set 1, period 10 to set 1, period 14: a run adds it into reach 2's sum"},
                  {}, "-0.9999E+04"});
     c.push_back({"a value of exactly 999 once is no no-data value",
@@ -362,11 +362,11 @@ const std::vector<CheckCase>& cases() {
     // the third on fails).
     const auto unchanged = [](Inputs&) {};
     c.push_back({"TRANSF.WEL cannot be read", unchanged, "stop     TRANSF.WEL, line 1, column 1:", 2,
-                 RunBehaviour::stops(39, 13), false, "read:1:io_error"});
+                 RunBehaviour::stops(39, 13), false, {}, {}, "", "read:1:io_error"});
     c.push_back({"TRANSF.RIV cannot be read", unchanged, "stop     TRANSF.RIV, line 1, column 1:", 2,
-                 RunBehaviour::stops(39, 8), false, "read:2:io_error"});
+                 RunBehaviour::stops(39, 8), false, {}, {}, "", "read:2:io_error"});
     c.push_back({"RF.TXT cannot be read", unchanged, "stop     RF.TXT, line 1, column 1:", 2,
-                 RunBehaviour::stops(39, 9), false, "read:3+:io_error"});
+                 RunBehaviour::stops(39, 9), false, {}, {}, "", "read:3+:io_error"});
     return c;
   }();
   return table;
