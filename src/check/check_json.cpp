@@ -45,6 +45,8 @@ void write_counts(JsonWriter& json, const std::vector<Finding>& findings) {
 void write_shape(JsonWriter& json, const CheckSummary& s, const tab::RunShape& given) {
   json.key("shape");
   json.begin_object();
+  // The run's shape as the command line gives it; what was read may have
+  // been read as if the options the inputs need were given.
   json.key("periods");
   json.number(given.periods);
   json.key("cells_limit");

@@ -14,7 +14,10 @@ namespace keldoran::check {
 
 // What a run would read, as far as the check got.
 struct CheckSummary {
-  tabulation::RunShape shape;  // as the command line gives it
+  // The shape the inputs were read as: the command line's, or, when they
+  // needed shape options, the one those options give (and `given` true).
+  tabulation::RunShape shape;
+  tabulation::RunShape given;  // as the command line gives it
   bool set_count_known = false;
   std::int32_t set_count = 0;
   std::string set_count_field;  // columns 1 to 10 of the control file's first record

@@ -192,6 +192,7 @@ void check_whole_shape(CheckReport& report, const tab::RunOptions& options) {
   const tab::RunShape& given = options.shape;
   tab::RunShape shape = given;
   std::vector<Finding> lifted;
+  bool probing = false;  // this pass reads the cells with every reach allowed, to learn the largest
   for (int pass = 1;; ++pass) {
     CheckReport attempt(report.all_positions());
     tab::RunOptions pass_options = options;
@@ -199,20 +200,34 @@ void check_whole_shape(CheckReport& report, const tab::RunOptions& options) {
     InputCheck check(attempt, pass_options);
     check.run();
     const std::vector<Finding>& found = attempt.findings();
-    const tab::RunShape wider = check.shape_needed();
+    tab::RunShape wider = check.shape_needed();
+    if (probing) {
+      // What it found is of a shape no one asked for; the largest reach
+      // and any other option it found make the next pass's shape.
+      probing = false;
+      wider.reaches = std::max(attempt.summary().max_reach, 1);
+      shape = wider;
+      continue;
+    }
     const bool stopped = std::any_of(found.begin(), found.end(), [](const Finding& f) {
       return f.weight == FindingWeight::stop && names_shape_option(f);
     });
-    if (pass < most_shape_passes && reads_again(shape, wider, stopped)) {
+    const bool reach_above = std::any_of(found.begin(), found.end(), reach_above_option);
+    const bool probe = pass < most_shape_passes && reach_above && wider.reaches == shape.reaches &&
+                       reach_probe(wider.periods) > shape.reaches;
+    if (probe || (pass < most_shape_passes && reads_again(shape, wider, stopped))) {
       for (const Finding& finding : found) {
         const auto again = [&](const Finding& other) { return same_finding(finding, other); };
         if (names_shape_option(finding) && std::none_of(lifted.begin(), lifted.end(), again)) lifted.push_back(finding);
       }
       shape = wider;
+      if (probe) shape.reaches = reach_probe(shape.periods);
+      probing = probe;
       continue;
     }
     CheckSummary& summary = report.summary();
     summary = attempt.summary();
+    summary.given = given;
     for (const Finding& finding : lifted) {
       const auto again = [&](const Finding& other) { return same_finding(finding, other); };
       if (std::none_of(found.begin(), found.end(), again)) report.add(finding);

@@ -23,6 +23,15 @@ bool reads_again(const tab::RunShape& checked, const tab::RunShape& wider, bool 
   return !same_shape(wider, checked) && (stopped || wider.periods != checked.periods);
 }
 
+bool reach_above_option(const Finding& finding) {
+  return finding.kind == "reach-beyond-option" && finding.advice.find("--reaches set to") != std::string::npos;
+}
+
+std::int32_t reach_probe(std::int32_t periods) {
+  const std::int64_t fits = tab::max_reach_periods / (periods > 0 ? periods : 1);
+  return static_cast<std::int32_t>(fits < tab::max_reaches ? fits : tab::max_reaches);
+}
+
 std::vector<std::string> options_for(const tab::RunShape& shape, const tab::RunShape& given) {
   std::vector<std::string> options;
   const auto option = [&](const char* name, std::int32_t value, bool wanted) {

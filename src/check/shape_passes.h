@@ -3,6 +3,7 @@
 // what a run without the options does, and the options of the whole shape.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,12 @@ bool same_finding(const Finding& a, const Finding& b);
 // (`stopped`), or the sets are of another length, everything after is out
 // of place. Reaches 21 to 50 alone stop nothing.
 bool reads_again(const tabulation::RunShape& checked, const tabulation::RunShape& wider, bool stopped);
+
+// A reach above the --reaches given stops a run at its cell, before the
+// cells after it are read: a pass then reads them with every reach the
+// option may take (`reach_probe`), to learn the largest.
+bool reach_above_option(const Finding& finding);
+std::int32_t reach_probe(std::int32_t periods);
 
 // The options that make `shape` of the one the command line `given`:
 // "--periods 365", "--cells 2500", "--reaches 37", in that order.

@@ -45,6 +45,7 @@ class Model:
 
     def __init__(self, rng, cells, reaches, sets, layout, small, periods=PERIODS):
         self.periods = periods
+        self.reaches_given = False  # run and checked with --reaches
         self.layout = layout
         self.small = small
         self.sets = sets
@@ -352,7 +353,8 @@ def m_reach_zero(rng, model, files):
     i = rng.randint(1, len(model.reach))
     lines = files["TRANSF.RIV"]
     fields = re.split(r"([\s,]+)", lines[i].strip())
-    fields[-1] = rng.choice(["0", "-1", "-3"])
+    # Run with --reaches, reach 0 is a cell in no reach, as documented: no mistake.
+    fields[-1] = rng.choice(["-1", "-3"] if model.reaches_given else ["0", "-1", "-3"])
     lines[i] = "".join(fields)
     return ("TRANSF.RIV", i + 1)
 
@@ -549,6 +551,7 @@ def main():
             if other:
                 base = Model(rng, OTHER_SHAPE["cells"], OTHER_SHAPE["reaches"], args.sets, layout, small=False,
                              periods=OTHER_SHAPE["periods"])
+                base.reaches_given = True
             else:
                 base = Model(rng, args.cells, args.reaches, args.sets, layout, small=slot[1] % 2 == 1)
             rf_lines, base._records = base.rf_lines()

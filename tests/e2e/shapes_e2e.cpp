@@ -345,10 +345,12 @@ TEST(ShapesE2E, CheckNamesTheOptionsTheInputsNeed) {
       {"more cells than the store", {3, 900, 2, two_reaches}, {"--periods", "3"}, 2,
        {"if the model has 900 river cells, run with --cells 900", "run with --periods 3 --cells 900"},
        {"--periods", "3", "--cells", "900"}},
-      {"a reach above --reaches", {3, 5, 2, [](int c) { return c; }}, {"--periods", "3", "--reaches", "4"}, 2,
-       {"cell 5 names reach 5, outside 0 to 4 (--reaches 4): a run stops at this cell",
-        "  forrtl: TRANSF.RIV, line 6: reach 5 is not between 0 and 4 (--reaches 4); no table is written"},
-       {}},
+      // The cells after it are read all the same, to learn the largest reach.
+      {"a reach above --reaches", {3, 7, 2, [](int c) { return c == 5 ? 7 : c; }}, {"--periods", "3", "--reaches", "4"}, 2,
+       {"cell 5 names reach 7, outside 0 to 4 (--reaches 4): a run stops at this cell",
+        "  forrtl: TRANSF.RIV, line 6: reach 7 is not between 0 and 4 (--reaches 4); no table is written",
+        "Checked as if run with --periods 3 --reaches 7"},
+       {"--periods", "3", "--reaches", "7"}},
       // One check finds the whole shape: it reads on past the cell count
       // and the reaches as if their options were given.
       {"30 periods, 900 cells and 37 reaches at once", {30, 900, 2, [](int c) { return c % 37 + 1; }}, {}, 2,
@@ -410,6 +412,14 @@ TEST(ShapesE2E, OneCheckReadsPastAShapeStop) {
     EXPECT_NE(checked.out.find(text), std::string::npos) << text << "\n" << checked.out;
   }
   EXPECT_EQ(checked.out.find("not checked"), std::string::npos) << checked.out;
+  // For a script: the options given (none) apart from those the inputs need.
+  options.arguments = {"--check", "--format", "json"};
+  const RunResult json = run_in(dir, options);
+  EXPECT_EQ(json.status, 2);
+  for (const char* text : {"\"options_given\": [],", "\"suggested_options\": [\"--periods\", \"30\", \"--cells\", \"900\", "
+                           "\"--reaches\", \"37\"],", "\"periods\": 450,"}) {
+    EXPECT_NE(json.out.find(text), std::string::npos) << text << "\n" << json.out;
+  }
   options.arguments = {"--periods", "30", "--cells", "900", "--reaches", "37"};
   const RunResult run = run_in(dir, options);
   EXPECT_EQ(run.status, 0) << run.out;
