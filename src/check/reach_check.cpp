@@ -38,7 +38,7 @@ ItemRole reach_role(long long index, std::size_t item) {
 
 void words_read_as_logical(CheckContext& check, const WatchedStatement& s) {
   for (const WatchedItem& item : s.items) {
-    if (item.taken == Taken::value && !item.delimited && is_logical_word(item.text)) {
+    if (item.taken == Taken::value && item.form == records::ItemForm::logical) {
       word_read_as_logical(check, check.reach, item);
     }
   }
