@@ -140,7 +140,8 @@ struct WatchedStatement {
   bool failed = false;             // a condition arose at the last item
   std::int32_t end_line = 0;       // the line it ended in
   std::size_t rest_column = 0;     // what it left unread of that line, from 1
-  std::string rest;
+  std::string rest;                // its first 80 characters
+  long long rest_values = 0;       // the values a run would split the whole of it into
 };
 
 class StatementSink {
@@ -163,6 +164,8 @@ class RunWatch final : public records::RunObserver {
 
   // What the bytes of the unit's records read so far show.
   const RecordMarks& marks(std::int32_t unit) const { return marks_[slot(unit)]; }
+  // The last line of the unit a statement has taken a value from (0: none).
+  std::int32_t last_line(std::int32_t unit) const { return looked_line_[slot(unit)]; }
 
   void statement_begun(std::int32_t unit, std::int32_t line, std::string_view record) override;
   void item_taken(const records::ObservedItem& item) override;
