@@ -1,18 +1,14 @@
 #include "check/no_data_tally.h"
 
-#include <cmath>
-
 namespace keldoran::check {
 
 bool is_no_data_value(double value) {
-  static constexpr float values[] = {999.0f,    -999.0f,   -999.9f, -999.99f, 9999.0f,
-                                     -9999.0f,  99999.0f,  -99999.0f, 1.0e30f, -1.0e30f};
-  // Compared in single precision, as a run holds RF values: -999.99 is the
-  // float nearest to it, whether the value came as that float or as a double.
-  if (!(std::fabs(value) <= 2.0e30)) return false;
-  const float single = static_cast<float>(value);
-  for (float v : values) {
-    if (single == v) return true;
+  static constexpr double values[] = {999.0,    -999.0,   -999.9, -999.99, 9999.0,
+                                      -9999.0,  99999.0,  -99999.0, 1.0e30, -1.0e30};
+  // RF values are read in single precision: -999.99 in the file is the float
+  // nearest it, which is not the double -999.99.
+  for (double v : values) {
+    if (value == v || value == static_cast<double>(static_cast<float>(v))) return true;
   }
   return false;
 }
