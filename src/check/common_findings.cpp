@@ -32,16 +32,10 @@ void look_at_marks(CheckContext& check, const InputFile& in) {
   }
 }
 
-bool is_logical_word(std::string_view text) {
-  if (text.empty()) return false;
-  const char c = text[0] == '.' && text.size() > 1 ? text[1] : text[0];
-  return c == 'T' || c == 't' || c == 'F' || c == 'f';
-}
-
 void word_read_as_logical(CheckContext& check, const InputFile& in, const WatchedItem& item) {
   if (check.findings.counted(in, "word-read-as-logical", place_of(item))) return;
   const char c = item.text[0] == '.' ? item.text[1] : item.text[0];
-  const bool truth = c == 'T' || c == 't';
+  const bool truth = item.value != 0;  // stored as -1
   check.findings.add_kind("word-read-as-logical", FindingWeight::warning, in, place_of(item),
                           "a word where a number is expected: a run reads a word that starts with " +
                               std::string(1, c) + " as " + (truth ? "true, the number -1" : "false, the number 0") +

@@ -12,9 +12,8 @@ namespace keldoran::check {
 // The marks the unit's records have shown so far, each told once per file.
 void look_at_marks(CheckContext& check, const InputFile& in);
 
-// A word starting with T or F (or .T, .F), which a run reads as a logical:
-// true, the number -1, or false, 0.
-bool is_logical_word(std::string_view text);
+// A word a number item took as a logical value (the reader's ItemForm::logical:
+// a word starting with T or F, or .T, .F): true, the number -1, or false, 0.
 void word_read_as_logical(CheckContext& check, const InputFile& in, const WatchedItem& item);
 
 }  // namespace keldoran::check

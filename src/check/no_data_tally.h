@@ -16,7 +16,7 @@
 namespace keldoran::check {
 
 // +-999, -999.9, -999.99, +-9999, +-99999, +-1.0E+30, however spelled: the
-// value, not its text, is compared.
+// value, not its text, is compared, in single precision as a run reads it.
 bool is_no_data_value(double value);
 
 // One no-data value standing in one cell, and the periods it stands in.

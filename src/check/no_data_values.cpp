@@ -18,6 +18,12 @@ void NoDataValues::look(const WatchedItem& item, long long set, long long period
   if (item.form != records::ItemForm::number) return;
   const double value = item.value;
   const double magnitude = std::fabs(value);
+  // Every no-data value is 999 or more in magnitude: most values are passed
+  // by here, in one comparison.
+  if (magnitude < 999.0) {
+    largest_other_ = std::max(largest_other_, magnitude);
+    return;
+  }
   if (is_no_data_value(value)) tally_.add(static_cast<std::int32_t>(cell), set, period, value, place_of(item));
   if (is_huge(value)) {
     if (check_.findings.counted(check_.rf, "no-data-value", place_of(item))) return;

@@ -38,7 +38,7 @@ ItemRole reach_role(long long index, std::size_t item) {
 
 void words_read_as_logical(CheckContext& check, const WatchedStatement& s) {
   for (const WatchedItem& item : s.items) {
-    if (item.taken == Taken::value && !item.delimited && is_logical_word(item.text)) {
+    if (item.taken == Taken::value && item.form == records::ItemForm::logical) {
       word_read_as_logical(check, check.reach, item);
     }
   }
@@ -211,6 +211,12 @@ void ReachCheck::header_statement(const WatchedStatement& s) {
   header_read_ = true;
   if (s.items.empty()) return;
   cell_count_place_ = place_of(s.items[0]);
+  // Room for the cells the header names, up front: a model of many cells
+  // then holds their places once, not twice while the list grows.
+  const WatchedItem& count = s.items[0];
+  if (count.form == records::ItemForm::number && count.value >= 1 && count.value <= check_.shape.cell_capacity) {
+    reach_places_.reserve(static_cast<std::size_t>(count.value));
+  }
   const WatchedItem& last = s.items.back();
   if (last.line > s.items[0].line) {
     check_.findings.add(

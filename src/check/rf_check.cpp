@@ -132,7 +132,7 @@ void RfCheck::statement(const WatchedStatement& s) {
       break;
     }
     if (item.taken != Taken::value) continue;
-    if (!item.delimited && i > 0 && is_logical_word(item.text)) word_read_as_logical(check_, in, item);
+    if (item.form == records::ItemForm::logical) word_read_as_logical(check_, in, item);
     if (i == 0) {
       label_suspects(check_, s, suspects);
       continue;

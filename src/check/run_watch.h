@@ -54,7 +54,7 @@ class ItemCharacters {
   const char* keep(const char* characters, std::size_t n) {
     if (used_block_ == blocks_.size() || used_ + n > block_size) next_block();
     char* const kept = blocks_[used_block_].get() + used_;
-    std::memcpy(kept, characters, n);
+    copy(kept, characters, n);
     used_ += n;
     return kept;
   }
@@ -63,6 +63,25 @@ class ItemCharacters {
  private:
   static constexpr std::size_t block_size = 64 * 1024;
   void next_block();
+  // A few dozen characters, most often: copied in pieces of a fixed size
+  // (the last two may overlap), which the compiler turns into plain moves,
+  // where a copy of any length would be a string instruction that costs
+  // more to start than to run.
+  static void copy(char* to, const char* from, std::size_t n) {
+    if (n >= 16) {
+      std::size_t done = 0;
+      for (; done + 16 <= n; done += 16) std::memcpy(to + done, from + done, 16);
+      if (done < n) std::memcpy(to + n - 16, from + n - 16, 16);
+    } else if (n >= 8) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + n - 4, from + n - 4, 4);
+    } else {
+      for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+    }
+  }
   std::vector<std::unique_ptr<char[]>> blocks_;
   std::size_t used_block_ = 0;  // the block being filled
   std::size_t used_ = 0;        // characters of it used

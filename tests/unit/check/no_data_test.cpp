@@ -21,6 +21,10 @@ TEST(NoDataValues, TheValueNotItsSpellingDecides) {
   for (const char* text : {"-998", "-999.5", "-999.999", "-99.99", "999.9", "1.0E+29", "-1.0E+31", "0", "-9998.9"}) {
     EXPECT_FALSE(is_no_data_value(*number_in(text))) << text;
   }
+  // As a run holds them, in single precision: -999.99 is the float nearest
+  // to it, and -9999.0001 is -9999 to a run.
+  for (const float value : {-999.99f, -999.9f, -9999.0001f, 1.0e30f}) EXPECT_TRUE(is_no_data_value(value)) << value;
+  for (const float value : {-999.98f, -9999.001f}) EXPECT_FALSE(is_no_data_value(value)) << value;
 }
 
 TEST(NoDataValues, RepeatsAreCountedPerCellAndValue) {
