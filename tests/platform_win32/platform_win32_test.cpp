@@ -403,7 +403,7 @@ void exit_status(const char* program) {
 // --- console events ------------------------------------------------------------
 
 void name_event_and_exit(pf::ConsoleEvent event) {
-  static const std::string_view names[] = {"control-C\n", "control-BREAK\n", "window-CLOSE\n"};
+  static const std::string_view names[] = {"control-C\n", "control-BREAK\n", "window-CLOSE\n", "terminate\n"};
   const std::string_view name = names[static_cast<int>(event)];
   pf::write_bytes(pf::standard_error(), name.data(), name.size());
   pf::exit_process(40 + static_cast<std::uint32_t>(event));
