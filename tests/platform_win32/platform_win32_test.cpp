@@ -49,6 +49,8 @@ const char* failure_name(pf::OpenFailure failure) {
     case pf::OpenFailure::no_such_device: return "no_such_device";
     case pf::OpenFailure::already_exists: return "already_exists";
     case pf::OpenFailure::bad_name: return "bad_name";
+    case pf::OpenFailure::no_reader: return "no_reader";
+    case pf::OpenFailure::open_here: return "open_here";
     case pf::OpenFailure::other: return "other";
   }
   return "?";
