@@ -3,12 +3,14 @@
 # Linux: `cmake --install` puts the program in bin/, its manual page in
 # share/man/man1/, the table tool in bin/ with its Python package
 # (keldoran_tables) in lib/python3/dist-packages/, where Debian's python3
-# imports it from, and the README with the bundled example in
-# share/doc/keldoran/. CPack makes a Debian package of that (DEB). The same
-# package as a wheel, for pip on any system, is built by scripts/package.sh.
+# imports it from, and the README with the bundled example (and, made with
+# KELDORAN_GUIDE_HTML, the user's guide as guide.html) in share/doc/keldoran/.
+# CPack makes a Debian package of that (DEB). The same package as a wheel,
+# for pip on any system, is built by scripts/package.sh.
 #
-# Windows: a folder with keldoran.exe, README.txt (CR LF) and the bundled
-# example in example/. CPack makes a .zip of it (ZIP), one per program.
+# Windows: a folder with keldoran.exe, README.txt (CR LF), guide.html (with
+# KELDORAN_GUIDE_HTML) and the bundled example in example/. CPack makes a
+# .zip of it (ZIP), one per program.
 #
 # bash scripts/package.sh builds all three packages into dist/.
 include(GNUInstallDirs)
@@ -20,6 +22,26 @@ set(KELDORAN_EXAMPLE_INPUTS examples/TRANSF.RIV examples/RF.TXT examples/TRANSF.
 set(KELDORAN_EXAMPLE_TABLES examples/expected/FROM1.TXT examples/expected/FROM2.TXT
   examples/expected/FROM3.TXT examples/expected/TO.TXT examples/expected/stdout.txt)
 
+# The user's guide as one HTML file, its pictures inside, made by pandoc on the
+# build machine: the packages carry it (scripts/package.sh asks for it). It
+# is installed when it was built (OPTIONAL below), so that a build of the
+# program alone (scripts/run-example.sh builds just `keldoran`) still
+# installs; the packages' checks make sure that every package holds it.
+option(KELDORAN_GUIDE_HTML "Make the user's guide as HTML (pandoc) and install it" OFF)
+if(KELDORAN_GUIDE_HTML)
+  find_program(KELDORAN_PANDOC pandoc REQUIRED)
+  file(GLOB KELDORAN_GUIDE_PICTURES CONFIGURE_DEPENDS docs/*.png)
+  set(KELDORAN_GUIDE_HTML_FILE ${CMAKE_CURRENT_BINARY_DIR}/guide.html)
+  add_custom_command(OUTPUT ${KELDORAN_GUIDE_HTML_FILE}
+    COMMAND ${KELDORAN_PANDOC} --from gfm --to html5 --standalone --self-contained
+      --resource-path ${PROJECT_SOURCE_DIR}/docs --metadata "pagetitle=KELDORAN user's guide"
+      --output ${KELDORAN_GUIDE_HTML_FILE} ${PROJECT_SOURCE_DIR}/docs/guide.md
+    DEPENDS docs/guide.md ${KELDORAN_GUIDE_PICTURES}
+    COMMENT "The user's guide as HTML"
+    VERBATIM)
+  add_custom_target(keldoran_guide_html ALL DEPENDS ${KELDORAN_GUIDE_HTML_FILE})
+endif()
+
 # The manual page and the Windows README.txt carry the option table; both are
 # made for every target, so that the Linux tests can compare them with
 # `keldoran --help`.
@@ -30,6 +52,9 @@ configure_file(packaging/windows/README.txt.in README.txt @ONLY NEWLINE_STYLE CR
 if(WIN32)
   install(TARGETS keldoran RUNTIME DESTINATION .)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt DESTINATION .)
+  if(KELDORAN_GUIDE_HTML)
+    install(FILES ${KELDORAN_GUIDE_HTML_FILE} DESTINATION . OPTIONAL)
+  endif()
   install(FILES ${KELDORAN_EXAMPLE_INPUTS} DESTINATION example)
   install(FILES ${KELDORAN_EXAMPLE_TABLES} DESTINATION example/expected)
 else()
@@ -39,6 +64,9 @@ else()
   install(DIRECTORY tools/keldoran_tables DESTINATION lib/python3/dist-packages
     FILES_MATCHING PATTERN "*.py" PATTERN "__pycache__" EXCLUDE)
   install(FILES README.md docs/example-tables.png DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  if(KELDORAN_GUIDE_HTML)
+    install(FILES ${KELDORAN_GUIDE_HTML_FILE} DESTINATION ${CMAKE_INSTALL_DOCDIR} OPTIONAL)
+  endif()
   install(FILES ${KELDORAN_EXAMPLE_INPUTS} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
   install(FILES ${KELDORAN_EXAMPLE_TABLES} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/expected)
 endif()

@@ -15,15 +15,20 @@ done
 if [ "${1:-}" = "--tests" ]; then
   [ -e /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
   installed python3-pytest || need+=(python3-pytest)
+  # run_many's ensembles run on Dask; the tests start a small local cluster.
+  for package in python3-dask python3-distributed; do
+    installed "$package" || need+=("$package")
+  done
 fi
 # Packages (scripts/package.sh): the .deb's library dependencies are worked
 # out by dpkg-shlibdeps (dpkg-dev, which calls file); the Windows programs
 # need the mingw-w64 compilers and their resource compiler.
 if [ "${1:-}" = "--package" ]; then
   # The wheel of the Python package is built offline by pip with Debian's
-  # setuptools and wheel, and tried in a virtual environment (venv).
+  # setuptools and wheel, and tried in a virtual environment (venv). pandoc
+  # makes the user's guide into the HTML every package carries.
   for package in dpkg-dev file g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 \
-    python3-pip python3-setuptools python3-wheel python3-venv; do
+    python3-pip python3-setuptools python3-wheel python3-venv pandoc; do
     installed "$package" || need+=("$package")
   done
 fi

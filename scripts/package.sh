@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds the packages into dist/:
 #   keldoran_<version>_amd64.deb    the Linux program, its manual page, the
-#                                   table tool and the bundled example
-#   keldoran-<version>-win32.zip    the 32-bit Windows program with README.txt
-#   keldoran-<version>-win64.zip    and the bundled example; likewise 64-bit
+#                                   table tool, the user's guide (HTML) and
+#                                   the bundled example
+#   keldoran-<version>-win32.zip    the 32-bit Windows program with README.txt,
+#   keldoran-<version>-win64.zip    the user's guide (HTML) and the bundled
+#                                   example; likewise 64-bit
 #   keldoran_tables-<version>-py3-none-any.whl
 #                                   the Python package (pip, Linux and Windows)
 # Run from anywhere, as root on a fresh Debian machine (it installs what is
@@ -28,7 +30,9 @@ package() {
 }
 
 echo "== Linux program: build-release/"
-cmake -S "$root" -B "$root/build-release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELDORAN_TESTS=OFF >/dev/null
+# Every package carries the user's guide, made by pandoc on this machine.
+cmake -S "$root" -B "$root/build-release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELDORAN_TESTS=OFF \
+  -DKELDORAN_GUIDE_HTML=ON >/dev/null
 cmake --build "$root/build-release" -j2 >/dev/null
 package "$root/build-release" DEB
 
@@ -49,7 +53,7 @@ for target in i686:build-win32 x86_64:build-win64; do
   dir=$root/${target#*:}
   echo "== Windows program: ${target#*:}/"
   cmake -S "$root" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-${target%%:*}.cmake" \
-    -DKELDORAN_TESTS=OFF >/dev/null
+    -DKELDORAN_TESTS=OFF -DKELDORAN_GUIDE_HTML=ON >/dev/null
   cmake --build "$dir" -j2 >/dev/null
   package "$dir" ZIP
 done

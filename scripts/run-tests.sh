@@ -22,7 +22,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 stages=(
   "linux       the unit and end-to-end tests of the Linux build"
   "windows     the 32-bit and 64-bit Windows builds; the 64-bit one and its .zip tested under wine"
-  "packages    the .deb, both .zip files and the wheel into dist/; the .deb unpacked into a scratch root and run, the wheel installed into a fresh venv and used"
+  "packages    the .deb, both .zip files and the wheel into dist/; the .deb unpacked into a scratch root and run, the .zip files and the guide in them looked into, the wheel installed into a fresh venv and used"
   "sanitizers  the Linux tests again under AddressSanitizer and UndefinedBehaviorSanitizer"
   "fuzz        every libFuzzer target from its seeds, KELDORAN_FUZZ_SECONDS (20) each"
   "emulated    32-bit x86 and aarch64 builds: unit and end-to-end tests under qemu"
@@ -51,6 +51,7 @@ stage_windows() {
 stage_packages() {
   bash "$root/scripts/package.sh"
   bash "$root/tests/package/check_deb.sh" "$root"/dist/keldoran_*_amd64.deb
+  bash "$root/tests/package/check_zips.sh" "$root"/dist/keldoran-*-win32.zip "$root"/dist/keldoran-*-win64.zip
   bash "$root/tests/package/check_wheel.sh" "$root"/dist/keldoran_tables-*-py3-none-any.whl \
     "$root/build-release/keldoran"
 }

@@ -50,7 +50,7 @@ std::optional<std::int32_t> option_number(std::string_view text, const OptionDec
 
 // The four tables hold every reach column for every period.
 std::string shape_error(const tabulation::RunShape& shape) {
-  const std::int64_t columns = shape.reaches_given() ? shape.reaches : tabulation::plain_reach_columns;
+  const std::int64_t columns = shape.reaches_given() ? shape.reaches : tabulation::plain::reach_columns;
   if (columns * shape.periods <= tabulation::max_reach_periods) return {};
   return "tables of " + std::to_string(columns) + " reaches by " + std::to_string(shape.periods) +
          " periods cannot be held: reaches times periods may be at most " +
@@ -71,13 +71,31 @@ std::string take_number(const OptionDeclaration& option, std::string_view value,
   const std::optional<std::int32_t> number = option_number(value, option);
   if (!number) return what_it_takes(option) + ", not " + quoted(value) + ": " + expected_forms(option);
   tabulation::RunShape& shape = reading.line.run.shape;
+  // Every option is named, so that the compiler points out a new one here.
   switch (option.option) {
-    case Option::periods: shape.periods = *number; break;
-    case Option::cells: shape.cell_capacity = *number; break;
-    case Option::reaches: shape.reaches = *number; break;
-    default: break;  // the table gives a number to the shape options only
+    case Option::periods: shape.periods = *number; shape.given = true; break;
+    case Option::cells: shape.cell_capacity = *number; shape.given = true; break;
+    case Option::reaches: shape.reaches = *number; shape.given = true; break;
+    case Option::budget:
+    case Option::check:
+    case Option::all_positions:
+    case Option::format:
+    case Option::version:
+    case Option::help: break;  // flags: the table gives them no number
   }
-  shape.given = true;
+  return {};
+}
+
+// The report's format: a word, not a number.
+std::string take_format(const OptionDeclaration& option, std::string_view value, Reading& reading) {
+  if (value == "text") {
+    reading.line.check.format = check::ReportFormat::text;
+  } else if (value == "json") {
+    reading.line.check.format = check::ReportFormat::json;
+  } else {
+    return "option " + quoted(option.name) + " takes text or json, not " + quoted(value) + ": " +
+           expected_forms(option);
+  }
   return {};
 }
 
@@ -91,6 +109,7 @@ std::string finish(Reading& reading) {
   if (reading.has(Option::all_positions) && !check && !help && !version) {
     return "option '--all-positions' is for --check only";
   }
+  if (reading.has(Option::format) && !check && !help && !version) return "option '--format' is for --check only";
   reading.line.check.all_positions = reading.has(Option::all_positions);
   if (help) {
     reading.line.request = Request::help;
@@ -135,10 +154,12 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
     } else if (i + 1 < argc) {
       value = argv[++i];
     } else {
-      parsed.error = what_it_takes(*option) + ", and none was given: " + expected_forms(*option);
+      parsed.error = (option->largest == 0 ? "option " + quoted(option->name) + " takes text or json"
+                                           : what_it_takes(*option)) +
+                     ", and none was given: " + expected_forms(*option);
       return parsed;
     }
-    parsed.error = take_number(*option, value, reading);
+    parsed.error = option->largest == 0 ? take_format(*option, value, reading) : take_number(*option, value, reading);
     if (!parsed.error.empty()) return parsed;
   }
   parsed.error = finish(reading);

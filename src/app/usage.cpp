@@ -61,10 +61,11 @@ std::vector<std::string> wrapped(std::string_view text, const std::string& first
   return lines;
 }
 
-// The option's help with its argument's range.
+// The option's help with its number's range (an argument that is not a
+// number, a range of 0 to 0, is described by the help itself).
 std::string help_of(const OptionDeclaration& option) {
   std::string help(option.help);
-  if (!option.argument.empty()) {
+  if (!option.argument.empty() && option.largest > 0) {
     help += " (" + std::string(option.argument) + ": " + std::to_string(option.least) + " to " +
             std::to_string(option.largest) + ")";
   }
@@ -95,7 +96,7 @@ std::vector<std::string> usage_text() {
     for (std::string& line : option_lines(option)) lines.push_back(std::move(line));
   }
   lines.emplace_back();
-  lines.push_back("Reaches (" + std::to_string(tabulation::plain_reach_columns) +
+  lines.push_back("Reaches (" + std::to_string(tabulation::plain::reach_columns) +
                   " without --reaches) times periods may be at most " +
                   std::to_string(tabulation::max_reach_periods) + ".");
   for (const char* line : rules) lines.emplace_back(line);
@@ -103,6 +104,8 @@ std::vector<std::string> usage_text() {
 }
 
 }  // namespace
+
+std::string_view program_version() { return KELDORAN_VERSION; }
 
 int print_version() { return write_line(platform::standard_output(), "keldoran " KELDORAN_VERSION) ? 0 : 1; }
 

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <map>
 
+#include "check/advice_grades.h"
+#include "check/finding_text.h"
 #include "platform/platform.h"
 #include "tabulation/run_state.h"
 #include "tabulation/set_tables.h"
+#include "tabulation/shape.h"
 
 namespace keldoran::check {
 namespace {
@@ -29,7 +32,7 @@ void write_shape(std::string& out, const tabulation::RunShape& shape) {
   std::string line = "  Shape       sets of " + plural(shape.periods, "period", "periods") + ", up to " +
                      plural(shape.cell_capacity, "cell", "cells") + ", ";
   line += shape.reaches_given() ? "reaches 0 to " + std::to_string(shape.reaches) + " (0: in no reach, not counted)"
-                                : std::string("reaches 1 to 20 (21 to 50 with a message)");
+                                : "reaches " + plain_reach_rule();
   add_line(out, line);
 }
 
@@ -77,7 +80,7 @@ void write_summary(std::string& out, const CheckSummary& s) {
     }
     add_line(out, reaches);
     const std::int32_t columns = s.max_reach > 0 ? s.max_reach : 0;
-    const std::int32_t lines = columns > 0 ? (columns + 19) / 20 : 1;
+    const std::int32_t lines = tabulation::table_lines_per_period(columns);
     add_line(out, "              max_reach " + std::to_string(s.max_reach) + ": every table gets " +
                       plural(columns, "column", "columns") + " and " + plural(lines, "line", "lines") +
                       " per period (" + std::to_string(static_cast<long long>(lines) * s.shape.periods) + " lines)");
@@ -150,7 +153,7 @@ void write_finding(std::string& out, const Finding& f, bool all_positions) {
       add_line(out, "           (--check --all-positions lists every one)");
     }
   }
-  add_line(out, "         advice: " + f.advice);
+  add_line(out, "         advice (" + std::string(safety_word(advice_safety(f))) + "): " + f.advice);
 }
 
 // The first line of a finding, for a report that lists it in short.
@@ -172,18 +175,23 @@ int CheckReport::exit_status() const {
   return status;
 }
 
-std::string CheckReport::text(const std::string& directory) const {
-  std::string out;
-  add_line(out, "KELDORAN input check of " + directory);
-  add_line(out, "");
-  write_summary(out, summary_);
-  add_line(out, "");
+std::vector<Finding> CheckReport::ordered_findings() const {
   std::vector<Finding> ordered = findings_;
   std::stable_sort(ordered.begin(), ordered.end(), [](const Finding& a, const Finding& b) {
     if (a.stage != b.stage) return a.stage < b.stage;
     if (a.at.line != b.at.line) return a.at.line < b.at.line;
     return a.at.column < b.at.column;
   });
+  return ordered;
+}
+
+std::string CheckReport::text(const std::string& directory) const {
+  std::string out;
+  add_line(out, "KELDORAN input check of " + directory);
+  add_line(out, "");
+  write_summary(out, summary_);
+  add_line(out, "");
+  const std::vector<Finding> ordered = ordered_findings();
   add_line(out, "Findings: " + std::to_string(ordered.size()) + (ordered.empty() ? "" : ", in the order a run meets them"));
   const std::size_t findings_start = out.size();
   std::size_t shown = 0;

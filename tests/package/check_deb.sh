@@ -2,7 +2,7 @@
 # The Debian package as a user gets it: its control fields, then its files
 # unpacked into a scratch root, where the installed program runs on the
 # installed example and must give the example's tables, and the installed
-# table tool must find them identical.
+# table tool must find them identical; the user's guide is there as HTML.
 #   bash tests/package/check_deb.sh dist/keldoran_<version>_amd64.deb
 set -euo pipefail
 deb=$(realpath "$1")
@@ -26,9 +26,11 @@ root=$scratch/root
 dpkg-deb -x "$deb" "$root"
 for path in usr/bin/keldoran usr/bin/keldoran-tables usr/share/man/man1/keldoran.1 \
   usr/lib/python3/dist-packages/keldoran_tables/frames.py \
-  usr/share/doc/keldoran/README.md usr/share/doc/keldoran/examples/RF.TXT; do
+  usr/share/doc/keldoran/README.md usr/share/doc/keldoran/guide.html \
+  usr/share/doc/keldoran/examples/RF.TXT; do
   [[ -e $root/$path ]] || fail "/$path is not in the package"
 done
+bash "$(dirname "$0")/check_guide.sh" "$root/usr/share/doc/keldoran/guide.html" || fail "the user's guide"
 grep -q "^\.TH KELDORAN 1 \"\" \"keldoran $version\"" "$root/usr/share/man/man1/keldoran.1" ||
   fail "the manual page does not name version $version"
 [[ $("$root/usr/bin/keldoran" --version) == "keldoran $version" ]] || fail "keldoran --version"
