@@ -126,17 +126,20 @@ platform::OpenResult open_with_retry(UnitBlock& block, platform::Creation creati
     char note[2 * max_file_name + 120];
     TextBuffer text(note, sizeof note);
     text.append(block.name());
-    text.append(" is the same file as ");
     const UnitBlock* other = unit_with_file(opened.same_as);
-    if (other != nullptr) {
-      text.append(other->name());
-      text.append(" (unit ");
+    if (other != nullptr && other->name() == block.name()) {
+      text.append(" is open already in this run as unit ");
       text.append_decimal(other->unit);
-      text.append(")");
     } else {
-      text.append("another file");
+      text.append(" is the same file as ");
+      text.append(other != nullptr ? other->name() : std::string_view("another file"));
+      if (other != nullptr) {
+        text.append(" (unit ");
+        text.append_decimal(other->unit);
+        text.append(")");
+      }
+      text.append(", which this run has open already: a link or a second name of one file");
     }
-    text.append(", which this run has open already: a link or a second name of one file");
     report_unit_failure_with_note(UnitAction::discard, conditions::open_failure, block, text.view());
   }
   if (opened.failure == platform::OpenFailure::no_reader) {

@@ -229,6 +229,7 @@ TEST(SpecialFilesE2E, TableThatIsAnInputUnderAnotherNameIsRefusedForThat) {
 
 // FORT0 and FOR_DIAGNOSTIC_LOG_FILE naming an input of a failing run: the
 // report goes to standard error with a note, and the input stays as it was.
+// FOR_PRINT naming one is refused, with the reason.
 TEST(SpecialFilesE2E, ReportLogsAimedAtInputsLeaveThemUnchanged) {
   struct LogCase {
     std::string setting;
@@ -256,6 +257,16 @@ TEST(SpecialFilesE2E, ReportLogsAimedAtInputsLeaveThemUnchanged) {
     run.after = {{"FROM1.TXT", ""}, {"FROM2.TXT", ""}, {"FROM3.TXT", ""}, {"TO.TXT", ""}};
     check_case(run);
   }
+  // FOR_PRINT naming an input was refused before too; now it says why.
+  Case print{"FOR_PRINT names RF.TXT, and the run has a message to print"};
+  print.files = one_cell_inputs(7);  // every record's period is 7: a message at the first one
+  print.env = {{no_trace, "1"}, {"FOR_PRINT", "RF.TXT"}};
+  print.err = ErrorExpectation::exactly("forrtl: {DIR}/RF.TXT is open already in this run as unit 9\n" +
+                                        unit_report(30, "open failure", -1, "RF.TXT"));
+  print.status = 30;
+  print.posix_only = true;
+  print.after = {{"FROM1.TXT", ""}, {"FROM2.TXT", ""}, {"FROM3.TXT", ""}, {"TO.TXT", ""}};
+  check_case(print);
 }
 
 }  // namespace

@@ -49,6 +49,8 @@ const char* failure_name(pf::OpenFailure failure) {
     case pf::OpenFailure::no_such_device: return "no_such_device";
     case pf::OpenFailure::already_exists: return "already_exists";
     case pf::OpenFailure::bad_name: return "bad_name";
+    case pf::OpenFailure::no_reader: return "no_reader";
+    case pf::OpenFailure::open_here: return "open_here";
     case pf::OpenFailure::other: return "other";
   }
   return "?";
@@ -403,7 +405,7 @@ void exit_status(const char* program) {
 // --- console events ------------------------------------------------------------
 
 void name_event_and_exit(pf::ConsoleEvent event) {
-  static const std::string_view names[] = {"control-C\n", "control-BREAK\n", "window-CLOSE\n"};
+  static const std::string_view names[] = {"control-C\n", "control-BREAK\n", "window-CLOSE\n", "terminate\n"};
   const std::string_view name = names[static_cast<int>(event)];
   pf::write_bytes(pf::standard_error(), name.data(), name.size());
   pf::exit_process(40 + static_cast<std::uint32_t>(event));

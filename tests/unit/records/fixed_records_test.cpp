@@ -113,7 +113,7 @@ TEST_F(FixedRecords, TableStatementsBecomeRecordsOfTwentyFields) {
   }
 }
 
-TEST_F(FixedRecords, AFileIsCutAfterItsFirstRecordOnly) {
+TEST_F(FixedRecords, AFileIsCutAtItsFirstRecordOnly) {
   const std::string old(5000, 'x');
   EXPECT_EQ(write_statements({{1.0f}, {0.5f}}, old), "  0.1000E+01\r\n  0.5000E+00\r\n");
 }

@@ -1,5 +1,5 @@
-// Connecting units: statuses, name resolution, in-use marks, the cut after
-// the first record.
+// Connecting units: statuses, name resolution, in-use marks, the cut at the
+// first record, and what a write ahead of time would meet.
 #include <filesystem>
 #include <string>
 
@@ -8,6 +8,7 @@
 #include "records/console.h"
 #include "runtime/run_end.h"
 #include "runtime/unit_connection.h"
+#include "runtime/write_checks.h"
 #include "support/unit_file_fixture.h"
 
 namespace keldoran::runtime {
@@ -93,6 +94,30 @@ TEST_F(Units, ExitHandlerClosesEveryUnitAndMayRunTwice) {
         stop_run();
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+// What a run would meet writing a file, asked without touching it. Root may
+// write any file, so the read-only case is left to the end-to-end cases run
+// as an unprivileged user.
+TEST_F(Units, WriteConditionOfAFileIsFoundWithoutTouchingIt) {
+  const std::string existing = keldoran::testing::temp_file_path("probe.txt");
+  keldoran::testing::write_bytes(existing, "kept");
+  const std::filesystem::path folder = std::filesystem::path(existing).parent_path();
+  struct Case {
+    std::string name;
+    std::uint32_t condition;
+  };
+  const Case cases[] = {
+      {existing, 0},
+      {(folder / "absent-probe.txt").string(), 0},
+      {folder.string(), 30},  // a folder
+      {(folder / "no-such-folder" / "TO.TXT").string(), 29},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(file_write_condition(c.name).number(), c.condition) << c.name;
+  }
+  EXPECT_EQ(keldoran::testing::read_bytes(existing), "kept");
+  EXPECT_FALSE(std::filesystem::exists(folder / "absent-probe.txt")) << "nothing is created";
 }
 
 }  // namespace
