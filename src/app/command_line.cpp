@@ -50,7 +50,7 @@ std::optional<std::int32_t> option_number(std::string_view text, const OptionDec
 
 // The four tables hold every reach column for every period.
 std::string shape_error(const tabulation::RunShape& shape) {
-  const std::int64_t columns = shape.reaches_given() ? shape.reaches : tabulation::plain_reach_columns;
+  const std::int64_t columns = shape.reaches_given() ? shape.reaches : tabulation::plain::reach_columns;
   if (columns * shape.periods <= tabulation::max_reach_periods) return {};
   return "tables of " + std::to_string(columns) + " reaches by " + std::to_string(shape.periods) +
          " periods cannot be held: reaches times periods may be at most " +

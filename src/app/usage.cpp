@@ -96,7 +96,7 @@ std::vector<std::string> usage_text() {
     for (std::string& line : option_lines(option)) lines.push_back(std::move(line));
   }
   lines.emplace_back();
-  lines.push_back("Reaches (" + std::to_string(tabulation::plain_reach_columns) +
+  lines.push_back("Reaches (" + std::to_string(tabulation::plain::reach_columns) +
                   " without --reaches) times periods may be at most " +
                   std::to_string(tabulation::max_reach_periods) + ".");
   for (const char* line : rules) lines.emplace_back(line);

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <map>
 
+#include "check/finding_text.h"
 #include "platform/platform.h"
 #include "tabulation/run_state.h"
 #include "tabulation/set_tables.h"
+#include "tabulation/shape.h"
 
 namespace keldoran::check {
 namespace {
@@ -29,7 +31,7 @@ void write_shape(std::string& out, const tabulation::RunShape& shape) {
   std::string line = "  Shape       sets of " + plural(shape.periods, "period", "periods") + ", up to " +
                      plural(shape.cell_capacity, "cell", "cells") + ", ";
   line += shape.reaches_given() ? "reaches 0 to " + std::to_string(shape.reaches) + " (0: in no reach, not counted)"
-                                : std::string("reaches 1 to 20 (21 to 50 with a message)");
+                                : "reaches " + plain_reach_rule();
   add_line(out, line);
 }
 
@@ -77,7 +79,7 @@ void write_summary(std::string& out, const CheckSummary& s) {
     }
     add_line(out, reaches);
     const std::int32_t columns = s.max_reach > 0 ? s.max_reach : 0;
-    const std::int32_t lines = columns > 0 ? (columns + 19) / 20 : 1;
+    const std::int32_t lines = tabulation::table_lines_per_period(columns);
     add_line(out, "              max_reach " + std::to_string(s.max_reach) + ": every table gets " +
                       plural(columns, "column", "columns") + " and " + plural(lines, "line", "lines") +
                       " per period (" + std::to_string(static_cast<long long>(lines) * s.shape.periods) + " lines)");

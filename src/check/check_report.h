@@ -7,41 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "check/findings.h"
 #include "tabulation/run_options.h"
 
 namespace keldoran::check {
-
-// A note tells what a run does that is right but worth knowing (its tables
-// hold it); a warning is something a run takes silently or with a message,
-// leaving tables that are not what the inputs mean; a stop is something a
-// run ends with, a report or the end-of-file message.
-enum class FindingWeight { note, warning, stop };
-
-// The inputs, named as the report names them.
-enum class InputFileId { control = 0, reach = 1, rf = 2, names = 3 };
-
-// When a run meets a finding: it connects TRANSF.RIV, RF.TXT and TRANSF.WEL
-// in that order, then reads TRANSF.WEL, TRANSF.RIV and RF.TXT. A run never
-// reads REACHES.TXT (the table tool does): its findings come last.
-enum class RunStage { connect_reach, connect_rf, connect_control, read_control, read_reach, read_rf, read_names };
-
-struct Place {
-  std::int32_t line = 0;   // from 1; 0 when the finding is about the whole file
-  std::size_t column = 0;  // from 1
-  std::string text;        // the text involved, as it stands in the file
-};
-
-struct Finding {
-  FindingWeight weight = FindingWeight::warning;
-  InputFileId file = InputFileId::control;
-  std::string file_label;  // the name as found in the directory
-  RunStage stage = RunStage::connect_reach;
-  Place at;
-  std::string what;    // may hold further lines (a run's report, say)
-  std::string advice;  // one line
-  long long count = 1;          // places of this kind in the file, `at` the first
-  std::vector<Place> more;      // further places, in file order
-};
 
 // What a run would read, as far as the check got.
 struct CheckSummary {

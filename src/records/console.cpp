@@ -2,7 +2,7 @@
 #include "records/console.h"
 
 #include "records/fixed_records.h"
-#include "records/read_observer.h"
+#include "records/run_observer.h"
 #include "runtime/unit_connection.h"
 
 namespace keldoran::records {
@@ -11,8 +11,8 @@ using namespace runtime;
 
 void write_console_message(std::string_view text) {
   // The dry run learns of the message; nothing is printed.
-  if (reading_observer != nullptr) {
-    reading_observer->console_message(text);
+  if (run_observer != nullptr) {
+    run_observer->console_message(text);
     return;
   }
   // Column skip 1, then the text.

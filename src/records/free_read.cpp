@@ -36,7 +36,7 @@
 #include "numbers/real_text_scan.h"
 #include "records/internal/free_read_steps.h"
 #include "records/internal/observed_reads.h"
-#include "records/read_observer.h"
+#include "records/run_observer.h"
 #include "records/internal/value_runs.h"
 #include "runtime/unit_connection.h"
 
@@ -455,7 +455,7 @@ ReadStatus begin_free_read(FreeReadState& state, std::int32_t unit, bool end_of_
   state.seen_nonblank = false;
   state.last_nonblank = 0;
   state.text_length = 0;
-  state.observer = reading_observer;
+  state.observer = run_observer;
   if (!take_record(state)) return reached_end_of_file(state);
   if (state.observer != nullptr) observed::begun(state);
   return ReadStatus::ok;

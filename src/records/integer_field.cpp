@@ -5,7 +5,7 @@
 
 #include "numbers/conversions.h"
 #include "records/input_records.h"
-#include "records/read_observer.h"
+#include "records/run_observer.h"
 #include "runtime/unit_connection.h"
 #include "runtime/unit_failures.h"
 
@@ -17,8 +17,8 @@ using namespace runtime;
 std::int32_t read_fixed_integer(std::int32_t unit, std::size_t width) {
   UnitBlock& block = acquire_unit(unit);
   InputRecord record = next_input_record(block);
-  if (reading_observer != nullptr) {
-    reading_observer->fixed_record_read(unit, record.end_of_file ? 0 : block.record_count,
+  if (run_observer != nullptr) {
+    run_observer->fixed_record_read(unit, record.end_of_file ? 0 : block.record_count,
                                         std::string_view(record.data, record.length));
   }
   if (record.end_of_file) report_unit_failure(UnitAction::release, conditions::end_of_file, block);

@@ -8,15 +8,16 @@
 #include <cstdint>
 
 #include "tabulation/run_options.h"
+#include "tabulation/shape.h"
 
 namespace keldoran::tabulation {
 
-inline constexpr int period_count = RunShape::plain_periods;  // periods of the plain run's sets and tables
-inline constexpr int period_capacity = 500;
-inline constexpr int cell_capacity = RunShape::plain_cells;
-inline constexpr int reach_capacity = plain_reach_columns;
-inline constexpr int lowest_valid_reach = 1;
-inline constexpr int highest_valid_reach = 20;
+inline constexpr int period_count = plain::periods;  // periods of the plain run's sets and tables
+inline constexpr int period_capacity = plain::period_rows;
+inline constexpr int cell_capacity = plain::cells;
+inline constexpr int reach_capacity = plain::reach_columns;
+inline constexpr int lowest_valid_reach = plain::lowest_reach;
+inline constexpr int highest_valid_reach = plain::highest_reach;
 
 // Single-precision totals by reach and period: one row of `columns` reaches
 // per period, the first of them `first_reach`.

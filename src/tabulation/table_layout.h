@@ -5,13 +5,14 @@
 #include <cstddef>
 
 #include "records/fixed_records.h"
+#include "tabulation/shape.h"
 
 namespace keldoran::tabulation {
 
-// A table statement: 20 single-precision totals to a record, each in 12
+// A table statement: a record of up to 20 single-precision totals (one per reach), each in 12
 // columns with 4 digits after the point ("  0.1234E+01").
 inline constexpr records::LayoutElement table_elements[] = {
-    {records::LayoutElement::Kind::field, 12, {}, 20, 4},
+    {records::LayoutElement::Kind::field, 12, {}, reaches_per_table_line, 4},
 };
 inline constexpr records::RecordLayout table_layout{table_elements, 1};
 

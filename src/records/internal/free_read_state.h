@@ -11,7 +11,7 @@
 #include "runtime/units.h"
 
 namespace keldoran::records {
-class ReadObserver;  // the dry run's watcher: only its address is held here
+class RunObserver;  // the dry run's watcher: only its address is held here
 }  // namespace keldoran::records
 
 namespace keldoran::records {
@@ -30,7 +30,7 @@ enum class ValueForm : std::uint8_t { numeric, logical, delimited_text, undelimi
 struct FreeReadState {
   UnitBlock* block = nullptr;
   bool end_of_file_branch = false;  // end of file is handed back, not reported
-  ReadObserver* observer = nullptr;  // the dry run's; nullptr in a run
+  RunObserver* observer = nullptr;  // the dry run's; nullptr in a run
 
   // The current record and the next character to look at.
   const char* record = nullptr;

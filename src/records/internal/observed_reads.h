@@ -1,4 +1,4 @@
-// What the reader tells its observer (read_observer.h), worked out from the
+// What the reader tells its observer (run_observer.h), worked out from the
 // statement's state only when there is one: none of this runs in a run.
 #pragma once
 

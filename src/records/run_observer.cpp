@@ -1,4 +1,4 @@
-#include "records/read_observer.h"
+#include "records/run_observer.h"
 
 #include "numbers/char_classes.h"
 #include "records/internal/observed_reads.h"
@@ -6,7 +6,7 @@
 
 namespace keldoran::records {
 
-ReadObserver* reading_observer = nullptr;
+RunObserver* run_observer = nullptr;
 
 namespace observed {
 namespace {

@@ -1,4 +1,4 @@
-// The dry run's eyes on the reader: a read observer that gathers what each
+// The dry run's eyes on a run's reading and console output: a read observer that gathers what each
 // free-format statement took, item by item, where every value stood and
 // what its record holds around it, and hands each statement, once it has
 // ended or failed, to a sink. Console messages and the fixed-field record of
@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "records/read_observer.h"
+#include "records/run_observer.h"
 
 namespace keldoran::check {
 
@@ -61,9 +61,9 @@ class StatementSink {
   ~StatementSink() = default;
 };
 
-class ReadWatch final : public records::ReadObserver {
+class RunWatch final : public records::RunObserver {
  public:
-  explicit ReadWatch(StatementSink& sink) : sink_(sink) {}
+  explicit RunWatch(StatementSink& sink) : sink_(sink) {}
 
   // The statement a failure arose in, handed over once the failure is known
   // (the unit-failure hook runs after item_failed).

@@ -13,7 +13,7 @@
 
 #include "records/console.h"
 #include "records/free_read.h"
-#include "records/read_observer.h"
+#include "records/run_observer.h"
 #include "support/unit_file_fixture.h"
 
 namespace keldoran::records {
@@ -21,7 +21,7 @@ namespace {
 
 constexpr std::int32_t unit = 23;
 
-class Recorder final : public ReadObserver {
+class Recorder final : public RunObserver {
  public:
   std::string events;
 
@@ -57,9 +57,9 @@ struct Reading {
   std::int32_t line = 0;
 };
 
-Reading read_all(const std::string& file, const std::vector<std::string>& statements, ReadObserver* observer) {
+Reading read_all(const std::string& file, const std::vector<std::string>& statements, RunObserver* observer) {
   keldoran::testing::connect_unit(unit, "observed.txt", file);
-  set_read_observer(observer);
+  set_run_observer(observer);
   Reading reading;
   FreeReadState state;
   for (const std::string& kinds : statements) {
@@ -97,11 +97,11 @@ Reading read_all(const std::string& file, const std::vector<std::string>& statem
     reading.line = state.block->record_count;
     end_free_read(state);
   }
-  set_read_observer(nullptr);
+  set_run_observer(nullptr);
   return reading;
 }
 
-TEST(ReadObserver, SeesEachItemWhereItStandsAndReadsAsARunDoes) {
+TEST(RunObserver, SeesEachItemWhereItStandsAndReadsAsARunDoes) {
   struct Case {
     const char* file;
     std::vector<std::string> statements;
@@ -131,7 +131,7 @@ TEST(ReadObserver, SeesEachItemWhereItStandsAndReadsAsARunDoes) {
   }
 }
 
-TEST(ReadObserver, ReadsLongRunsAsTheFastReadingDoes) {
+TEST(RunObserver, ReadsLongRunsAsTheFastReadingDoes) {
   // Two hundred values in every spelling the fast reading takes in pairs and
   // alone, with short lines, commas, tabs, null values and long tokens.
   std::string file;
@@ -150,11 +150,11 @@ TEST(ReadObserver, ReadsLongRunsAsTheFastReadingDoes) {
   EXPECT_EQ(observed.line, plain.line);
 }
 
-TEST(ReadObserver, TakesConsoleMessagesInsteadOfPrinting) {
+TEST(RunObserver, TakesConsoleMessagesInsteadOfPrinting) {
   Recorder recorder;
-  set_read_observer(&recorder);
+  set_run_observer(&recorder);
   write_console_message("ERROR - A MESSAGE");
-  set_read_observer(nullptr);
+  set_run_observer(nullptr);
   EXPECT_EQ(recorder.events, " msg:ERROR - A MESSAGE");
 }
 

@@ -1,7 +1,8 @@
-// Watching the reader at work: an observer that sees every value a
-// free-format statement takes (or the null value, slash or end of file it
-// meets instead), where it stands, what the statement leaves unread, the
-// fixed-field records read, and the console messages a run would print.
+// Watching a run at work, what it reads and what it prints: an observer
+// that sees every value a free-format statement takes (or the null value,
+// slash or end of file it meets instead), where it stands, what the
+// statement leaves unread, the fixed-field records read, and the console
+// messages a run would print.
 //
 // A run has no observer: the reader then pays one test of a pointer per
 // statement and per run of real values, never one per value it takes fast.
@@ -35,7 +36,7 @@ struct ObservedItem {
   bool repeated = false;   // a copy of an "r*" form, nothing read
 };
 
-class ReadObserver {
+class RunObserver {
  public:
   // A free-format statement took its first record.
   virtual void statement_begun(std::int32_t unit, std::int32_t line, std::string_view record) = 0;
@@ -52,12 +53,12 @@ class ReadObserver {
   virtual void console_message(std::string_view text) = 0;
 
  protected:
-  ~ReadObserver() = default;
+  ~RunObserver() = default;
 };
 
-// The observer of all reading: nullptr in a run.
-extern ReadObserver* reading_observer;
+// The observer of all reading and console output: nullptr in a run.
+extern RunObserver* run_observer;
 
-inline void set_read_observer(ReadObserver* observer) { reading_observer = observer; }
+inline void set_run_observer(RunObserver* observer) { run_observer = observer; }
 
 }  // namespace keldoran::records

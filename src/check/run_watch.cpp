@@ -1,4 +1,4 @@
-#include "check/read_watch.h"
+#include "check/run_watch.h"
 
 #include <cstring>
 
@@ -7,7 +7,7 @@ namespace keldoran::check {
 using records::ObservedItem;
 using records::Taken;
 
-void ReadWatch::look_at_record(std::int32_t line, std::string_view record) {
+void RunWatch::look_at_record(std::int32_t line, std::string_view record) {
   const std::size_t unit = slot(current_.unit);
   if (line <= looked_line_[unit]) return;
   looked_line_[unit] = line;
@@ -35,7 +35,7 @@ void ReadWatch::look_at_record(std::int32_t line, std::string_view record) {
   }
 }
 
-WatchedItem ReadWatch::copy_of(const ObservedItem& item) {
+WatchedItem RunWatch::copy_of(const ObservedItem& item) {
   WatchedItem watched;
   watched.kind = item.kind;
   watched.taken = item.taken;
@@ -58,7 +58,7 @@ WatchedItem ReadWatch::copy_of(const ObservedItem& item) {
   return watched;
 }
 
-void ReadWatch::statement_begun(std::int32_t unit, std::int32_t line, std::string_view record) {
+void RunWatch::statement_begun(std::int32_t unit, std::int32_t line, std::string_view record) {
   if (open_) sink_.statement(current_);  // never left open by the reader; kept safe
   current_.unit = unit;
   current_.index = ++counts_[slot(unit)];
@@ -72,7 +72,7 @@ void ReadWatch::statement_begun(std::int32_t unit, std::int32_t line, std::strin
   look_at_record(line, record);
 }
 
-void ReadWatch::item_taken(const ObservedItem& item) {
+void RunWatch::item_taken(const ObservedItem& item) {
   // A statement with the end-of-file branch may meet the end as it begins.
   if (!open_ && item.taken == Taken::end_of_file) statement_begun(item.unit, item.line, item.record);
   if (!open_) return;
@@ -85,7 +85,7 @@ void ReadWatch::item_taken(const ObservedItem& item) {
   }
 }
 
-void ReadWatch::item_failed(const ObservedItem& item) {
+void RunWatch::item_failed(const ObservedItem& item) {
   // A statement may fail as it begins, at the end of the file.
   if (!open_) statement_begun(item.unit, item.line, item.record);
   current_.items.push_back(copy_of(item));
@@ -93,13 +93,13 @@ void ReadWatch::item_failed(const ObservedItem& item) {
   current_.end_line = item.line;
 }
 
-void ReadWatch::hand_over_failed() {
+void RunWatch::hand_over_failed() {
   if (!open_ || !current_.failed) return;
   open_ = false;
   sink_.statement(current_);
 }
 
-void ReadWatch::statement_ended(std::int32_t line, std::size_t rest_column, std::string_view rest) {
+void RunWatch::statement_ended(std::int32_t line, std::size_t rest_column, std::string_view rest) {
   if (!open_) return;
   current_.end_line = line;
   current_.rest_column = rest_column;
@@ -108,10 +108,10 @@ void ReadWatch::statement_ended(std::int32_t line, std::size_t rest_column, std:
   sink_.statement(current_);
 }
 
-void ReadWatch::fixed_record_read(std::int32_t unit, std::int32_t line, std::string_view record) {
+void RunWatch::fixed_record_read(std::int32_t unit, std::int32_t line, std::string_view record) {
   sink_.fixed_record(unit, line, record);
 }
 
-void ReadWatch::console_message(std::string_view text) { sink_.console_message(text); }
+void RunWatch::console_message(std::string_view text) { sink_.console_message(text); }
 
 }  // namespace keldoran::check

@@ -1,0 +1,225 @@
+#include "check/rf_check.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "check/check_text_scans.h"
+#include "check/common_findings.h"
+#include "check/finding_text.h"
+#include "check/leftover_lines.h"
+#include "check/statement_stop.h"
+#include "tabulation/rf_input.h"
+#include "tabulation/set_tables.h"
+
+namespace keldoran::check {
+namespace {
+
+namespace tab = keldoran::tabulation;
+using records::Taken;
+
+}  // namespace
+
+void RfCheck::check_file() {
+  CheckSummary& summary = check_.summary;
+  sets_ = summary.sets_to_read > 0 ? summary.sets_to_read : 2;
+  summary.sets_to_read = sets_;
+  cells_ = std::max(check_.state->cell_count, 0);
+  summary.records_read.assign(1, 0);
+  if (!check_.attempt([&] { tab::read_rf_sets(*check_.state, nullptr); })) {
+    periods_.find_set_length(0, sets_);
+    finish();
+    return;
+  }
+  lines_after_records();
+}
+
+void RfCheck::finish() {
+  periods_.report();
+  no_data_.report();
+}
+
+void RfCheck::lines_after_records() {
+  const CheckSummary& summary = check_.summary;
+  const std::int32_t periods = check_.shape.periods;
+  const Leftover left = leftover_lines(check_.rf);
+  const long long records_read = static_cast<long long>(sets_) * periods;
+  const long long per_record = record_lines_ > 0 ? record_lines_ : 1;
+  const long long more_records = (left.lines + per_record - 1) / per_record;
+  periods_.find_set_length(records_read + more_records, sets_);
+  finish();
+  if (left.lines == 0) return;
+  std::string what = plural(left.lines, "line with values follows", "lines with values follow") +
+                     " the last RF record a run reads (" + std::to_string(sets_) + " sets of " +
+                     std::to_string(periods) + " records";
+  what += summary.set_count_known ? ", as TRANSF.WEL's set count " + std::to_string(summary.set_count) + " says)" : ")";
+  what += "; about " + plural(more_records, "more RF record", "more RF records");
+  const long long more_sets = more_records / periods;
+  if (more_sets > 0) what += ", that is " + plural(more_sets, "more whole set", "more whole sets");
+  const long long total_sets = sets_ + more_sets;
+  std::string advice = "make the set count in TRANSF.WEL match the sets in RF.TXT, or remove the extra lines";
+  if (check_.hints.periods > periods) {
+    advice = periods_advice(check_.hints.periods);
+  } else if (total_sets > sets_ && total_sets <= tab::table_slot_count) {
+    advice = "if RF.TXT holds " + std::to_string(total_sets) + " sets, write " + std::to_string(total_sets) +
+             " in columns 1 to 10 of TRANSF.WEL's first line (it holds " +
+             (summary.set_count_known ? std::to_string(summary.set_count) : std::string("none")) +
+             "); otherwise remove the extra lines";
+  }
+  check_.findings.add("lines-after-records", FindingWeight::warning, check_.rf, left.first, what + ", never read",
+                      advice);
+}
+
+std::string RfCheck::end_advice() const {
+  // Sets shorter than a run's: the file ends before the run's last set.
+  const std::int32_t shown = periods_.set_length(0, sets_);
+  if (shown > 0 && shown < check_.shape.periods) return periods_advice(shown);
+  return "give RF.TXT " + std::to_string(sets_) + " sets of " + std::to_string(check_.shape.periods) +
+         " records, each a label, three integers and " + std::to_string(cells_) +
+         " RF values (the cell count of TRANSF.RIV), or make TRANSF.WEL's set count the number of sets it holds";
+}
+
+ItemRole RfCheck::role(std::size_t item, long long set, long long period) const {
+  const std::string record = " of the RF record for set " + std::to_string(set) + ", period " + std::to_string(period);
+  if (item == 0) return {"the label" + record + " (text)", Field::label};
+  if (item == 3) return {"the period number" + record + " (value 4, an integer)", Field::integer};
+  if (item < 3) return {"value " + std::to_string(item + 1) + record + " (an integer)", Field::integer};
+  return {"the RF value of cell " + std::to_string(item - 3) + record + " (a real)", Field::real};
+}
+
+void RfCheck::statement(const WatchedStatement& s) {
+  const InputFile& in = check_.rf;
+  look_at_marks(check_, in);
+  const long long set = (s.index - 1) / check_.shape.periods + 1;
+  const long long period = (s.index - 1) % check_.shape.periods + 1;
+  if (s.items.empty()) return;
+  const std::int32_t start = s.items.front().line;
+  const std::int32_t lines = s.end_line - start + 1;
+  // The lines a record takes, by the file's own layout: the fewest any
+  // record before took (a record short of values takes more).
+  const std::int32_t norm = record_lines_;
+  if (!s.failed && (record_lines_ == 0 || lines < record_lines_)) record_lines_ = lines;
+
+  std::vector<Suspect> suspects;
+  bool spilled = false;
+  bool slash = false;
+  for (std::size_t i = 0; i < s.items.size(); ++i) {
+    const WatchedItem& item = s.items[i];
+    const bool failing = s.failed && i + 1 == s.items.size();
+    // A value taken from a line after the ones its record holds, or a word
+    // (the next record's label) where an RF value belongs, at the start of
+    // a line: the record is short of values.
+    const bool past_norm = norm > 0 && item.line >= start + norm;
+    const bool label_taken = i >= 4 && item.taken == Taken::value && !item.delimited &&
+                             item.line > s.items[i - 1].line && is_word(item.text);
+    if (!spilled && (past_norm || label_taken) && item.taken != Taken::end_of_file) {
+      spilled = true;
+      suspects.push_back(spill_suspect(s, i, set, period, role(i, set, period).name, cells_));
+      if (label_taken) continue;
+    }
+    if (failing) break;
+    if (item.taken == Taken::null_value) {
+      null_value(item, i, set, period);
+      continue;
+    }
+    if (item.taken == Taken::slash) {
+      slash_met(s, i, set, period);
+      slash = true;
+      break;
+    }
+    if (item.taken != Taken::value) continue;
+    if (!item.delimited && i > 0 && is_logical_word(item.text)) word_read_as_logical(check_, in, item);
+    if (i == 0) {
+      label_suspects(check_, s, suspects);
+      continue;
+    }
+    comma_suspects(item, i, suspects);
+    if (i >= 4 && !item.repeated) no_data_.look(item, set, period, i - 3);
+  }
+  // A label with a blank, or a comma between the integers, is the cause
+  // only when nothing else is.
+  std::stable_partition(suspects.begin(), suspects.end(), [](const Suspect& suspect) { return !suspect.weak; });
+  if (s.failed) {
+    if (!suspects.empty()) blame(suspects.front());
+    add_statement_stop(check_, in, s, role(s.items.size() - 1, set, period), end_advice());
+    return;
+  }
+  record_read(s, set, period, suspects, spilled, slash);
+}
+
+// A record read whole: what its period number and the values it left
+// unread say about its suspects.
+void RfCheck::record_read(const WatchedStatement& s, long long set, long long period, std::vector<Suspect>& suspects,
+                          bool spilled, bool slash) {
+  CheckSummary& summary = check_.summary;
+  if (static_cast<long long>(summary.records_read.size()) < set) summary.records_read.push_back(0);
+  ++summary.records_read.back();
+  const RfPeriods::Seen seen = periods_.record(s, set, period);
+  if (slash) return;
+  const bool left_unread = !s.rest.empty();
+  if (!left_unread && !spilled && (!seen.mismatch || seen.in_sequence)) {
+    // A comma inside a number among values separated by blanks shifts
+    // values even where the count still fits.
+    for (const Suspect& suspect : suspects) {
+      if (suspect.kind == comma_inside_a_number) blame(suspect);
+    }
+    return;
+  }
+  if (!suspects.empty()) {
+    blame(suspects.front());
+    return;
+  }
+  if (!left_unread) return;
+  const Place at{s.end_line, s.rest_column, printable(s.rest)};
+  if (check_.findings.counted(check_.rf, "values-left-unread", at)) return;
+  check_.findings.add_kind("values-left-unread", FindingWeight::warning, check_.rf, at,
+                           "values left unread at the end of the RF record for set " + std::to_string(set) +
+                               ", period " + std::to_string(period) +
+                               ": the record holds more than its label, three integers and " + std::to_string(cells_) +
+                               " RF values, and a run never reads the rest",
+                           "give each RF record a label, three integers and exactly " + std::to_string(cells_) +
+                               " RF values (the cell count of TRANSF.RIV)");
+}
+
+void RfCheck::blame(const Suspect& suspect) {
+  if (check_.findings.counted(check_.rf, suspect.kind, suspect.at)) return;
+  check_.findings.add_kind(suspect.kind, FindingWeight::warning, check_.rf, suspect.at, suspect.what, suspect.advice);
+}
+
+void RfCheck::null_value(const WatchedItem& item, std::size_t i, long long set, long long period) {
+  Place at = place_of(item);
+  if (at.text.empty()) at.text = ",";
+  if (check_.findings.counted(check_.rf, "null-value", at)) return;
+  const std::string what_it_takes =
+      i >= 4 ? "cell " + std::to_string(i - 3) + " keeps what the store holds for period " + std::to_string(period) +
+                   ": " + (set == 1 ? std::string("zero, in set 1") : "its value in set " + std::to_string(set - 1))
+             : (i == 3 ? std::string("the period number stays as the record before set it")
+                       : std::string("the item keeps what it held"));
+  check_.findings.add_kind("null-value", FindingWeight::warning, check_.rf, at,
+                           "a null value (an empty field: an empty spreadsheet cell, \",,\", a comma at the start of a "
+                           "line, or \"n*\"): a run reads no value here, and " + what_it_takes,
+                           "fill every field with its value (0 where there is none); a run never reads an empty field "
+                           "as 0");
+}
+
+void RfCheck::slash_met(const WatchedStatement& s, std::size_t i, long long set, long long period) {
+  const WatchedItem& item = s.items[i];
+  const bool inside = item.before != 0 && item.before != ' ' && item.before != '\t' && item.before != ',';
+  std::string token = item.text;
+  if (inside && i > 0 && s.items[i - 1].line == item.line) {
+    token = s.items[i - 1].text + "/" + item.after.substr(0, item.after.find_first_of(" \t,"));
+  }
+  const long long skipped = static_cast<long long>(4 + cells_) - static_cast<long long>(i);
+  const std::string what =
+      (inside ? "a \"/\" inside the unquoted value " + quoted(token) : std::string("a slash")) +
+      ": a run ends the record's values at the slash, so " + plural(skipped, "item", "items") +
+      " of the record for set " + std::to_string(set) + ", period " + std::to_string(period) +
+      " get no value (RF values keep what the store holds: " +
+      (set == 1 ? std::string("zero in set 1") : "the previous set's") + ")";
+  const Place at{item.line, item.column, inside ? printable(token) : "/"};
+  if (check_.findings.counted(check_.rf, "slash", at)) return;
+  check_.findings.add_kind("slash", FindingWeight::warning, check_.rf, at, what,
+                           inside ? "quote a label that holds a slash ('" + token + "'), or write it without one"
+                                  : "remove the slash: it ends a record's values");
+}
+
+}  // namespace keldoran::check

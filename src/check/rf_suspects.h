@@ -1,0 +1,46 @@
+// What in an RF record may be why it does not fit its lines: a line short
+// of values, a trailing comma, an unquoted label with a blank, a comma
+// inside a number. A suspect is blamed only when the record shows that its
+// values are out of place.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "check/check_context.h"
+
+namespace keldoran::check {
+
+struct Suspect {
+  std::string kind;
+  Place at;
+  std::string what;
+  std::string advice;
+  // A comma between the record's integers in a comma-separated file reads
+  // like a thousands group ("1,1,101" holds "1,101") yet is most often just
+  // the separator; a label with a blank may be what the file means. Blamed
+  // only when nothing else in the record is.
+  bool weak = false;
+};
+
+// A comma inside a number among values separated by blanks: it shifts
+// values even where the count still fits.
+inline constexpr const char* comma_inside_a_number = "comma-inside-a-number";
+
+// Item `i` of `s`, the record a run reads as `period` of `set`, was taken
+// from a line after the record's own: the record is short of values, or its
+// line ends in a trailing comma. `role` is what a run reads item `i` as;
+// `cells` the RF values of a record.
+Suspect spill_suspect(const WatchedStatement& s, std::size_t i, long long set, long long period, const std::string& role,
+                      std::int32_t cells);
+
+// The label of `s`: semicolons in it are a finding of their own; a blank
+// in it that the record's period number confirms is a suspect.
+void label_suspects(CheckContext& check, const WatchedStatement& s, std::vector<Suspect>& suspects);
+
+// A comma right after item `index` that makes a thousands group or a
+// decimal fraction of the text around it.
+void comma_suspects(const WatchedItem& item, std::size_t index, std::vector<Suspect>& suspects);
+
+}  // namespace keldoran::check
