@@ -9,6 +9,11 @@ reach to reach), for the plots in the README:
     (cd out/river37 && keldoran --budget >/dev/null)
     keldoran-tables plot out/river37 --budget --reaches 2,4,12 --periods 1-60 --dates 1990-01-01 1MS \
         -o docs/river37-budget.png
+    keldoran-tables plot out/river37 --budget --dates 1990-01-01 1MS --units m3/d -o docs/river37-budget-heatmap.png
+    keldoran-tables plot out/river37 --budget --cumulative --dates 1990-01-01 1MS --units m3 \
+        -o docs/river37-cumulative.png
+    keldoran-tables plot out/river37 --groups GROUPS.TXT --cumulative --dates 1990-01-01 1MS --units m3 \
+        -o docs/river37-groups.png
 
 Deterministic (a seeded generator); Python 3 standard library only.
 """
@@ -58,6 +63,12 @@ def main(folder):
     with open(os.path.join(folder, "REACHES.TXT"), "w", newline="\r\n") as names:
         names.write("# reach,name: the 37 reaches from the spring to the sea\n")
         names.writelines(f"{reach},{name}\n" for reach, name in enumerate(NAMES, start=1))
+    with open(os.path.join(folder, "GROUPS.TXT"), "w", newline="\r\n") as groups:
+        groups.write("# group,reaches: numbers, ranges, or names from REACHES.TXT\n"
+                     "upper,1-12\n"
+                     "middle,13-22 Confluence\n"
+                     "lower,24-30\n"
+                     "estuary,\"Tidal Limit\" 32-36 Mouth\n")
 
 
 if __name__ == "__main__":

@@ -15,6 +15,10 @@ done
 if [ "${1:-}" = "--tests" ]; then
   [ -e /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
   installed python3-pytest || need+=(python3-pytest)
+  # run_many's ensembles run on Dask; the tests start a small local cluster.
+  for package in python3-dask python3-distributed; do
+    installed "$package" || need+=("$package")
+  done
 fi
 # Packages (scripts/package.sh): the .deb's library dependencies are worked
 # out by dpkg-shlibdeps (dpkg-dev, which calls file); the Windows programs

@@ -79,8 +79,22 @@ std::string take_number(const OptionDeclaration& option, std::string_view value,
     case Option::budget:
     case Option::check:
     case Option::all_positions:
+    case Option::format:
     case Option::version:
     case Option::help: break;  // flags: the table gives them no number
+  }
+  return {};
+}
+
+// The report's format: a word, not a number.
+std::string take_format(const OptionDeclaration& option, std::string_view value, Reading& reading) {
+  if (value == "text") {
+    reading.line.check.format = check::ReportFormat::text;
+  } else if (value == "json") {
+    reading.line.check.format = check::ReportFormat::json;
+  } else {
+    return "option " + quoted(option.name) + " takes text or json, not " + quoted(value) + ": " +
+           expected_forms(option);
   }
   return {};
 }
@@ -95,6 +109,7 @@ std::string finish(Reading& reading) {
   if (reading.has(Option::all_positions) && !check && !help && !version) {
     return "option '--all-positions' is for --check only";
   }
+  if (reading.has(Option::format) && !check && !help && !version) return "option '--format' is for --check only";
   reading.line.check.all_positions = reading.has(Option::all_positions);
   if (help) {
     reading.line.request = Request::help;
@@ -139,10 +154,12 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
     } else if (i + 1 < argc) {
       value = argv[++i];
     } else {
-      parsed.error = what_it_takes(*option) + ", and none was given: " + expected_forms(*option);
+      parsed.error = (option->largest == 0 ? "option " + quoted(option->name) + " takes text or json"
+                                           : what_it_takes(*option)) +
+                     ", and none was given: " + expected_forms(*option);
       return parsed;
     }
-    parsed.error = take_number(*option, value, reading);
+    parsed.error = option->largest == 0 ? take_format(*option, value, reading) : take_number(*option, value, reading);
     if (!parsed.error.empty()) return parsed;
   }
   parsed.error = finish(reading);

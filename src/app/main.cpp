@@ -20,7 +20,9 @@ int main(int argc, char** argv) {
   if (line.request == app::Request::help) return app::print_usage();
   keldoran::runtime::start_run();
   if (line.request == app::Request::check) {
-    keldoran::runtime::stop_run(static_cast<std::uint32_t>(keldoran::check::check_inputs(line.run, line.check)));
+    keldoran::check::CheckOptions check = line.check;
+    check.version = app::program_version();
+    keldoran::runtime::stop_run(static_cast<std::uint32_t>(keldoran::check::check_inputs(line.run, check)));
   }
   keldoran::tabulation::run_program(line.run);
 }

@@ -19,7 +19,7 @@
 namespace keldoran::app {
 
 // What an option does; the parser's switch turns each into its effect.
-enum class Option { budget, check, all_positions, periods, cells, reaches, version, help };
+enum class Option { budget, check, all_positions, format, periods, cells, reaches, version, help };
 
 struct OptionDeclaration {
   Option option;
@@ -34,8 +34,9 @@ struct OptionDeclaration {
 // option                 name               argument least largest help
 inline constexpr OptionDeclaration option_table[] = {
     {Option::budget,        "--budget",        "", 0, 0, "also write BUDGET.CSV beside the tables: per table, period and reach the sums of the positive (in) and negative (out) RF values, the table's total (net) and the reach's cells, every value at full single precision"},
-    {Option::check,         "--check",         "", 0, 0, "read the inputs as a run would, write nothing, and report where they go wrong (exit 0: clean, 1: warnings, 2: a run would stop)"},
+    {Option::check,         "--check",         "", 0, 0, "read the inputs as a run would, write nothing, and report where they go wrong (exit 0: clean, 1: warnings, 2: a run would stop, 3: the check itself failed)"},
     {Option::all_positions, "--all-positions", "", 0, 0, "with --check: list every place of each finding, not the first few"},
+    {Option::format,        "--format",        "FORMAT", 0, 0, "with --check: write the report as text (the default) or as one JSON document for scripts (json)"},
     {Option::periods,       "--periods",       "N", 1, 100000, "every RF set holds N records, one per period, and every table N statements; without it 450"},
     {Option::cells,         "--cells",         "N", 1, 100000000, "TRANSF.RIV may hold up to N river cells; without it 800"},
     {Option::reaches,       "--reaches",       "N", 1, 100000, "reaches 1 to N are valid; a cell of reach 0 is in no reach and is not counted; any other reach stops the run before a table is written; without it reaches 1 to 20 are valid and 21 to 50 are summed with a message"},
@@ -47,7 +48,7 @@ inline constexpr OptionDeclaration option_table[] = {
 inline constexpr std::string_view usage_lines[] = {
     "keldoran",
     "keldoran [--budget] [--periods N] [--cells N] [--reaches N]",
-    "keldoran --check [--all-positions] [--periods N] [--cells N] [--reaches N]",
+    "keldoran --check [--all-positions] [--format FORMAT] [--periods N] [--cells N] [--reaches N]",
     "keldoran --version | --help",
 };
 // clang-format on

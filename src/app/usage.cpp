@@ -105,6 +105,8 @@ std::vector<std::string> usage_text() {
 
 }  // namespace
 
+std::string_view program_version() { return KELDORAN_VERSION; }
+
 int print_version() { return write_line(platform::standard_output(), "keldoran " KELDORAN_VERSION) ? 0 : 1; }
 
 int print_usage() {

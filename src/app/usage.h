@@ -4,12 +4,15 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace keldoran::app {
 
 // The answers to `--version` and `--help` on standard output: 0, or 1 when
 // standard output cannot be written.
 int print_version();
+// "1.0.0".
+std::string_view program_version();
 int print_usage();
 
 // A command line the program cannot take: the error and the synopsis on

@@ -58,6 +58,7 @@ struct CheckContext {
       stop.shown = false;
       watch->hand_over_failed();
       stop.stopped = nullptr;
+      stop.unshown.reset();
       if (!stop.shown) stop.unshown = stopped;
       return false;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "check/advice_grades.h"
 #include "check/finding_text.h"
 #include "platform/platform.h"
 #include "tabulation/run_state.h"
@@ -152,7 +153,7 @@ void write_finding(std::string& out, const Finding& f, bool all_positions) {
       add_line(out, "           (--check --all-positions lists every one)");
     }
   }
-  add_line(out, "         advice: " + f.advice);
+  add_line(out, "         advice (" + std::string(safety_word(advice_safety(f))) + "): " + f.advice);
 }
 
 // The first line of a finding, for a report that lists it in short.
@@ -174,18 +175,23 @@ int CheckReport::exit_status() const {
   return status;
 }
 
-std::string CheckReport::text(const std::string& directory) const {
-  std::string out;
-  add_line(out, "KELDORAN input check of " + directory);
-  add_line(out, "");
-  write_summary(out, summary_);
-  add_line(out, "");
+std::vector<Finding> CheckReport::ordered_findings() const {
   std::vector<Finding> ordered = findings_;
   std::stable_sort(ordered.begin(), ordered.end(), [](const Finding& a, const Finding& b) {
     if (a.stage != b.stage) return a.stage < b.stage;
     if (a.at.line != b.at.line) return a.at.line < b.at.line;
     return a.at.column < b.at.column;
   });
+  return ordered;
+}
+
+std::string CheckReport::text(const std::string& directory) const {
+  std::string out;
+  add_line(out, "KELDORAN input check of " + directory);
+  add_line(out, "");
+  write_summary(out, summary_);
+  add_line(out, "");
+  const std::vector<Finding> ordered = ordered_findings();
   add_line(out, "Findings: " + std::to_string(ordered.size()) + (ordered.empty() ? "" : ", in the order a run meets them"));
   const std::size_t findings_start = out.size();
   std::size_t shown = 0;

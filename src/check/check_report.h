@@ -39,6 +39,9 @@ class CheckReport {
 
   void add(Finding finding) { findings_.push_back(std::move(finding)); }
   CheckSummary& summary() { return summary_; }
+  const CheckSummary& summary() const { return summary_; }
+  // The findings in the order a run meets them.
+  std::vector<Finding> ordered_findings() const;
   bool all_positions() const { return all_positions_; }
   // Further places kept per finding.
   std::size_t places_kept() const { return all_positions_ ? static_cast<std::size_t>(-1) : places_shown; }

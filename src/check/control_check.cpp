@@ -4,6 +4,7 @@
 
 #include "check/check_text_scans.h"
 #include "check/finding_text.h"
+#include "check/statement_stop.h"
 #include "tabulation/rf_input.h"
 #include "tabulation/set_tables.h"
 #include "tabulation/table_layout.h"
@@ -35,6 +36,10 @@ std::size_t bad_count_column(const std::string& field) {
 
 void unreadable_count(CheckContext& check, const StoppedRun& stopped, const std::string& field) {
   const InputFile& in = check.control;
+  if (is_read_failure(stopped)) {
+    add_read_stop(check, in, stopped);
+    return;
+  }
   if (stopped.condition.number() == runtime::conditions::end_of_file.number()) {
     check.findings.add("empty-file", FindingWeight::stop, in, {1, 1, ""},
                        "the file is empty, and a run reads the set count from its first line; a run stops with:\n  " +

@@ -26,10 +26,10 @@ bool Findings::counted(const InputFile& input, const std::string& kind, const Pl
   return true;
 }
 
-void Findings::add_kind(const std::string& kind, FindingWeight weight, const InputFile& input, Place at,
+Finding& Findings::add_kind(const std::string& kind, FindingWeight weight, const InputFile& input, Place at,
                         std::string what, std::string advice) {
   kinds_[{input.id, kind}] = list_.size();
-  add(kind, weight, input, std::move(at), std::move(what), std::move(advice));
+  return add(kind, weight, input, std::move(at), std::move(what), std::move(advice));
 }
 
 }  // namespace keldoran::check

@@ -26,6 +26,13 @@ enum class InputFileId { control = 0, reach = 1, rf = 2, names = 3 };
 // reads REACHES.TXT (the table tool does): its findings come last.
 enum class RunStage { connect_reach, connect_rf, connect_control, read_control, read_reach, read_rf, read_names };
 
+// How safe following a finding's advice is, graded as a compiler grades its
+// suggested fixes: safe changes no good value (a file renamed, a byte order
+// mark removed); maybe is likely right, but a good value could change (a
+// grouped number joined); needs_input leaves the modeller to decide (which of
+// two commas). unset: the grade of the finding's kind (advice_grades.h).
+enum class AdviceSafety { unset, safe, maybe, needs_input };
+
 struct Place {
   std::int32_t line = 0;   // from 1; 0 when the finding is about the whole file
   std::size_t column = 0;  // from 1
@@ -41,6 +48,7 @@ struct Finding {
   Place at;
   std::string what;    // may hold further lines (a run's report, say)
   std::string advice;  // one line
+  AdviceSafety safety = AdviceSafety::unset;
   long long count = 1;          // places of this kind in the file, `at` the first
   std::vector<Place> more;      // further places, in file order
 };
@@ -73,7 +81,7 @@ class Findings {
   // place then counted into it.
   bool counted(const InputFile& input, const std::string& kind, const Place& place);
   // The first of a kind that is gathered: later places count into it.
-  void add_kind(const std::string& kind, FindingWeight weight, const InputFile& input, Place at, std::string what,
+  Finding& add_kind(const std::string& kind, FindingWeight weight, const InputFile& input, Place at, std::string what,
                 std::string advice);
 
   std::size_t places_kept() const { return places_kept_; }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "check/check_context.h"
+#include "check/check_json.h"
 #include "check/check_report.h"
 #include "check/control_check.h"
 #include "check/dry_run_hooks.h"
@@ -146,21 +147,39 @@ std::string current_directory() {
   return path;
 }
 
-void print(const std::string& text) { platform::write_bytes(platform::standard_output(), text.data(), text.size()); }
+// False when standard output could not take the whole text.
+bool print(const std::string& text) {
+  const platform::IoResult written = platform::write_bytes(platform::standard_output(), text.data(), text.size());
+  return written.os_error == 0 && written.count == text.size();
+}
 
 }  // namespace
 
 int check_inputs(const tabulation::RunOptions& options, const CheckOptions& check_options) {
-  CheckReport report(check_options.all_positions);
-  int status = 2;
+  const bool json = check_options.format == ReportFormat::json;
+  // A script is given every place of each finding.
+  CheckReport report(check_options.all_positions || json);
+  int status = check_failed_status;
+  std::string out;
   try {
     InputCheck check(report, options.shape);
     check.run();
-    print(report.text(current_directory()));
     status = report.exit_status();
+    const std::string directory = current_directory();
+    out = json ? json_report(report, directory, check_options.version, status) : report.text(directory);
   } catch (const std::exception& failure) {
-    print(std::string("the check could not finish: ") + failure.what() + platform::text_line_end());
+    status = check_failed_status;
+    const std::string why = std::string("the check could not finish: ") + failure.what();
+    if (json) {
+      // The document still says how the check ended; why goes to standard error.
+      out = json_report(CheckReport(true), current_directory(), check_options.version, status);
+      const std::string line = why + platform::text_line_end();
+      platform::write_bytes(platform::standard_error(), line.data(), line.size());
+    } else {
+      out = why + platform::text_line_end();
+    }
   }
+  if (!print(out)) return check_failed_status;
   return status;
 }
 

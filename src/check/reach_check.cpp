@@ -58,6 +58,8 @@ bool ReachCheck::check_file() {
       } else {
         reach_beyond_option();
       }
+    } else if (unshown && is_read_failure(*unshown)) {
+      add_read_stop(check_, check_.reach, *unshown);
     }
     summary.cells_known = header_read_;
     summary.cell_count = state.cell_count;

@@ -26,6 +26,7 @@ void RfCheck::check_file() {
   cells_ = std::max(check_.state->cell_count, 0);
   summary.records_read.assign(1, 0);
   if (!check_.attempt([&] { tab::read_rf_sets(*check_.state, nullptr); })) {
+    if (check_.stop.unshown && is_read_failure(*check_.stop.unshown)) add_read_stop(check_, check_.rf, *check_.stop.unshown);
     periods_.find_set_length(0, sets_);
     finish();
     return;
@@ -217,9 +218,13 @@ void RfCheck::slash_met(const WatchedStatement& s, std::size_t i, long long set,
       (set == 1 ? std::string("zero in set 1") : "the previous set's") + ")";
   const Place at{item.line, item.column, inside ? printable(token) : "/"};
   if (check_.findings.counted(check_.rf, "slash", at)) return;
-  check_.findings.add_kind("slash", FindingWeight::warning, check_.rf, at, what,
-                           inside ? "quote a label that holds a slash ('" + token + "'), or write it without one"
-                                  : "remove the slash: it ends a record's values");
+  Finding& finding =
+      check_.findings.add_kind("slash", FindingWeight::warning, check_.rf, at, what,
+                               inside ? "quote a label that holds a slash ('" + token + "'), or write it without one"
+                                      : "remove the slash: it ends a record's values");
+  // Quoting a label changes no value; where a bare slash belongs, only the
+  // modeller knows.
+  if (inside) finding.safety = AdviceSafety::safe;
 }
 
 }  // namespace keldoran::check

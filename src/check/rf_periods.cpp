@@ -125,7 +125,9 @@ void RfPeriods::report() {
     what += "\n  line " + std::to_string(m.at.line) + ": set " + std::to_string(m.set) + ", period " +
             std::to_string(m.period) + " read as " + std::to_string(m.read);
   }
-  check_.findings.add("period-numbers", FindingWeight::warning, check_.rf, first.at, what, advice);
+  Finding& finding = check_.findings.add("period-numbers", FindingWeight::warning, check_.rf, first.at, what, advice);
+  // Running with the set length the file's own numbers show changes no value.
+  if (hint > 0) finding.safety = AdviceSafety::maybe;
 }
 
 }  // namespace keldoran::check

@@ -71,6 +71,8 @@ class RunWatch final : public records::RunObserver {
 
   // What the bytes of the unit's records read so far show.
   const RecordMarks& marks(std::int32_t unit) const { return marks_[slot(unit)]; }
+  // The last line of the unit a statement has taken a value from (0: none).
+  std::int32_t last_line(std::int32_t unit) const { return looked_line_[slot(unit)]; }
 
   void statement_begun(std::int32_t unit, std::int32_t line, std::string_view record) override;
   void item_taken(const records::ObservedItem& item) override;

@@ -41,4 +41,28 @@ void add_statement_stop(CheckContext& check, const InputFile& in, const WatchedS
                      advice);
 }
 
+bool is_read_failure(const StoppedRun& stopped) {
+  namespace conditions = runtime::conditions;
+  const std::uint32_t number = stopped.condition.number();
+  return number != conditions::end_of_file.number() && number != conditions::syntax_error.number() &&
+         number != conditions::conversion_error.number() && number != conditions::array_bounds.number();
+}
+
+void add_read_stop(CheckContext& check, const InputFile& in, const StoppedRun& stopped) {
+  namespace conditions = runtime::conditions;
+  const std::int32_t line = check.watch->last_line(in.unit) + 1;
+  const std::string report = "; a run stops with:\n  " + indent(stopped.report);
+  const std::uint32_t number = stopped.condition.number();
+  if (number == conditions::record_too_long.number() || number == conditions::no_memory.number()) {
+    check.findings.add("line-too-long", FindingWeight::stop, in, {line, 1, ""},
+                       "a line longer than the memory a run has can hold (a file without line ends?)" + report,
+                       "give the file line ends (LF or CR LF) between its records");
+    return;
+  }
+  check.findings.add("read-failure", FindingWeight::stop, in, {line, 1, ""},
+                     "the file cannot be read on from line " + std::to_string(line) +
+                         " (an input/output error: a failing disk, a network drive gone away)" + report,
+                     "copy the file to a sound disk or folder and check again");
+}
+
 }  // namespace keldoran::check

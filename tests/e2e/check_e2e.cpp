@@ -49,6 +49,9 @@ struct CheckCase {
   int status;           // of the check
   RunBehaviour run;
   bool posix_only = false;  // Windows finds a file whatever the case of its name
+  // A plan of failing platform calls (KELDORAN_FAULTS) for the check and the
+  // run alike, both then the program's test build; the case needs that build.
+  std::string faults;
 };
 
 std::string replace_once(std::string text, const std::string& from, const std::string& to) {
@@ -250,6 +253,18 @@ const std::vector<CheckCase>& cases() {
                  },
                  "stop     RF.TXT, line 899, column 1:", 2,
                  RunBehaviour::stops(24, 9)});
+    // An input that cannot be read is a stop where the reading fails, never
+    // a clean report: a run reads TRANSF.WEL, TRANSF.RIV and RF.TXT in that
+    // order, one read each for files this small (the check reads on to the
+    // end of TRANSF.RIV before RF.TXT, which a run does not: every read from
+    // the third on fails).
+    const auto unchanged = [](Inputs&) {};
+    c.push_back({"TRANSF.WEL cannot be read", unchanged, "stop     TRANSF.WEL, line 1, column 1:", 2,
+                 RunBehaviour::stops(39, 13), false, "read:1:io_error"});
+    c.push_back({"TRANSF.RIV cannot be read", unchanged, "stop     TRANSF.RIV, line 1, column 1:", 2,
+                 RunBehaviour::stops(39, 8), false, "read:2:io_error"});
+    c.push_back({"RF.TXT cannot be read", unchanged, "stop     RF.TXT, line 1, column 1:", 2,
+                 RunBehaviour::stops(39, 9), false, "read:3+:io_error"});
     return c;
   }();
   return table;
@@ -275,17 +290,27 @@ std::map<std::string, std::string> snapshot(const TempDir& dir) {
   return files;
 }
 
-RunResult check_in(const TempDir& dir) {
+// The program's test build, with the case's failing calls, when it has any.
+RunOptions options_for(const std::string& faults) {
   RunOptions options;
+  if (faults.empty()) return options;
+  options.program = Target::current().faulty_program;
+  options.env = {{"KELDORAN_FAULTS", faults}, {"FOR_DISABLE_STACK_TRACE", "1"}};
+  return options;
+}
+
+RunResult check_in(const TempDir& dir, const std::string& faults = {}) {
+  RunOptions options = options_for(faults);
   options.arguments = {"--check"};
   // Neither may be created by the check.
-  options.env = {{"FOR_PRINT", "console.txt"}, {"FOR_DIAGNOSTIC_LOG_FILE", "diagnostics.log"}};
+  options.env.push_back({"FOR_PRINT", "console.txt"});
+  options.env.push_back({"FOR_DIAGNOSTIC_LOG_FILE", "diagnostics.log"});
   return run_in(dir, options);
 }
 
-void expect_run_behaves(const TempDir& dir, const RunBehaviour& expected) {
+void expect_run_behaves(const TempDir& dir, const RunBehaviour& expected, const std::string& faults = {}) {
   if (expected.kind == RunBehaviour::Kind::not_tried) return;
-  const RunResult result = run_in(dir);
+  const RunResult result = run_in(dir, options_for(faults));
   switch (expected.kind) {
     case RunBehaviour::Kind::completes:
       EXPECT_EQ(result.status, 0);
@@ -300,7 +325,9 @@ void expect_run_behaves(const TempDir& dir, const RunBehaviour& expected) {
     case RunBehaviour::Kind::report:
       EXPECT_EQ(result.status, severe(expected.report));
       if (expected.unit != 0) {
-        EXPECT_EQ(result.err.rfind("forrtl: severe (" + std::to_string(expected.report) + "): ", 0), 0u) << result.err;
+        // After the system's text for the error, when there is one.
+        EXPECT_NE(result.err.find("forrtl: severe (" + std::to_string(expected.report) + "): "), std::string::npos)
+            << result.err;
         EXPECT_NE(result.err.find("unit " + std::to_string(expected.unit) + ", "), std::string::npos) << result.err;
       } else {
         EXPECT_EQ(result.err.rfind(kBoundsReport, 0), 0u) << result.err;
@@ -314,13 +341,14 @@ TEST(CheckE2E, EachMistakeIsFoundWhereItStands) {
   for (const CheckCase& c : cases()) {
     SCOPED_TRACE(c.name);
     if (c.posix_only && Target::current().windows) continue;
+    if (!c.faults.empty() && Target::current().faulty_program.empty()) continue;
     Inputs inputs;
     c.mistake(inputs);
     TempDir dir;
     for (const auto& [name, bytes] : files_of(inputs)) dir.write(name, bytes);
     const std::map<std::string, std::string> before = snapshot(dir);
 
-    const RunResult result = check_in(dir);
+    const RunResult result = check_in(dir, c.faults);
     EXPECT_EQ(result.status, c.status) << result.out;
     EXPECT_EQ(result.err, "");  // never a report, never a traceback
     EXPECT_LE(std::count(result.out.begin(), result.out.end(), '\n'), 60) << result.out;
@@ -331,7 +359,7 @@ TEST(CheckE2E, EachMistakeIsFoundWhereItStands) {
     }
     EXPECT_EQ(snapshot(dir), before) << "the check changed the directory";
 
-    expect_run_behaves(dir, c.run);
+    expect_run_behaves(dir, c.run, c.faults);
   }
 }
 
@@ -380,6 +408,22 @@ TEST(CheckE2E, OneFindingPerKindWithItsPlacesAndEveryPlaceOnRequest) {
   EXPECT_NE(every.out.find("line 900, column 12: \",\"" + nl()), std::string::npos);
   EXPECT_EQ(std::count(every.out.begin(), every.out.end(), '\n') - std::count(brief.out.begin(), brief.out.end(), '\n'),
             449 - 3 - 1);  // every other place, without the hint to ask for them
+}
+
+// A check whose report cannot be written says so by its exit status, 3,
+// which no finding gives; the JSON report ends the same way.
+TEST(CheckE2E, AReportThatCannotBeWrittenEndsWithStatus3) {
+  TempDir dir;
+  for (const char* name : {"TRANSF.RIV", "RF.TXT", "TRANSF.WEL"}) dir.write(name, example_file(name));
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--check"}, std::vector<std::string>{"--check", "--format", "json"}}) {
+    RunOptions options;
+    options.arguments = arguments;
+    options.close_stdout = true;
+    const RunResult result = run_in(dir, options);
+    EXPECT_EQ(result.status, 3) << arguments.back();
+    EXPECT_EQ(result.err, "");
+  }
 }
 
 TEST(CheckE2E, WordsBesideTheOptionAreIgnored) {

@@ -68,6 +68,13 @@ TEST(CommandLineE2E, MistypedOptionsTouchNothing) {
       {{"model", "--help", "--chek"}, "keldoran: unknown option '--chek'"},
       {{"--check", "--check"}, "keldoran: option '--check' given twice"},
       {{"--all-positions"}, "keldoran: option '--all-positions' is for --check only"},
+      {{"--format", "json"}, "keldoran: option '--format' is for --check only"},
+      {{"--check", "--format", "xml"},
+       "keldoran: option '--format' takes text or json, not 'xml': write --format FORMAT or --format=FORMAT"},
+      {{"--check", "--format=JSON"},
+       "keldoran: option '--format' takes text or json, not 'JSON': write --format FORMAT or --format=FORMAT"},
+      {{"--check", "--format"},
+       "keldoran: option '--format' takes text or json, and none was given: write --format FORMAT or --format=FORMAT"},
       {{"--periods"},
        "keldoran: option '--periods' takes a whole number from 1 to 100000, and none was given: write --periods N "
        "or --periods=N"},
@@ -238,7 +245,7 @@ TEST(CommandLineE2E, HelpManualAndWindowsReadmeListTheSameOptions) {
   const OptionList readme = text_options(build_file("README.txt"));
 
   for (const char* option : {"--check", "--budget", "--periods N", "--cells N", "--reaches N", "--all-positions",
-                             "--version", "--help"}) {
+                             "--format FORMAT", "--version", "--help"}) {
     EXPECT_EQ(help.options.count(option), 1u) << "--help lacks " << option;
   }
   EXPECT_NE(help.options.at("--periods N").find("(N: 1 to 100000)"), std::string::npos);

@@ -10,8 +10,8 @@ import sys
 
 import pytest
 
-from conftest import write_run
-from keldoran_tables import budget_plot, cli, figure, plot, styles
+from conftest import write_budget, write_run
+from keldoran_tables import budget_plot, cli, figure, heatmap, plot, styles
 
 
 def listing(directory):
@@ -62,11 +62,12 @@ def assert_drawn(target, panels):
 
 @pytest.mark.parametrize("reaches, wel, panels", [(None, b"4\r\n", 4), (None, b"2\r\n", 2), (50, b"3", 3)])
 def test_plot_draws_the_tables_the_run_filled(example_run, tmp_path, capsys, reaches, wel, panels):
+    lines = [] if reaches is None else ["--style", "lines"]  # many reaches: a heatmap unless told
     run = example_run if reaches is None else write_run(tmp_path / "large", reaches)
     (run / "TRANSF.WEL").write_bytes(wel)
     before = listing(run)
     target = tmp_path / "tables.png"
-    status, _, err = run_cli(capsys, "plot", str(run), "-o", str(target))
+    status, _, err = run_cli(capsys, "plot", str(run), "-o", str(target), *lines)
     assert (status, err) == (0, "")
     assert_drawn(target, panels)
     assert listing(run) == before
@@ -76,8 +77,9 @@ def test_plot_draws_the_tables_the_run_filled(example_run, tmp_path, capsys, rea
 def drawn(monkeypatch):
     """What the plot command hands to the drawing: the rows and the title."""
     calls = []
-    monkeypatch.setattr(plot, "draw", lambda frame, target, kind, title: calls.append((frame, title)))
-    monkeypatch.setattr(budget_plot, "draw", lambda frame, target, kind, title: calls.append((frame, title)))
+    monkeypatch.setattr(plot, "draw", lambda frame, target, kind, title, **_: calls.append((frame, title)))
+    monkeypatch.setattr(budget_plot, "draw", lambda frame, target, kind, title, **_: calls.append((frame, title)))
+    monkeypatch.setattr(heatmap, "draw", lambda frame, target, kind, title, **_: calls.append((frame, title)))
     return calls
 
 
@@ -98,16 +100,6 @@ def test_plot_chooses_reaches_tables_and_periods(example_run, tmp_path, capsys, 
         assert (frame["period"].min(), frame["period"].max()) == periods
 
 
-def write_budget(directory, reaches, tables=("FROM1.TXT", "TO.TXT")):
-    lines = ["table,set,period,reach,in,out,net,cells"]
-    for number, table in enumerate(tables, start=1):
-        for period in range(1, 451):
-            for reach in range(1, reaches + 1):
-                gain, loss = reach * (1 + period % 17), -(period % 23) / 2
-                lines.append(f"{table},{number},{period},{reach},{gain},{loss},{gain + loss},{reach}")
-    (directory / "BUDGET.CSV").write_text("\n".join(lines) + "\n")
-
-
 def test_budget_plot_of_named_reaches_with_dates(tmp_path, capsys):
     write_budget(tmp_path, 4)
     (tmp_path / "REACHES.TXT").write_text("1,Upper Creek\n3,Ford\n")
@@ -120,9 +112,10 @@ def test_budget_plot_of_named_reaches_with_dates(tmp_path, capsys):
 
 @pytest.mark.parametrize("make, options, message", [
     (lambda d: write_run(d, 3), ["-o", "t.jpg"], "give a .png or .svg name"),
-    (lambda d: write_run(d, 51), ["-o", "t.png"], "51 reaches are too many to tell apart in one plot; choose "
-                                                  "at most 50 with --reaches"),
-    (lambda d: write_budget(d, 13), ["--budget", "-o", "t.png"], "choose at most 12 of the 13 with --reaches"),
+    (lambda d: write_run(d, 51), ["--style", "lines", "-o", "t.png"], "51 reaches are too many to tell apart in "
+                                                                      "one plot; choose at most 50 with --reaches"),
+    (lambda d: write_budget(d, 13), ["--budget", "--style", "lines", "-o", "t.png"],
+     "choose at most 12 of the 13 with --reaches"),
     (lambda d: write_run(d, 3), ["--budget", "-o", "t.png"], "BUDGET.CSV: no such file"),
     (lambda d: write_run(d, 3), ["--reaches", "9", "-o", "t.png"], "nothing to plot"),
     (lambda d: write_run(d, 3), ["--dates", "1990-01-01", "1XYZ", "-o", "t.png"], "dates from start="),
@@ -201,7 +194,8 @@ def test_compare_refuses_a_truncated_table_with_its_line(example_run, tmp_path, 
     (cut / "FROM2.TXT").write_bytes(data[:74 * 200 + 30])
     status, out, err = run_cli(capsys, "compare", str(example_run), str(cut))
     assert (status, out) == (2, "")
-    assert err == f"keldoran-tables: {cut / 'FROM2.TXT'}, line 201: the last record is cut short (it has no line end)\n"
+    assert err == (f"keldoran-tables: {cut / 'FROM2.TXT'}, line 201: the last record is cut short (it has no line "
+                   f"end); the run that wrote it did not finish: run keldoran again\n")
 
 
 def test_launcher_runs_as_a_command(example_run, launcher):
@@ -209,3 +203,27 @@ def test_launcher_runs_as_a_command(example_run, launcher):
                           capture_output=True, text=True, check=False)
     assert done.returncode == 0, done.stderr
     assert done.stdout.endswith("result: the tables match\n")
+
+
+@pytest.mark.parametrize("reaches, options, style", [
+    (12, [], "lines"), (13, [], "heatmap"), (13, ["--reaches", "1-13"], "lines"),
+    (3, ["--style", "heatmap"], "heatmap"), (13, ["--budget"], "heatmap"), (13, ["--budget", "--reaches", "2"], "lines"),
+])
+def test_many_reaches_make_a_heatmap_unless_some_are_chosen(tmp_path, capsys, monkeypatch, reaches, options, style):
+    run = write_run(tmp_path / "run", reaches)
+    write_budget(run, reaches)
+    drawn = []
+    for module, name in ((plot, "lines"), (budget_plot, "lines"), (heatmap, "heatmap")):
+        monkeypatch.setattr(module, "draw", lambda *_, name=name, **__: drawn.append(name))
+    assert run_cli(capsys, "plot", str(run), "-o", str(tmp_path / "p.png"), *options)[0] == 0
+    assert drawn == [style]
+
+
+def test_heatmap_with_units_and_dates(tmp_path, capsys):
+    run = write_run(tmp_path / "run", 37, periods=30)
+    target = tmp_path / "heat.png"
+    status, _, err = run_cli(capsys, "plot", str(run), "--dates", "2000-01-01", "1MS", "--units", "m3/d",
+                             "-o", str(target))
+    assert (status, err) == (0, "")
+    width, height = png_size(target)
+    assert width == figure.WIDTH_INCHES * figure.DPI and height == round((1.9 + 37 * heatmap.ROW_INCHES) * figure.DPI)

@@ -44,10 +44,10 @@ def test_tables_filled_by_the_set_count(example_run, wel, filled):
 
 def test_periods_of_another_count(tmp_path):
     run = write_run(tmp_path / "run", 3, periods=12)
-    frame = frames.read_tables(run, periods=12)
-    assert frame["period"].max() == 12 and len(frame) == 4 * 12 * 3
-    with pytest.raises(tables.TableError, match="it must hold 450 periods"):
-        frames.read_tables(run)
+    for frame in (frames.read_tables(run), frames.read_tables(run, periods=12, reaches=3)):
+        assert frame["period"].max() == 12 and len(frame) == 4 * 12 * 3
+    with pytest.raises(tables.TableError, match="line 12: the table ends after period 12; 450 periods were asked"):
+        frames.read_tables(run, periods=450)
 
 
 NAMES = "reach,name\n# upper river\n1,Upper Creek\n2 , \"Mill Race, north\" \n\n3,Ford\n"
@@ -102,7 +102,7 @@ def test_budget_reads_every_value_exactly(tmp_path):
         warnings.simplefilter("error")
         frame = frames.read_budget(tmp_path, start="2001-01-01", period_length="7D")
     assert list(frame.columns) == ["table", "set", "period", "date", "reach", "name",
-                                   "in", "out", "net", "cells"]
+                                   "in", "out", "net", "cells", "cum_in", "cum_out", "cum_net"]
     assert frame["in"].tolist()[:2] == [0.1, 16777216.0] and frame["in"].iloc[2] == float("inf")
     assert frame["out"].astype("float32").iloc[2] == pandas.Series([-1e-45], dtype="float32").iloc[0]
     assert frame["cells"].tolist() == [2, 1, 3] and frame["name"].tolist()[1] == "Ford"

@@ -17,14 +17,6 @@ EXAMPLE = TOOLS.parent / "examples"
 
 
 @pytest.fixture
-def program():
-    path = os.environ.get("KELDORAN_PROGRAM")
-    if not path:
-        pytest.skip("KELDORAN_PROGRAM names no program (CTest sets it)")
-    return path
-
-
-@pytest.fixture
 def model(tmp_path):
     for name in ("TRANSF.RIV", "RF.TXT", "TRANSF.WEL"):
         shutil.copy(EXAMPLE / name, tmp_path / name)

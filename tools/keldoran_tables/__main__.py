@@ -3,4 +3,6 @@ import sys
 
 from keldoran_tables.cli import main
 
-sys.exit(main())
+# Guarded: the ensemble's worker processes import this module again.
+if __name__ == "__main__":
+    sys.exit(main())

@@ -36,9 +36,29 @@ def format_x(axes, x):
     if x != "date":
         return
     import matplotlib.dates as mdates
-    locator = mdates.AutoDateLocator()
+    locator = mdates.AutoDateLocator(minticks=3, maxticks=7)
     axes.xaxis.set_major_locator(locator)
     axes.xaxis.set_major_formatter(mdates.ConciseDateFormatter(locator))
+
+
+def quantity(label, units):
+    """An axis label with its units: "net (m3/d)"."""
+    return f"{label} ({units})" if units else label
+
+
+def tick_text(value, _position=None):
+    """A tick as the number itself, never a shared offset or power: 0, 0.25,
+    12.5, 1,250, 3,400,000."""
+    if value == 0:
+        return "0"
+    if abs(value) >= 1000:
+        return f"{value:,.0f}"
+    return f"{value:.4g}"
+
+
+def plain_ticks():
+    import matplotlib.ticker
+    return matplotlib.ticker.FuncFormatter(tick_text)
 
 
 def reach_labels(frame, reaches):

@@ -19,7 +19,7 @@ class ReachNamesWarning(UserWarning):
     """A line of REACHES.TXT that is not used."""
 
 
-def _text(data):
+def decode(data):
     try:
         return data.decode("utf-8-sig")
     except UnicodeDecodeError:
@@ -63,7 +63,7 @@ def read_names(folder):
             data = names_file.read()
     except FileNotFoundError:
         return {}
-    names, problems = parse_names(_text(data), path)
+    names, problems = parse_names(decode(data), path)
     for _, problem in problems:
         warnings.warn(problem, ReachNamesWarning, stacklevel=2)
     return names

@@ -21,7 +21,7 @@ def _size(panels):
     return figure.WIDTH_INCHES, max(5.0, 1.3 + PANEL_INCHES * panels)
 
 
-def draw(frame, target, file_format, title):
+def draw(frame, target, file_format, title, units=None):
     """Draws the tables in `frame` (read_tables' columns, already chosen)."""
     figure.check_format(file_format)
     if frame.empty:
@@ -48,9 +48,9 @@ def draw(frame, target, file_format, title):
             colour, dash = line_styles[reach]
             line, = axes.plot(wide.index, wide[reach], color=colour, linestyle=dash, linewidth=1.1)
             handles.append(line)
-        axes.set_ylabel("sum of RF values")
+        axes.set_ylabel(figure.quantity("sum of RF values", units))
         axes.grid(True, color="0.88", linewidth=0.6)
-        axes.ticklabel_format(axis="y", style="sci", scilimits=(-3, 4))
+        axes.yaxis.set_major_formatter(figure.plain_ticks())
         axes.margins(x=0)
         figure.format_x(axes, x)
     axes_list[-1, 0].set_xlabel(x_label)

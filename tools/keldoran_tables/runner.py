@@ -5,7 +5,7 @@ import os
 import shutil
 import subprocess
 
-from keldoran_tables import frames, tables
+from keldoran_tables import frames
 
 PROGRAM = "keldoran"
 COMPLETED = "KELDORAN PROGRAM SUCCESSFULLY COMPLETED"
@@ -51,14 +51,21 @@ def options_to_arguments(options):
     return arguments
 
 
-def run(folder, program=None, *, start=None, period_length=None, timeout=None, **options):
+def run(folder, program=None, *, start=None, period_length=None, timeout=None, check=False, **options):
     """Runs keldoran in `folder` with `options` as its command-line options
     (budget=True, periods=360, ...) and returns read_tables(folder) of the
     run. A run that ends with a non-zero exit status, or without its
     completion message, raises RunError; tables a stopped run leaves behind
     are not read. `start` and `period_length` give the tables a date column.
+    check=True checks the inputs first (keldoran --check with the same shape
+    options) and raises CheckFailed, the run not made, unless they are clean.
     """
     folder = os.fspath(folder)
+    if check:
+        from keldoran_tables.check_report import CheckFailed, check as check_inputs
+        result = check_inputs(folder, program, timeout=timeout, **options)
+        if result.status != 0:
+            raise CheckFailed(result)
     command = [find_program(program)] + options_to_arguments(options)
     done = subprocess.run(command, cwd=folder, stdin=subprocess.DEVNULL, capture_output=True,
                           timeout=timeout, check=False)
@@ -66,7 +73,8 @@ def run(folder, program=None, *, start=None, period_length=None, timeout=None, *
     report = done.stderr.decode("utf-8", "replace").replace("\r\n", "\n")
     if done.returncode != 0 or COMPLETED not in messages:
         raise RunError(folder, done.returncode, report, messages)
-    periods = options.get("periods") or tables.PERIODS
-    frame = frames.read_tables(folder, periods=int(periods), start=start, period_length=period_length)
+    periods = options.get("periods")
+    frame = frames.read_tables(folder, periods=None if periods is None else int(periods), start=start,
+                               period_length=period_length)
     frame.attrs["messages"] = messages
     return frame

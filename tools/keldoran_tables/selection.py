@@ -47,11 +47,16 @@ def table_list(text):
     return chosen
 
 
-def choose(frame, reaches=None, tables=None, periods=None):
-    """The rows of `frame` in the chosen reaches, tables and periods (None: all)."""
+def choose(frame, reaches=None, tables=None, periods=None, groups=False):
+    """The rows of `frame` in the chosen reaches, tables and periods (None:
+    all); with groups=True the groups' rows, and reaches only when chosen."""
     keep = frame["reach"].notna()
     if reaches is not None:
         keep &= frame["reach"].isin(reaches)
+    elif groups:
+        keep &= False
+    if groups and "group" in frame.columns:
+        keep |= frame["group"].notna()
     if tables is not None:
         keep &= frame["table"].isin(tables)
     if periods is not None:

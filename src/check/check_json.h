@@ -1,0 +1,19 @@
+// The check's report for scripts: one JSON document with the findings, each
+// with its kind, every place and its advice's grade, the shape a run would
+// read, the options the inputs need and the exit status.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "check/check_report.h"
+
+namespace keldoran::check {
+
+// Bumped only when a script reading an earlier document could misread this one.
+inline constexpr int json_layout_version = 1;
+
+// `status`: the exit status the check ends with.
+std::string json_report(const CheckReport& report, std::string_view directory, std::string_view version, int status);
+
+}  // namespace keldoran::check
