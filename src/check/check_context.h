@@ -73,6 +73,11 @@ struct CheckContext {
   ShapeHints hints;
   ReachNames reach_names;
   std::vector<std::int32_t> cell_reaches;  // the reaches of the cells read, each once, in order
+  // Lines with values after the last cell a run reads, and the finding
+  // that tells of them (its index in the findings).
+  long long cell_lines_after = 0;
+  std::size_t cell_lines_finding = static_cast<std::size_t>(-1);
+  Place cell_count_place;  // the header's cell count
   StopInHand stop;
   bool marks_told[3][3] = {};  // per input: byte order mark, NUL bytes, carriage return
 

@@ -38,6 +38,7 @@ class CheckReport {
   explicit CheckReport(bool all_positions = false) : all_positions_(all_positions) {}
 
   void add(Finding finding) { findings_.push_back(std::move(finding)); }
+  const std::vector<Finding>& findings() const { return findings_; }
   CheckSummary& summary() { return summary_; }
   const CheckSummary& summary() const { return summary_; }
   // The findings in the order a run meets them.

@@ -39,6 +39,8 @@ std::optional<double> number_in(std::string_view text) {
 bool starts_thousands_group(std::string_view before_comma, std::string_view after_comma) {
   const std::size_t digits = whole_digits(before_comma);
   if (digits < 1 || digits > 3) return false;
+  // No group starts with 0: "0,119" is two values, never one.
+  if (before_comma[before_comma.size() - digits] == '0') return false;
   if (after_comma.size() < 3 || !is_digit(after_comma[0]) || !is_digit(after_comma[1]) || !is_digit(after_comma[2])) {
     return false;
   }
@@ -53,6 +55,28 @@ bool starts_decimal_fraction(std::string_view before_comma, std::string_view aft
   while (i < after_comma.size() && is_digit(after_comma[i])) ++i;
   if (i == 0) return false;
   return i == after_comma.size() || after_comma[i] == ' ' || after_comma[i] == '\t' || is_exponent(after_comma[i]);
+}
+
+long long values_in(std::string_view text) {
+  long long count = 0;
+  bool in_value = false;
+  bool comma = false;  // a comma since the last value
+  for (char c : text) {
+    if (c == ' ' || c == '\t' || c == '\r') {
+      in_value = false;
+      continue;
+    }
+    if (c == ',') {
+      if (comma) ++count;  // ",,": a null value between
+      comma = true;
+      in_value = false;
+      continue;
+    }
+    if (!in_value) ++count;
+    in_value = true;
+    comma = false;
+  }
+  return count;
 }
 
 bool is_overflowed_field(std::string_view text) {
@@ -75,7 +99,9 @@ bool is_word(std::string_view text) {
 
 bool is_huge(double value) { return std::fabs(value) >= 1.0e20; }
 
-bool is_no_data_pattern(double value) { return value == -999.0 || value == -9999.0 || value == -99999.0; }
+bool is_no_data_pattern(double value) {
+  return value == -999.0 || value == -999.9 || value == -999.99 || value == -9999.0 || value == -99999.0;
+}
 
 std::string printable(std::string_view text, std::size_t limit) {
   static constexpr char hex[] = "0123456789ABCDEF";

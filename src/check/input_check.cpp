@@ -1,5 +1,6 @@
 #include "check/input_check.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 #include "check/reach_check.h"
 #include "check/rf_check.h"
 #include "check/run_watch.h"
+#include "check/shape_passes.h"
 #include "platform/platform.h"
 #include "runtime/unit_connection.h"
 #include "runtime/units.h"
@@ -60,6 +62,16 @@ class InputCheck final : public StatementSink {
 
   void fixed_record(std::int32_t unit, std::int32_t line, std::string_view record) override {
     if (unit == tab::control_unit && line == 1) control_record_ = std::string(record);
+  }
+
+  // The shape the inputs seem to need: the one checked, widened by the
+  // options they ask for.
+  tab::RunShape shape_needed() const {
+    tab::RunShape wider = check_.shape;
+    if (check_.hints.periods > 0) wider.periods = check_.hints.periods;
+    if (check_.hints.cells > 0) wider.cell_capacity = check_.hints.cells;
+    if (check_.hints.reaches > 0) wider.reaches = check_.hints.reaches;
+    return wider;
   }
 
  private:
@@ -153,6 +165,52 @@ bool print(const std::string& text) {
   return written.os_error == 0 && written.count == text.size();
 }
 
+// Checks the inputs in one go, whatever their shape: a pass that finds the
+// inputs need a shape option (more cells, more reaches, sets of another
+// length) reads them again as if it had been given, until they need no
+// more. The report holds what a run without the options does, and then
+// everything the last pass found.
+void check_whole_shape(CheckReport& report, const tab::RunShape& given) {
+  tab::RunShape shape = given;
+  std::vector<Finding> lifted;
+  for (int pass = 1;; ++pass) {
+    CheckReport attempt(report.all_positions());
+    InputCheck check(attempt, shape);
+    check.run();
+    const std::vector<Finding>& found = attempt.findings();
+    const tab::RunShape wider = check.shape_needed();
+    const bool stopped = std::any_of(found.begin(), found.end(), [](const Finding& f) {
+      return f.weight == FindingWeight::stop && names_shape_option(f);
+    });
+    if (pass < most_shape_passes && reads_again(shape, wider, stopped)) {
+      for (const Finding& finding : found) {
+        const auto again = [&](const Finding& other) { return same_finding(finding, other); };
+        if (names_shape_option(finding) && std::none_of(lifted.begin(), lifted.end(), again)) lifted.push_back(finding);
+      }
+      shape = wider;
+      continue;
+    }
+    CheckSummary& summary = report.summary();
+    summary = attempt.summary();
+    for (const Finding& finding : lifted) {
+      const auto again = [&](const Finding& other) { return same_finding(finding, other); };
+      if (std::none_of(found.begin(), found.end(), again)) report.add(finding);
+    }
+    for (const Finding& finding : found) report.add(finding);
+    if (pass == 1) return;
+    std::vector<std::string> options = options_for(wider, given);
+    std::string joined;
+    for (const std::string& option : options) joined += " " + option;
+    summary.shape = shape;
+    summary.shape.given = true;
+    summary.shape_options = std::move(options);
+    const std::string read_as = "Checked as if run with" + joined + ", the options these inputs need; a finding "
+                                "that names an option says what a run without it does";
+    summary.not_read_note = summary.not_read_note.empty() ? read_as : read_as + "; " + summary.not_read_note;
+    return;
+  }
+}
+
 }  // namespace
 
 int check_inputs(const tabulation::RunOptions& options, const CheckOptions& check_options) {
@@ -162,8 +220,7 @@ int check_inputs(const tabulation::RunOptions& options, const CheckOptions& chec
   int status = check_failed_status;
   std::string out;
   try {
-    InputCheck check(report, options.shape);
-    check.run();
+    check_whole_shape(report, options.shape);
     status = report.exit_status();
     const std::string directory = current_directory();
     out = json ? json_report(report, directory, check_options.version, status) : report.text(directory);

@@ -242,6 +242,9 @@ void ReachCheck::find_leftover_cells() {
   const Leftover left = leftover_lines(check_.reach);
   if (left.lines == 0) return;
   const std::int32_t cell_count = check_.state->cell_count;
+  check_.cell_lines_after = left.lines;
+  check_.cell_count_place = cell_count_place_;
+  check_.cell_lines_finding = check_.findings.list().size();
   check_.findings.add("lines-after-cells", FindingWeight::warning, check_.reach, left.first,
                       plural(left.lines, "line with values follows", "lines with values follow") +
                           " the last cell record a run reads; the header says " + std::to_string(cell_count) +

@@ -35,6 +35,9 @@ void RfCheck::check_file() {
 }
 
 void RfCheck::finish() {
+  long long records_read = 0;
+  for (int n : check_.summary.records_read) records_read += n;
+  surplus_.finish(records_read);
   periods_.report();
   no_data_.report();
 }
@@ -140,7 +143,12 @@ void RfCheck::statement(const WatchedStatement& s) {
   // only when nothing else is.
   std::stable_partition(suspects.begin(), suspects.end(), [](const Suspect& suspect) { return !suspect.weak; });
   if (s.failed) {
-    if (!suspects.empty()) blame(suspects.front());
+    // A comma only ever adds values; a failing record is not its doing.
+    for (const Suspect& suspect : suspects) {
+      if (suspect.comma) continue;
+      blame(suspect);
+      break;
+    }
     add_statement_stop(check_, in, s, role(s.items.size() - 1, set, period), end_advice());
     return;
   }
@@ -155,9 +163,13 @@ void RfCheck::record_read(const WatchedStatement& s, long long set, long long pe
   if (static_cast<long long>(summary.records_read.size()) < set) summary.records_read.push_back(0);
   ++summary.records_read.back();
   const RfPeriods::Seen seen = periods_.record(s, set, period);
-  if (slash) return;
-  const bool left_unread = !s.rest.empty();
-  if (!left_unread && !spilled && (!seen.mismatch || seen.in_sequence)) {
+  if (slash) {
+    surplus_.not_counted();
+    return;
+  }
+  const long long surplus = spilled ? -1 : s.rest_values;
+  if (surplus_.record(s, surplus, !seen.mismatch, suspects, set, period)) return;
+  if (surplus == 0 && (!seen.mismatch || seen.in_sequence)) {
     // A comma inside a number among values separated by blanks shifts
     // values even where the count still fits.
     for (const Suspect& suspect : suspects) {
@@ -165,20 +177,12 @@ void RfCheck::record_read(const WatchedStatement& s, long long set, long long pe
     }
     return;
   }
-  if (!suspects.empty()) {
-    blame(suspects.front());
+  // Short of values, or numbered out of step: a comma is never why.
+  for (const Suspect& suspect : suspects) {
+    if (suspect.comma) continue;
+    blame(suspect);
     return;
   }
-  if (!left_unread) return;
-  const Place at{s.end_line, s.rest_column, printable(s.rest)};
-  if (check_.findings.counted(check_.rf, "values-left-unread", at)) return;
-  check_.findings.add_kind("values-left-unread", FindingWeight::warning, check_.rf, at,
-                           "values left unread at the end of the RF record for set " + std::to_string(set) +
-                               ", period " + std::to_string(period) +
-                               ": the record holds more than its label, three integers and " + std::to_string(cells_) +
-                               " RF values, and a run never reads the rest",
-                           "give each RF record a label, three integers and exactly " + std::to_string(cells_) +
-                               " RF values (the cell count of TRANSF.RIV)");
 }
 
 void RfCheck::blame(const Suspect& suspect) {

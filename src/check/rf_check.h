@@ -11,12 +11,13 @@
 #include "check/no_data_values.h"
 #include "check/rf_periods.h"
 #include "check/rf_suspects.h"
+#include "check/rf_surplus.h"
 
 namespace keldoran::check {
 
 class RfCheck {
  public:
-  explicit RfCheck(CheckContext& check) : check_(check), periods_(check), no_data_(check) {}
+  explicit RfCheck(CheckContext& check) : check_(check), periods_(check), no_data_(check), surplus_(check, cells_) {}
 
   // Reads every RF record a run reads; once every cell was read.
   void check_file();
@@ -34,10 +35,11 @@ class RfCheck {
   void finish();
 
   CheckContext& check_;
+  std::int32_t cells_ = 0;
   RfPeriods periods_;
   NoDataValues no_data_;
+  RfSurplus surplus_;
   int sets_ = 2;
-  std::int32_t cells_ = 0;
   std::int32_t record_lines_ = 0;  // the fewest lines a whole record took
 };
 

@@ -4,6 +4,7 @@
 
 #include "check/check_text_scans.h"
 #include "check/finding_text.h"
+#include "check/record_gaps.h"
 #include "check/set_length.h"
 #include "tabulation/messages.h"
 
@@ -87,7 +88,29 @@ void RfPeriods::report() {
   const std::string out_of_step = ", so its sets and periods do not line up with the file's (" +
                                   plural(mismatch_count_, "record", "records") + " out of step; " +
                                   plural(message_count, "message", "messages") + ")";
-  if (hint > 0 && hint < periods) {
+  std::string kind = "period-numbers";
+  const std::size_t first_record = static_cast<std::size_t>((first.set - 1) * periods + first.period - 1);
+  const std::optional<RecordGap> gap = hint == 0 ? record_gap(file_periods_, periods) : std::nullopt;
+  if (gap && gap->record == first_record) {
+    const std::string record =
+        "the RF record for set " + std::to_string(gap->set) + ", period " + std::to_string(gap->period);
+    const std::string line = std::to_string(first.at.line);
+    if (gap->kind == RecordGap::Kind::missing) {
+      kind = "missing-record";
+      what = record + " is missing: the record a run reads there (line " + line + ") is numbered " +
+             std::to_string(first.read) + ", and from there on a run reads each record of the file one period early" +
+             out_of_step;
+      advice = "add " + record + " before line " + line + "; a run reads " + std::to_string(periods) +
+               " records to a set, one per period, in order";
+    } else {
+      kind = "repeated-record";
+      what = record + " comes twice: the record a run reads as the next period (line " + line + ") is numbered " +
+             std::to_string(first.read) + " again, and from there on a run reads each record of the file one period "
+             "late" + out_of_step;
+      advice = "remove the one of the two records numbered " + std::to_string(gap->period) + " in set " +
+               std::to_string(gap->set) + " that does not belong (line " + line + " or the record before it)";
+    }
+  } else if (hint > 0 && hint < periods) {
     const std::string held = std::to_string(hint);
     what = "the period numbers start again at 1 in the record a run reads as period " + std::to_string(hint + 1) +
            " of set 1: the sets of RF.TXT hold " + held + " records each (periods 1 to " + held + "), and a run reads " +
@@ -125,9 +148,9 @@ void RfPeriods::report() {
     what += "\n  line " + std::to_string(m.at.line) + ": set " + std::to_string(m.set) + ", period " +
             std::to_string(m.period) + " read as " + std::to_string(m.read);
   }
-  Finding& finding = check_.findings.add("period-numbers", FindingWeight::warning, check_.rf, first.at, what, advice);
+  Finding& finding = check_.findings.add(kind, FindingWeight::warning, check_.rf, first.at, what, advice);
   // Running with the set length the file's own numbers show changes no value.
-  if (hint > 0) finding.safety = AdviceSafety::maybe;
+  if (hint > 0 && kind == "period-numbers") finding.safety = AdviceSafety::maybe;
 }
 
 }  // namespace keldoran::check

@@ -92,6 +92,7 @@ void comma_suspects(const WatchedItem& item, std::size_t index, std::vector<Susp
   // separator the file means.
   const bool among_blanks =
       (item.before == 0 || is_blank(item.before)) && (end == after.size() || is_blank(after[end]));
+  if (thousands && !among_blanks) return;
   const std::string kind = among_blanks ? comma_inside_a_number : (thousands ? "thousands-separator" : "decimal-comma");
   const std::string first = item.text;
   const std::string second(after.substr(0, end));
@@ -101,7 +102,7 @@ void comma_suspects(const WatchedItem& item, std::size_t index, std::vector<Susp
                                : "a decimal comma: a run reads the comma in " + quoted(whole) + two_values;
   std::string advice = thousands ? "write numbers without thousands separators: " + first + second
                                  : "write decimals with a point: " + first + "." + second;
-  suspects.push_back({kind, at, what, advice, index <= 3 && !among_blanks});
+  suspects.push_back({kind, at, what, advice, index <= 3 && !among_blanks, true});
 }
 
 }  // namespace keldoran::check

@@ -22,6 +22,9 @@ struct Suspect {
   // the separator; a label with a blank may be what the file means. Blamed
   // only when nothing else in the record is.
   bool weak = false;
+  // A comma read as a separator: it can only ever add values to a record,
+  // so it is never why a record is short or numbered out of step.
+  bool comma = false;
 };
 
 // A comma inside a number among values separated by blanks: it shifts
@@ -39,8 +42,10 @@ Suspect spill_suspect(const WatchedStatement& s, std::size_t i, long long set, l
 // in it that the record's period number confirms is a suspect.
 void label_suspects(CheckContext& check, const WatchedStatement& s, std::vector<Suspect>& suspects);
 
-// A comma right after item `index` that makes a thousands group or a
-// decimal fraction of the text around it.
+// A comma right after item `index` that makes a decimal fraction of the
+// text around it, or any number among values separated by blanks. Between
+// comma-separated values a grouped number is weighed against the record's
+// count as a whole (RfSurplus).
 void comma_suspects(const WatchedItem& item, std::size_t index, std::vector<Suspect>& suspects);
 
 }  // namespace keldoran::check

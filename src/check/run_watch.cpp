@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "check/check_text_scans.h"
+
 namespace keldoran::check {
 
 using records::ObservedItem;
@@ -104,6 +106,7 @@ void RunWatch::statement_ended(std::int32_t line, std::size_t rest_column, std::
   current_.end_line = line;
   current_.rest_column = rest_column;
   current_.rest = std::string(rest.substr(0, 80));
+  current_.rest_values = rest.empty() ? 0 : values_in(rest);
   open_ = false;
   sink_.statement(current_);
 }

@@ -48,7 +48,8 @@ struct WatchedStatement {
   bool failed = false;             // a condition arose at the last item
   std::int32_t end_line = 0;       // the line it ended in
   std::size_t rest_column = 0;     // what it left unread of that line, from 1
-  std::string rest;
+  std::string rest;                // its first 80 characters
+  long long rest_values = 0;       // the values a run would split the whole of it into
 };
 
 class StatementSink {

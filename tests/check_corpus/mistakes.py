@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Modelling mistakes, made on purpose, to measure `keldoran --check`.
 
-Writes clean models (cells in reaches, RF sets of 450 periods) in three
-layouts a modeller's tools write: a model export (blank-separated fixed-width
+Writes clean models (cells in reaches, RF sets of 450 periods, and models of
+another shape: 365 periods, 900 cells, 45 reaches, run and checked with
+their options) in three layouts a modeller's tools write: a model export (blank-separated fixed-width
 fields), a spreadsheet saved as CSV, and one value per line. Each case is a
 clean model with one mistake applied, and knows the file and line where the
 mistake stands. The intended tables are the program's tables on the clean
@@ -15,8 +16,10 @@ For each case it runs PROGRAM without arguments and with --check and prints
 one line per case, then the totals: runs that end silently wrong (exit 0, the
 clean model's console output, tables other than intended), how many of them
 the check caught at the right file and line, false alarms on clean models,
-and report lengths. Exit status 1 when a silently wrong run went uncaught or
-a clean model gave a warning or stop.
+and report lengths; advice that would rewrite a good value; and whether a
+plain check of a model of another shape names the whole command at once.
+Exit status 1 when a silently wrong run went uncaught, a clean model gave a
+warning or stop, advice would rewrite a good value, or a shape went unnamed.
 """
 
 import argparse
@@ -29,6 +32,8 @@ import sys
 import tempfile
 
 PERIODS = 450
+# A model of another shape, and the options it is run and checked with.
+OTHER_SHAPE = {"periods": 365, "cells": 900, "reaches": 45}
 OUTPUTS = ("FROM1.TXT", "FROM2.TXT", "FROM3.TXT", "TO.TXT")
 
 
@@ -38,7 +43,8 @@ OUTPUTS = ("FROM1.TXT", "FROM2.TXT", "FROM3.TXT", "TO.TXT")
 class Model:
     """Cells with reaches and RF values; written in one layout."""
 
-    def __init__(self, rng, cells, reaches, sets, layout, small):
+    def __init__(self, rng, cells, reaches, sets, layout, small, periods=PERIODS):
+        self.periods = periods
         self.layout = layout
         self.small = small
         self.sets = sets
@@ -49,7 +55,7 @@ class Model:
         self.label = rng.choice(["RF", "SP", "FLUX", "RIV1"])
         scale = [rng.choice([0.01, 0.5, 5.0] if small else [1.0, 50.0, 3000.0]) for _ in range(cells)]
         self.values = [[[round(rng.gauss(0, scale[c]), rng.choice([2, 3, 4])) for c in range(cells)]
-                        for _ in range(PERIODS)] for _ in range(sets)]
+                        for _ in range(periods)] for _ in range(sets)]
 
     # Each file as a list of lines (without line ends).
     def riv_lines(self):
@@ -74,7 +80,7 @@ class Model:
         """The lines, and for each record the index of its first line and of the line of each value."""
         lines, records = [], []
         for s in range(self.sets):
-            for p in range(1, PERIODS + 1):
+            for p in range(1, self.periods + 1):
                 texts = [self.rf_value_text(v) for v in self.values[s][p - 1]]
                 start = len(lines)
                 if self.layout == "csv":
@@ -104,8 +110,8 @@ def rf_records(model, files):
 
 def pick_record(rng, model, set_from=0):
     s = rng.randint(set_from, model.sets - 1)
-    p = rng.randint(1, PERIODS)
-    return s * PERIODS + p - 1, s, p
+    p = rng.randint(1, model.periods)
+    return s * model.periods + p - 1, s, p
 
 
 def value_line(model, record, cell):
@@ -125,7 +131,7 @@ def replace_field(line, old, new, occurrence=0):
 
 
 def value_of(model, record, cell):
-    s, p = divmod(record, PERIODS)
+    s, p = divmod(record, model.periods)
     return model.values[s][p][cell]
 
 
@@ -159,7 +165,7 @@ def m_label_slash(rng, model, files):
     lines = files["RF.TXT"]
     first = None
     for r, (start, _) in enumerate(model._records):
-        if only_last and r < (model.sets - 1) * PERIODS:
+        if only_last and r < (model.sets - 1) * model.periods:
             continue
         lines[start] = lines[start].replace(model.label, "M3/D", 1)
         if first is None:
@@ -306,13 +312,13 @@ def m_utf16(rng, model, files):
 
 def m_short_sets(rng, model, files):
     # A model of fewer periods: each set holds `held` records.
-    held = rng.choice([365, 400, 420])
+    held = model.periods - rng.choice([85, 50, 30])
     old = files["RF.TXT"]
     bounds = [start for start, _ in model._records] + [len(old)]
     lines = []
     for s in range(model.sets):
         for p in range(held):
-            r = s * PERIODS + p
+            r = s * model.periods + p
             lines += old[bounds[r]:bounds[r + 1]]
         if s == 0:
             cut = len(lines)
@@ -362,7 +368,84 @@ def m_cell_missing_value(rng, model, files):
 
 def m_set_count(rng, model, files):
     files["TRANSF.WEL"] = [f"{model.sets - 1:10d}"]
-    return [("TRANSF.WEL", 1), ("RF.TXT", model._records[(model.sets - 1) * PERIODS][0] + 1)]
+    return [("TRANSF.WEL", 1), ("RF.TXT", model._records[(model.sets - 1) * model.periods][0] + 1)]
+
+
+def csv_record_line(model, record, texts):
+    s, p = divmod(record, model.periods)
+    return ",".join([model.label, "1", "1", str(p + 1)] + texts)
+
+
+def m_ambiguous_commas(rng, model, files):
+    """Two values that read as grouped numbers, one of them written with a
+    separator: the record holds one value too many and either comma fits.
+    Advice must not rewrite the good pair."""
+    if model.layout != "csv" or len(model.reach) < 4:
+        return None
+    record, s, p = pick_record(rng, model)
+    start, _ = model._records[record]
+    texts = [model.rf_value_text(v) for v in model.values[s][p - 1]]
+    good, bad = sorted(rng.sample(range(len(texts) - 1), 2))
+    if bad == good + 1:
+        return None
+    # The good pair: a whole number of 1 to 3 digits, then one of three digits and a fraction.
+    texts[good], texts[good + 1] = str(rng.randint(1, 999)), f"{rng.randint(100, 999)}.{rng.randint(1, 9)}"
+    value = rng.uniform(1000, 99999) * rng.choice([-1, 1])
+    texts[bad] = f"{value:,.1f}"
+    files["RF.TXT"][start] = csv_record_line(model, record, texts)
+    files[":forbidden"] = ["thousands separators: " + texts[good] + texts[good + 1]]
+    return ("RF.TXT", start + 1)
+
+
+def m_stale_cell_count(rng, model, files):
+    """The header names fewer cells than the cell lines and the RF values."""
+    lines = files["TRANSF.RIV"]
+    fields = re.split(r"([\s,]+)", lines[0].strip())
+    fields[0] = str(len(model.reach) - rng.choice([1, 3, 100]))
+    lines[0] = "".join(fields)
+    files[":forbidden"] = ["thousands separator"]
+    return ("TRANSF.RIV", 1)
+
+
+def m_missing_record(rng, model, files):
+    """One RF record left out (not the first of its set)."""
+    record, s, p = pick_record(rng, model)
+    if p == 1 or record + 1 >= len(model._records):
+        return None
+    lines = files["RF.TXT"]
+    start, _ = model._records[record]
+    end, _ = model._records[record + 1]
+    del lines[start:end]
+    files[":forbidden"] = ["thousands separator", "decimal comma"]
+    # The next record's period number, where the numbers leave the run's.
+    return ("RF.TXT", start + 1 + (3 if model.layout == "column" else 0))
+
+
+def m_deleted_column(rng, model, files):
+    """The last column deleted from the records of one set on."""
+    if model.layout != "csv":
+        return None
+    s = rng.randint(1, model.sets - 1)
+    lines = files["RF.TXT"]
+    for r in range(s * model.periods, len(model._records)):
+        start, _ = model._records[r]
+        lines[start] = lines[start][: lines[start].rfind(",")]
+    files[":forbidden"] = ["thousands separator"]
+    return ("RF.TXT", model._records[s * model.periods][0] + 1)
+
+
+def m_sentinel_in_range(rng, model, files):
+    """One cell holds a no-data value for several periods, within the range of
+    the file's values."""
+    cell = rng.randint(0, len(model.reach) - 1)
+    s = rng.randint(0, model.sets - 1)
+    first = rng.randint(1, model.periods - 12)
+    sentinel = rng.choice(["-9999", "-999.99", "-99999", "9999", "-999", "-1.0E+30"])
+    line = None
+    for p in range(first, first + rng.choice([3, 9, 12])):
+        at = set_value(files, model, s * model.periods + p - 1, cell, sentinel)
+        line = at if line is None else line
+    return ("RF.TXT", line)
 
 
 MISTAKES = {
@@ -389,6 +472,11 @@ MISTAKES = {
     "reach 0 or negative": m_reach_zero,
     "cell line short": m_cell_missing_value,
     "set count one short": m_set_count,
+    "ambiguous commas": m_ambiguous_commas,
+    "stale cell count": m_stale_cell_count,
+    "missing record": m_missing_record,
+    "deleted column": m_deleted_column,
+    "no-data in range": m_sentinel_in_range,
 }
 
 
@@ -441,7 +529,8 @@ def main():
     work = args.work or tempfile.mkdtemp(prefix="keldoran-mistakes-")
     os.makedirs(work, exist_ok=True)
 
-    totals = {"cases": 0, "silent": 0, "caught": 0, "caught_at_line": 0, "clean": 0, "false_alarms": 0}
+    totals = {"cases": 0, "silent": 0, "caught": 0, "caught_at_line": 0, "clean": 0, "false_alarms": 0,
+              "good_data_blamed": 0, "shapes": 0, "shapes_named": 0}
     lengths = []
     names = list(MISTAKES)
     case = 0
@@ -453,21 +542,38 @@ def main():
         mistake = names[(tried // 3) % len(names)] if tried >= 3 else None
         tried += 1
         # A few clean models per layout, made once: a case copies one.
-        slot = (layout, rng.randint(0, 3))
+        # Slot 4: a model of another shape, run and checked with its options.
+        slot = (layout, rng.randint(0, 4))
+        other = slot[1] == 4
         if slot not in bases:
-            base = Model(rng, args.cells, args.reaches, args.sets, layout, small=slot[1] % 2 == 1)
+            if other:
+                base = Model(rng, OTHER_SHAPE["cells"], OTHER_SHAPE["reaches"], args.sets, layout, small=False,
+                             periods=OTHER_SHAPE["periods"])
+            else:
+                base = Model(rng, args.cells, args.reaches, args.sets, layout, small=slot[1] % 2 == 1)
             rf_lines, base._records = base.rf_lines()
             bases[slot] = (base, {"TRANSF.RIV": base.riv_lines(), "RF.TXT": rf_lines, "TRANSF.WEL": base.wel_lines()})
         model, clean_files = bases[slot]
+        options = []
+        if other:
+            options = ["--periods", str(model.periods), "--cells", str(len(model.reach)), "--reaches",
+                       str(max(model.reach))]
         files = {name: list(lines) for name, lines in clean_files.items()}
         directory = os.path.join(work, f"case{case:04d}")
         os.makedirs(directory, exist_ok=True)
         if slot not in clean_cache:
             # The intended tables, and the check's word on the clean model.
             write_files(directory, files)
-            _, clean_out, _, intended = run(program, directory)
-            check_status, report, _, _ = run(program, directory, "--check")
+            _, clean_out, _, intended = run(program, directory, *options)
+            check_status, report, _, _ = run(program, directory, "--check", *options)
             lengths.append(report.count(b"\n"))
+            if other:
+                # Checked without its options, the whole shape is named at once.
+                _, plain, _, _ = run(program, directory, "--check")
+                named = ("keldoran --check " + " ".join(options)).encode() in plain
+                totals["shapes"] += 1
+                totals["shapes_named"] += named
+                print(f"     {layout:6s} other shape checked plainly: {'named' if named else 'SHAPE NOT NAMED'}")
             clean_cache[slot] = (clean_out, intended)
             totals["clean"] += 1
             weights = [w for w, _, _ in findings_of(report.decode("latin-1"))]
@@ -486,9 +592,11 @@ def main():
             shutil.rmtree(directory)
             continue  # the mistake does not fit the layout
         write_files(directory, files)
-        status, out, err, tables = run(program, directory)
-        check_status, report, _, _ = run(program, directory, "--check")
+        status, out, err, tables = run(program, directory, *options)
+        check_status, report, _, _ = run(program, directory, "--check", *options)
         text = report.decode("latin-1")
+        blamed = [f for f in files.get(":forbidden", []) if f in text]
+        totals["good_data_blamed"] += bool(blamed)
         lengths.append(text.count("\n"))
         silent = status == 0 and out == clean_out and tables != intended
         found = findings_of(text)
@@ -503,7 +611,10 @@ def main():
         verdict = ("silently wrong, " + ("caught at the line" if caught and at_line else "caught elsewhere" if caught else "MISSED")
                    if silent else f"run: exit {status}" + ("" if out == clean_out else ", messages"))
         first = next((f"{w} {f}:{l}" for w, f, l in found if w != "note"), "-")
-        print(f"{case:4d} {layout:6s} {mistake:22s} {places[0][0]}:{places[0][1]}  check {check_status} ({first}); {verdict}",
+        if blamed:
+            verdict += f"; BLAMES GOOD DATA ({blamed[0]})"
+        shape = " (other shape)" if other else ""
+        print(f"{case:4d} {layout:6s} {mistake:22s} {places[0][0]}:{places[0][1]}  check {check_status} ({first}); {verdict}{shape}",
               flush=True)
         if silent and not (caught and at_line) and args.keep:
             print(text)
@@ -517,10 +628,15 @@ def main():
     print(f"runs silently wrong: {totals['silent']}; caught by --check: {totals['caught']}, "
           f"at the mistake's file and line: {totals['caught_at_line']}")
     print(f"false alarms on clean models: {totals['false_alarms']}")
+    print(f"advice or blame on good data: {totals['good_data_blamed']}")
+    print(f"models of another shape checked without their options: {totals['shapes']}, "
+          f"whole command named: {totals['shapes_named']}")
     print(f"report lines: median {lengths[len(lengths) // 2]}, largest {lengths[-1]}")
     if not args.work and not args.keep:
         shutil.rmtree(work, ignore_errors=True)
-    return 1 if totals["caught_at_line"] < totals["silent"] or totals["false_alarms"] else 0
+    failed = (totals["caught_at_line"] < totals["silent"] or totals["false_alarms"] or totals["good_data_blamed"]
+              or totals["shapes_named"] < totals["shapes"])
+    return 1 if failed else 0
 
 
 if __name__ == "__main__":

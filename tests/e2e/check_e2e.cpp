@@ -49,6 +49,9 @@ struct CheckCase {
   int status;           // of the check
   RunBehaviour run;
   bool posix_only = false;  // Windows finds a file whatever the case of its name
+  std::vector<std::string> also;    // further text the report holds
+  std::vector<std::string> absent;  // text it must not hold: blame of good data
+  std::string first_table_holds;    // in FROM1.TXT after the run: what the check said the run does
   // A plan of failing platform calls (KELDORAN_FAULTS) for the check and the
   // run alike, both then the program's test build; the case needs that build.
   std::string faults;
@@ -91,6 +94,15 @@ std::string edit_line(std::string text, int line, const std::string& from, const
   return text.replace(start, end - start, body);
 }
 
+// Line `line` (from 1) written anew, its line end kept.
+std::string set_line(std::string text, int line, const std::string& body) {
+  std::size_t start = 0;
+  for (int l = 1; l < line; ++l) start = text.find('\n', start) + 1;
+  std::size_t end = text.find('\n', start);
+  if (end > start && text[end - 1] == '\r') --end;
+  return text.replace(start, end - start, body);
+}
+
 std::string with_line_ends(const std::string& text, const std::string& end) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -102,6 +114,19 @@ std::string with_line_ends(const std::string& text, const std::string& end) {
     }
   }
   return out;
+}
+
+// The record's values separated by commas, as a spreadsheet saves them.
+std::string comma_separated(std::string record) {
+  for (char& c : record) {
+    if (c == ' ') c = ',';
+  }
+  return record;
+}
+
+// RF.TXT of `sets` sets written by `record`, comma-separated.
+std::string rf_csv(int sets, const std::function<std::string(int set, int period)>& record) {
+  return rf_file(sets, [&](int s, int p) { return comma_separated(record(s, p)); });
 }
 
 // Each byte followed by a NUL: ASCII text saved as UTF-16 (little-endian).
@@ -126,7 +151,9 @@ const std::vector<CheckCase>& cases() {
                  [=](Inputs& in) { in.rf = replace_once(in.rf, "RF 1 1 1 1.25 ", "RF 1 1 1 1,001.25 "); },
                  "warning  RF.TXT, line 1, column 11: \"1,001.25\"", 1, RunBehaviour::completes()});
     c.push_back({"thousands separator in a comma-separated record whose period has three digits",
-                 [](Inputs& in) { in.rf = edit_line(in.rf, 101, "RF 1 1 101 ", "RF,1,1,101,1,001.5,"); },
+                 [=](Inputs& in) {
+                   in.rf = edit_line(in.rf, 101, "RF 1 1 101 " + run.values(0, 101)[0] + " ", "RF,1,1,101,1,001.5,");
+                 },
                  "warning  RF.TXT, line 101, column 13: \"1,001.5\"", 1, RunBehaviour::completes()});
     c.push_back({"empty spreadsheet cell in set 2: a null value",
                  [](Inputs& in) { in.rf = edit_line(in.rf, 451, "RF 1 1 1 2.5 ", "RF,1,1,1,,"); },
@@ -212,9 +239,84 @@ const std::vector<CheckCase>& cases() {
                  RunBehaviour::stops(24, 13)});
     c.push_back({"transf.riv in lower case", [](Inputs& in) { in.renamed["TRANSF.RIV"] = "transf.riv"; },
                  "stop     TRANSF.RIV: \"transf.riv\"", 2, RunBehaviour::stops(29, 8), true});
+    // Every RF record holds a value for the cell the header leaves out: the
+    // header's count is the cause, named at the count.
     c.push_back({"header says fewer cells than follow",
                  [](Inputs& in) { in.riv = replace_once(in.riv, "3 10 0", "2 10 0"); },
-                 "warning  TRANSF.RIV, line 4, column 1: \"1 3 7 12.5 1\"", 1, RunBehaviour::completes()});
+                 "warning  TRANSF.RIV, line 1, column 1: \"2\"", 1, RunBehaviour::completes(), false,
+                 {"the header's cell count 2 is short of the cell lines", "every RF record holds 3 RF values"},
+                 {"RF.TXT, line"}});
+    c.push_back({"stale cell count under comma-separated records whose integers look grouped",
+                 [=](Inputs& in) {
+                   in.riv = replace_once(in.riv, "3 10 0", "2 10 0");
+                   in.rf = rf_csv(2, [](int, int p) { return rf_record(p, {"1", "250.5", "1.5"}, "FLUX"); });
+                 },
+                 "warning  TRANSF.RIV, line 1, column 1: \"2\"", 1, RunBehaviour::completes(), false, {},
+                 {"thousands", "RF.TXT, line"}});
+    // The record: "0,119.5" can never be one number (no group
+    // starts with 0); "-1,234.5" is the one that accounts for the surplus.
+    c.push_back({"one grouped number among good comma-separated values",
+                 [](Inputs& in) { in.rf = set_line(in.rf, 3, "RF,1,1,3,0,119.5,-1,234.5"); },
+                 "warning  RF.TXT, line 3, column 20: \"-1,234.5\"", 1, RunBehaviour::completes(), false,
+                 {"write numbers without thousands separators: -1234.5"}, {"\"0,119.5\"", "0119.5"}});
+    c.push_back({"two grouped numbers, one value too many: the modeller chooses",
+                 [](Inputs& in) { in.rf = set_line(in.rf, 3, "RF,1,1,3,1,250.5,7,125.5"); },
+                 "warning  RF.TXT, line 3, column 11: \"1,250.5\"", 1, RunBehaviour::completes(), false,
+                 {"line 3, column 19: \"7,125.5\"", "(1250.5 or 7125.5)"}, {"write numbers without thousands"}});
+    c.push_back({"a grouped number in a record that fits its cells is two good values",
+                 [](Inputs& in) { in.rf = set_line(in.rf, 3, "RF,1,1,3,1,250.5,7.5"); },
+                 "", 0, RunBehaviour::completes()});
+    // Period 100 of set 2 left out: the numbers run one ahead from there, and
+    // the file ends a record early.
+    c.push_back({"record missing in set 2",
+                 [=](Inputs& in) {
+                   in.rf = rf_csv(2, [&](int s, int p) {
+                     return s == 1 && p == 100 ? std::string() : rf_record(p, {"0", "582.0534", "1.5"});
+                   });
+                 },
+                 "warning  RF.TXT, line 550, column 8: \"101\"", 2, RunBehaviour::stops(24, 9), false,
+                 {"the RF record for set 2, period 100 is missing"}, {"thousands", "decimal comma"}});
+    c.push_back({"record given twice in set 1",
+                 [=](Inputs& in) {
+                   in.rf = rf_file(2, [&](int s, int p) {
+                     const std::string record = rf_record(p, run.values(s, p));
+                     return s == 0 && p == 7 ? record + record : record;
+                   });
+                 },
+                 "warning  RF.TXT, line 8, column 8: \"7\"", 1, RunBehaviour::completes(), false,
+                 {"the RF record for set 1, period 7 comes twice"}});
+    // Set 2 lost its last column: each record takes the next line's label,
+    // read as a logical value, and a run skips every other line.
+    c.push_back({"column deleted in set 2",
+                 [=](Inputs& in) {
+                   in.rf = rf_csv(2, [&](int s, int p) {
+                     std::vector<std::string> values = {"1,250.5", "1.25", "2.5"};
+                     if (s == 1) values.pop_back();
+                     return rf_record(p, values, "FLUX");
+                   });
+                   in.riv = replace_once(in.riv, "3 10 0", "4 10 0") + "1 4 7 12.5 1\r\n";
+                 },
+                 "warning  RF.TXT, line 451, column 24:", 2, RunBehaviour::stops(24, 9), false,
+                 {"short of values"}, {"thousands"}});
+    // No-data values by their value: -9999 keeps cell 2 for five periods in
+    // a file whose values reach 20000, once spelled another way.
+    c.push_back({"no-data value repeated in a cell, within the file's range",
+                 [](Inputs& in) {
+                   in.rf = edit_line(in.rf, 1, "RF 1 1 1 1.25 ", "RF 1 1 1 20000 ");
+                   for (int line = 10; line <= 14; ++line) {
+                     const std::string value = line == 13 ? "-9.999E+03" : "-9999";
+                     in.rf = set_line(in.rf, line, "RF 1 1 " + std::to_string(line) + " 1.5 " + value + " 2.5");
+                   }
+                 },
+                 "warning  RF.TXT, line 10, column 15: \"-9999\"", 1, RunBehaviour::completes(), false,
+                 {"in cell 2 in 5 periods, from set 1, period 10 to set 1, period 14: a run adds it into reach 2's sum"},
+                 {}, "-0.9999E+04"});
+    c.push_back({"a value of exactly 999 once is no no-data value",
+                 [](Inputs& in) {
+                   in.rf = edit_line(in.rf, 1, "RF 1 1 1 1.25 ", "RF 1 1 1 20000 ");
+                   in.rf = set_line(in.rf, 12, "RF 1 1 12 1.5 999 2.5");
+                 },
+                 "", 0, RunBehaviour::completes()});
     c.push_back({"header of one value spills into the cell lines",
                  [](Inputs& in) { in.riv = replace_once(in.riv, "3 10 0", "3"); },
                  "warning  TRANSF.RIV, line 2, column 3: \"1\"", 2, RunBehaviour::end_of_cells()});
@@ -260,11 +362,11 @@ const std::vector<CheckCase>& cases() {
     // the third on fails).
     const auto unchanged = [](Inputs&) {};
     c.push_back({"TRANSF.WEL cannot be read", unchanged, "stop     TRANSF.WEL, line 1, column 1:", 2,
-                 RunBehaviour::stops(39, 13), false, "read:1:io_error"});
+                 RunBehaviour::stops(39, 13), false, {}, {}, "", "read:1:io_error"});
     c.push_back({"TRANSF.RIV cannot be read", unchanged, "stop     TRANSF.RIV, line 1, column 1:", 2,
-                 RunBehaviour::stops(39, 8), false, "read:2:io_error"});
+                 RunBehaviour::stops(39, 8), false, {}, {}, "", "read:2:io_error"});
     c.push_back({"RF.TXT cannot be read", unchanged, "stop     RF.TXT, line 1, column 1:", 2,
-                 RunBehaviour::stops(39, 9), false, "read:3+:io_error"});
+                 RunBehaviour::stops(39, 9), false, {}, {}, "", "read:3+:io_error"});
     return c;
   }();
   return table;
@@ -357,9 +459,14 @@ TEST(CheckE2E, EachMistakeIsFoundWhereItStands) {
     } else {
       EXPECT_NE(result.out.find(nl() + c.finding), std::string::npos) << result.out;
     }
+    for (const std::string& text : c.also) EXPECT_NE(result.out.find(text), std::string::npos) << text << "\n" << result.out;
+    for (const std::string& text : c.absent) EXPECT_EQ(result.out.find(text), std::string::npos) << text << "\n" << result.out;
     EXPECT_EQ(snapshot(dir), before) << "the check changed the directory";
 
     expect_run_behaves(dir, c.run, c.faults);
+    if (!c.first_table_holds.empty()) {
+      EXPECT_NE(dir.read("FROM1.TXT").value_or("").find(c.first_table_holds), std::string::npos) << c.first_table_holds;
+    }
   }
 }
 

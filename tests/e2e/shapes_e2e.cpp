@@ -273,6 +273,15 @@ TEST(ShapesE2E, CheckNamesTheOptionsTheInputsNeed) {
        {"cell 5 names reach 5, outside 0 to 4 (--reaches 4): a run stops at this cell",
         "  forrtl: TRANSF.RIV, line 6: reach 5 is not between 0 and 4 (--reaches 4); no table is written"},
        {}},
+      // One check finds the whole shape: it reads on past the cell count
+      // and the reaches as if their options were given.
+      {"30 periods, 900 cells and 37 reaches at once", {30, 900, 2, [](int c) { return c % 37 + 1; }}, {}, 2,
+       {"if the model has 900 river cells, run with --cells 900",
+        "Checked as if run with --periods 30 --cells 900 --reaches 37",
+        "run with --periods 30 --cells 900 --reaches 37"},
+       {"--periods", "30", "--cells", "900", "--reaches", "37"}},
+      {"60 reaches in sets of 30 periods", {30, 120, 2, [](int c) { return c % 60 + 1; }}, {}, 2,
+       {"run with --periods 30 --reaches 60"}, {"--periods", "30", "--reaches", "60"}},
       {"the shape given fits", {365, 4, 2, [](int c) { return c % 3; }}, {"--periods", "365", "--reaches", "2"}, 0,
        {"Shape       sets of 365 periods, up to 800 cells, reaches 0 to 2",
         "reach 0: 1 cell in no reach, not counted in any table"},
@@ -301,6 +310,35 @@ TEST(ShapesE2E, CheckNamesTheOptionsTheInputsNeed) {
     EXPECT_EQ(fitted.out.find("another shape"), std::string::npos) << fitted.out;
     check_case(model_case(c.name + ", run with the options named", c.model, c.fits));
   }
+}
+
+// Past a stop that an option lifts, the check reads the rest as if the
+// option were given: a no-data value in RF.TXT is found beside the cell
+// count, and a run with the options named sums it, as the check says.
+TEST(ShapesE2E, OneCheckReadsPastAShapeStop) {
+  const Model m{30, 900, 2, [](int c) { return c % 37 + 1; }};
+  std::string rf = m.rf();
+  const std::size_t line = rf.find("RF 1 1 20 ");
+  const std::size_t value = rf.find(' ', line + 10);
+  rf.replace(value + 1, rf.find(' ', value + 1) - value - 1, "1.0E+30");
+  TempDir dir;
+  dir.write("TRANSF.RIV", m.riv());
+  dir.write("RF.TXT", rf);
+  dir.write("TRANSF.WEL", "2\r\n");
+  RunOptions options;
+  options.arguments = {"--check"};
+  const RunResult checked = run_in(dir, options);
+  EXPECT_EQ(checked.status, 2) << checked.out;
+  for (const char* text : {"stop     TRANSF.RIV, line 1, column 1: \"900\"", "warning  RF.TXT, line 20, column 22: \"1.0E+30\"",
+                           "(check them so first: keldoran --check --periods 30 --cells 900 --reaches 37)"}) {
+    EXPECT_NE(checked.out.find(text), std::string::npos) << text << "\n" << checked.out;
+  }
+  EXPECT_EQ(checked.out.find("not checked"), std::string::npos) << checked.out;
+  options.arguments = {"--periods", "30", "--cells", "900", "--reaches", "37"};
+  const RunResult run = run_in(dir, options);
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find(kDoneMessage), std::string::npos);
+  EXPECT_NE(dir.read("FROM1.TXT").value_or("").find("0.1000E+31"), std::string::npos);
 }
 
 // Null values across four sets of a model far larger than the plain run's

@@ -90,14 +90,24 @@ def test_a_check_without_a_report_raises_run_error(example_run, tmp_path):
     assert failed.value.status == 2 and not isinstance(failed.value, CheckFailed)
 
 
-def test_the_real_check_report(example_run):
+def test_the_real_check_report(tmp_path):
     path = os.environ.get("KELDORAN_PROGRAM")
     if not path:
         pytest.skip("KELDORAN_PROGRAM names no program (CTest sets it)")
     import subprocess
+    # The bundled example's inputs: a clean model.
+    example_run = tmp_path / "example"
+    example_run.mkdir()
+    for name in ("TRANSF.RIV", "RF.TXT", "TRANSF.WEL"):
+        (example_run / name).write_bytes((pathlib.Path(__file__).parents[2] / "examples" / name).read_bytes())
     probe = subprocess.run([path, "--check", "--format", "json"], cwd=example_run, capture_output=True)
     if probe.returncode == 2 and b"format" in probe.stderr:
         pytest.skip("this build's check has no JSON report yet")
     result = check(example_run, program=path)
     assert result.status == json.loads(probe.stdout)["status"]
     assert result.status in (0, 1) and not (result.findings["severity"] == "stop").any()
+    # Without RF.TXT a run stops: the real report says so as a stop finding.
+    (example_run / "RF.TXT").unlink()
+    broken = check(example_run, program=path)
+    assert broken.status == 2 and (broken.findings["severity"] == "stop").any()
+    assert "RF.TXT" in set(broken.findings["file"])
