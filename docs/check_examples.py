@@ -143,6 +143,31 @@ def mistakes():
     def count_short(f):
         edit_line(f, "TRANSF.RIV", 1, lambda l: b"        22        50         0")
 
+    def extra_value(f):
+        edit_line(f, "RF.TXT", 4, lambda l: l + b"  0.1000000E+00")
+
+    def values_beyond(f):
+        parts = lines(f["TRANSF.RIV"])
+        parts[0] = b"        23        50         0"
+        del parts[24]
+        f["TRANSF.RIV"] = joined(parts)
+
+    def missing_record(f):
+        parts = lines(f["RF.TXT"])
+        start = rf_label_line(2, 100) - 1
+        del parts[start:start + 4]
+        f["RF.TXT"] = joined(parts)
+
+    def repeated_record(f):
+        parts = lines(f["RF.TXT"])
+        start = rf_label_line(1, 10) - 1
+        parts[start:start] = parts[start:start + 4]
+        f["RF.TXT"] = joined(parts)
+
+    def no_data_in_cell(f):
+        for period in range(10, 15):
+            replace_value(f, rf_label_line(1, period) + 1, 1, "-9999.")
+
     def bom(f):
         f["TRANSF.RIV"] = b"\xef\xbb\xbf" + f["TRANSF.RIV"]
 
@@ -179,7 +204,10 @@ def mistakes():
         "reach-fraction": (reach_fraction, []), "six-values": (six_values, []), "reach-zero": (reach_zero, []),
         "reach-37": (reach_37, []), "shape-365": (shape_365, []), "more-sets": (more_sets, []), "periods": (periods, []),
         "header-spills": (header_spills, []), "short-cell": (short_cell, []), "count-zero": (count_zero, []),
-        "count-short": (count_short, []), "bom": (bom, []), "case": (case, []),
+        "count-short": (count_short, []),
+        "extra-value": (extra_value, []), "values-beyond": (values_beyond, []),
+        "missing-record": (missing_record, []), "repeated-record": (repeated_record, []),
+        "no-data-in-cell": (no_data_in_cell, []), "bom": (bom, []), "case": (case, []),
         "set-count-after": (set_count_after, []), "no-control": (no_control, []), "logical": (logical, []),
         "word": (word, []), "reach-beyond": (reach_beyond, ["--reaches", "6"]), "names": (names, []),
         "nowhere": (nowhere, []), "clean": (lambda f: None, []),
