@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
 # The whole program on full-size inputs (800 cells, 20 reaches, 4 sets, 1.44
 # million RF values) in every spelling of RF.TXT that generate_input.py
-# writes, each timed with hyperfine in one run beside the floor (a memchr
-# line scan of the same RF.TXT in 8 KiB and 1 MiB blocks) and the baseline
-# (the same sums with iostream). Prints medians, ratios, MB/s of RF.TXT and
-# peak memory per spelling, and the cost per value of a record on one line
-# against the same values ten to a line.
+# writes, each timed with hyperfine in one run beside its check
+# (keldoran --check), the floor (a memchr line scan of the same RF.TXT in
+# 8 KiB and 1 MiB blocks) and the baseline (the same sums with iostream).
+# Prints medians, ratios, MB/s of RF.TXT and peak memory per spelling, and
+# the cost per value of a record on one line against the same values ten to
+# a line.
 #
 #   run_full_bench.sh [RUNS]        (default 30)
 # KELDORAN_BENCH_BUILD names the build directory (default build-bench); the
 # summary is kept there as full_bench.txt. KELDORAN_SPELLINGS may list the
 # spellings to time (default: all). KELDORAN_COMPARE may name another build
 # of the program (an older one, say), timed in the same run as
-# "keldoran_compare"; its tables, console output, reports and exit status
-# are compared with this build's on every input first.
+# "keldoran_compare", its check beside it; its tables, console output,
+# reports and exit status are compared with this build's on every input
+# first, and so are the two checks' reports.
 set -euo pipefail
 
 bench_dir=$(cd "$(dirname "$0")" && pwd)
@@ -35,12 +37,12 @@ for spelling in "${spellings[@]}"; do
 done
 
 # hyperfine's names and commands; the commands are split at blanks.
-names=(keldoran "line_scan 8192" "line_scan 1048576" iostream_baseline)
-commands=("$build/keldoran" "$build/bench/line_scan RF.TXT 8192" "$build/bench/line_scan RF.TXT 1048576"
-  "$build/bench/iostream_baseline")
+names=(keldoran "keldoran --check" "line_scan 8192" "line_scan 1048576" iostream_baseline)
+commands=("$build/keldoran" "$build/keldoran --check" "$build/bench/line_scan RF.TXT 8192"
+  "$build/bench/line_scan RF.TXT 1048576" "$build/bench/iostream_baseline")
 if [[ -n ${KELDORAN_COMPARE:-} ]]; then  # timed next to the program
-  names=(keldoran keldoran_compare "${names[@]:1}")
-  commands=("${commands[0]}" "$KELDORAN_COMPARE" "${commands[@]:1}")
+  names=(keldoran keldoran_compare "keldoran --check" "keldoran_compare --check" "${names[@]:2}")
+  commands=("${commands[0]}" "$KELDORAN_COMPARE" "${commands[1]}" "$KELDORAN_COMPARE --check" "${commands[@]:2}")
 fi
 hyperfine_commands=()
 for i in "${!names[@]}"; do hyperfine_commands+=(-n "${names[i]}" "${commands[i]}"); done
@@ -56,7 +58,8 @@ same_run() {
       cd "$dir"
       rm -f FROM?.TXT TO.TXT
       status=0
-      "${programs[$side]}" >"$side/out" 2>"$side/err" || status=$?
+      # shellcheck disable=SC2086  # split into the program and its arguments
+      ${programs[$side]} >"$side/out" 2>"$side/err" || status=$?
       echo "$status" >"$side/status"
       for file in FROM1.TXT FROM2.TXT FROM3.TXT TO.TXT; do
         if [[ -e $file ]]; then mv "$file" "$side/"; fi
@@ -74,8 +77,19 @@ same_run() {
 if [[ -n ${KELDORAN_COMPARE:-} ]]; then
   for spelling in "${spellings[@]}"; do
     echo "$spelling: keldoran and keldoran_compare: $(same_run "$work/$spelling" "$build/keldoran" "$KELDORAN_COMPARE")"
+    echo "$spelling: their checks: $(same_run "$work/$spelling" "$build/keldoran --check" "$KELDORAN_COMPARE --check")"
   done
 fi
+# The check ends with status 1 where it has warnings (the mixed spelling's
+# commas), so hyperfine times every command whatever its status; the run's
+# own status is looked at here.
+for spelling in "${spellings[@]}"; do
+  (cd "$work/$spelling" && "$build/keldoran" >/dev/null) || {
+    echo "$spelling: keldoran ends with status $?" >&2
+    exit 1
+  }
+  rm -f "$work/$spelling"/FROM?.TXT "$work/$spelling/TO.TXT"
+done
 
 # Rounds of a few runs of every command on every input, so that a change in
 # the machine's load during the run falls on all of them alike.
@@ -84,7 +98,7 @@ runs_per_round=$(((runs + rounds - 1) / rounds))
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 for round in $(seq "$rounds"); do
   for spelling in "${spellings[@]}"; do
-    (cd "$work/$spelling" && hyperfine -N --style none --warmup 1 --runs "$runs_per_round" \
+    (cd "$work/$spelling" && hyperfine -N -i --style none --warmup 1 --runs "$runs_per_round" \
       --export-json "$work/$spelling/round$round.json" "${hyperfine_commands[@]}")
   done
 done
@@ -96,7 +110,7 @@ for spelling in "${spellings[@]}"; do
     peak=0
     for _ in 1 2; do
       # shellcheck disable=SC2086  # split into the program and its arguments
-      (cd "$work/$spelling" && /usr/bin/time -f %M -o "$work/rss" ${commands[i]} >/dev/null)
+      (cd "$work/$spelling" && /usr/bin/time -f %M -o "$work/rss" ${commands[i]} >/dev/null) || true
       kib=$(tail -n 1 "$work/rss")
       if ((kib > peak)); then peak=$kib; fi
     done

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The cost per RF value as models grow: the program on the full-size input
 # (800 cells, 450 periods, 4 sets) and on models of other shapes, each timed
-# with hyperfine in one run beside the 1 MiB line scan of the same RF.TXT
-# (the floor: reading the file and finding its lines, nothing else). Prints
-# per shape and spelling the median wall and CPU time, RF values per second,
-# MB/s of RF.TXT, peak memory, nanoseconds per value and its ratio to the
-# full-size input's, and the ratio to the line scan.
+# with hyperfine in one run beside its check (keldoran --check with the same
+# options) and the 1 MiB line scan of the same RF.TXT (the floor: reading
+# the file and finding its lines, nothing else). Prints per shape and
+# spelling the median wall and CPU time, RF values per second, MB/s of
+# RF.TXT, peak memory, nanoseconds per value and its ratio to the full-size
+# input's, the ratio to the line scan, and the check's time, its ratio to
+# the run's and its peak memory.
 #
 #   run_shapes_bench.sh [RUNS]      (default 5)
 # KELDORAN_SHAPES lists the shapes as CELLS:PERIODS:SETS:REACHES (default
@@ -58,11 +60,17 @@ for shape in "${shapes[@]}"; do
       sleep 10
     done
     echo "$name: load when timed: $(cut -d' ' -f1-3 /proc/loadavg)"
-    (cd "$dir" && hyperfine -N --style basic --warmup 1 --runs "$runs" \
+    # The check ends with status 1 where it has warnings: every command is
+    # timed whatever its status, and the run's is looked at first.
+    (cd "$dir" && "$build/keldoran" "${options[@]}" >/dev/null)
+    (cd "$dir" && hyperfine -N -i --style basic --warmup 1 --runs "$runs" \
       --export-json "$results/$name.json" \
       -n keldoran "$build/keldoran ${options[*]}" \
+      -n "keldoran --check" "$build/keldoran --check ${options[*]}" \
       -n "line_scan 1048576" "$build/bench/line_scan RF.TXT 1048576")
     (cd "$dir" && /usr/bin/time -f %M -o "$results/$name.rss" "$build/keldoran" "${options[@]}" >/dev/null)
+    (cd "$dir" && /usr/bin/time -f %M -o "$results/$name.check.rss" "$build/keldoran" --check "${options[@]}" \
+      >/dev/null) || true
     # The tables the run wrote, for the memory bound (4 bytes per value).
     printf '%s %s %s %s %s\n' "$bytes" "$cells" "$periods" "$sets" "$reaches" >"$results/$name.shape"
     rm -rf "$dir"
@@ -83,23 +91,27 @@ for path in sorted(glob.glob(os.path.join(results, "*.json"))):
         size, cells, periods, sets, reaches = map(int, f.read().split())
     with open(os.path.join(results, name + ".rss")) as f:
         peak_kib = int(f.read().split()[-1])
-    run, scan = found["keldoran"], found["line_scan 1048576"]
+    with open(os.path.join(results, name + ".check.rss")) as f:
+        check_peak_kib = int(f.read().split()[-1])
+    run, check, scan = found["keldoran"], found["keldoran --check"], found["line_scan 1048576"]
     values = cells * periods * sets
     wall = statistics.median(run["times"])
     cpu = run["user"] + run["system"]
     tables_mib = 4 * reaches * periods * 4 / 2**20
-    rows.append((name, size, values, wall, cpu, statistics.median(scan["times"]), peak_kib, tables_mib))
+    rows.append((name, size, values, wall, cpu, statistics.median(scan["times"]), peak_kib, tables_mib,
+                 statistics.median(check["times"]), check_peak_kib))
 base = {}
 for name, size, values, wall, *_ in rows:
     if name.startswith("800x450x4-"):
         base[name.split("-", 1)[1]] = wall / values
 print(f"{'model':28} {'RF.TXT MB':>10} {'values':>12} {'wall s':>8} {'CPU s':>8} {'Mvalues/s':>10} {'MB/s':>8} "
-      f"{'ns/value':>9} {'vs 800x450':>10} {'scan s':>8} {'x scan':>7} {'peak MiB':>9} {'tables MiB':>10}")
-for name, size, values, wall, cpu, scan, peak_kib, tables_mib in rows:
+      f"{'ns/value':>9} {'vs 800x450':>10} {'scan s':>8} {'x scan':>7} {'peak MiB':>9} {'tables MiB':>10}"
+      f" {'check s':>8} {'x run':>6} {'check MiB':>10}")
+for name, size, values, wall, cpu, scan, peak_kib, tables_mib, check, check_peak_kib in rows:
     spelling = name.split("-", 1)[1]
     per_value = wall / values
     ratio = per_value / base[spelling] if spelling in base else float("nan")
     print(f"{name:28} {size / 1e6:10.1f} {values:12d} {wall:8.3f} {cpu:8.3f} {values / wall / 1e6:10.1f} "
           f"{size / wall / 1e6:8.1f} {per_value * 1e9:9.2f} {ratio:10.2f} {scan:8.3f} {wall / scan:7.2f} "
-          f"{peak_kib / 1024:9.1f} {tables_mib:10.1f}")
+          f"{peak_kib / 1024:9.1f} {tables_mib:10.1f} {check:8.3f} {check / wall:6.2f} {check_peak_kib / 1024:10.1f}")
 PY

@@ -25,6 +25,8 @@ FLOORS = ("line_scan 8192", "line_scan 1048576")
 # times faster than the iostream baseline)
 TARGETS = {"model": (3, 6), "comma": (5, 5), "mixed": (6, 4)}
 PEAK_TARGET_MB = 8
+# The check (keldoran --check) against a run of the same program.
+CHECK_TARGET = 3
 # (one record on one line, the same values ten to a line)
 FLAT_PAIRS = (("model_line", "model"), ("comma", "comma_ten"))
 
@@ -65,9 +67,9 @@ def summarise(work, spelling):
     rounds = round_medians(loaded)
 
     print(f"\n== {spelling}: RF.TXT {rf_bytes / 1e6:.1f} MB; {results['keldoran']['runs']} runs of each command")
-    print(f"{'command':<20}{'median ms':>10}{'min ms':>9}{'cpu ms':>9}{'MB/s':>8}{'peak MiB':>10}")
+    print(f"{'command':<26}{'median ms':>10}{'min ms':>9}{'cpu ms':>9}{'MB/s':>8}{'peak MiB':>10}")
     for name, r in results.items():
-        print(f"{name:<20}{r['median'] * 1e3:10.1f}{r['min'] * 1e3:9.1f}{r['cpu'] * 1e3:9.1f}"
+        print(f"{name:<26}{r['median'] * 1e3:10.1f}{r['min'] * 1e3:9.1f}{r['cpu'] * 1e3:9.1f}"
               f"{rf_bytes / 1e6 / r['median']:8.0f}{peaks[name] / 1024:10.1f}")
 
     def ratio(a, b):
@@ -87,8 +89,17 @@ def summarise(work, spelling):
         print(f"{'iostream_baseline / ' + program:<38}{ratio('iostream_baseline', program)}{target}")
         print(f"{program + ' peak memory':<38}{peaks[program] / 1024:6.1f} MiB"
               f"   target: under {PEAK_TARGET_MB} MB ({peaks[program] * 1024 / 1e6:.1f} MB)")
+    for program in ("keldoran", "keldoran_compare"):
+        check = program + " --check"
+        if check not in results:
+            continue
+        print(f"{check + ' / ' + program:<38}{ratio(check, program)}   target: at most {CHECK_TARGET}x")
+        print(f"{check + ' peak memory':<38}{peaks[check] / 1024:6.1f} MiB"
+              f"   {(peaks[check] - peaks[program]) / 1024:+.1f} MiB beside the run's")
     if "keldoran_compare" in results:
         print(f"{'keldoran_compare / keldoran':<38}{ratio('keldoran_compare', 'keldoran')}")
+        print(f"{'keldoran_compare --check / keldoran --check':<38}"
+              f"{ratio('keldoran_compare --check', 'keldoran --check')}")
     return rounds, results
 
 

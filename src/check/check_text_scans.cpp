@@ -1,7 +1,9 @@
 #include "check/check_text_scans.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
+
+#include "numbers/conversions.h"
 
 namespace keldoran::check {
 namespace {
@@ -23,17 +25,16 @@ std::size_t whole_digits(std::string_view text) {
 
 std::optional<double> number_in(std::string_view text) {
   if (text.empty() || text.size() > 60) return std::nullopt;
-  std::string copy(text);
-  bool digit = false;
-  for (char& c : copy) {
-    if (is_digit(c)) digit = true;
-    if (is_exponent(c)) c = 'E';
+  if (std::none_of(text.begin(), text.end(), is_digit)) return std::nullopt;
+  const numbers::ParseResult<double> parsed = numbers::text_to_real64(text.data(), text.size());
+  switch (parsed.status) {
+    case numbers::ParseStatus::parsed: return parsed.value;
+    case numbers::ParseStatus::out_of_range:
+      // Beyond any double: a no-data value of a thousand digits, say.
+      return text.front() == '-' ? -HUGE_VAL : HUGE_VAL;
+    case numbers::ParseStatus::bad_character: break;
   }
-  if (!digit) return std::nullopt;
-  char* end = nullptr;
-  const double value = std::strtod(copy.c_str(), &end);
-  if (end != copy.c_str() + copy.size()) return std::nullopt;
-  return value;
+  return std::nullopt;
 }
 
 bool starts_thousands_group(std::string_view before_comma, std::string_view after_comma) {

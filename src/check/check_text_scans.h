@@ -9,8 +9,10 @@
 
 namespace keldoran::check {
 
-// The number a value's text stands for, read as a person would (a D or Q
-// exponent letter as E); nullopt when it is not a plain number.
+// The number a value's text stands for, read by the run's own conversion
+// to double precision (so "1.5D3" and "2.5-3" are numbers, as to a run);
+// nullopt when it is none, or has no digit. Beyond the range of a double
+// it is infinite.
 std::optional<double> number_in(std::string_view text);
 
 // A group of digits right after a comma: "749.26" after the "-10," of

@@ -32,7 +32,7 @@ void look_at_marks(CheckContext& check, const InputFile& in) {
   }
 }
 
-bool is_logical_word(const std::string& text) {
+bool is_logical_word(std::string_view text) {
   if (text.empty()) return false;
   const char c = text[0] == '.' && text.size() > 1 ? text[1] : text[0];
   return c == 'T' || c == 't' || c == 'F' || c == 'f';

@@ -14,7 +14,7 @@ void look_at_marks(CheckContext& check, const InputFile& in);
 
 // A word starting with T or F (or .T, .F), which a run reads as a logical:
 // true, the number -1, or false, 0.
-bool is_logical_word(const std::string& text);
+bool is_logical_word(std::string_view text);
 void word_read_as_logical(CheckContext& check, const InputFile& in, const WatchedItem& item);
 
 }  // namespace keldoran::check

@@ -24,6 +24,10 @@ std::string plural(long long count, const char* one, const char* many) {
 
 std::string quoted(std::string_view text) { return "\"" + printable(text) + "\""; }
 
+std::string blank_joined(std::string_view first, std::string_view second) {
+  return std::string(first) + " " + std::string(second);
+}
+
 std::string report_line(runtime::Condition condition, std::int32_t unit, std::string_view file_name) {
   char line[1024];
   runtime::TextBuffer text(line, sizeof line);

@@ -18,6 +18,8 @@ std::string indent(const std::string& report);
 std::string plural(long long count, const char* one, const char* many);
 // The text in double quotes, unprintable bytes shown as <XX>.
 std::string quoted(std::string_view text);
+// Two values with a blank between them: "RIVER" and "1" as the label "RIVER 1".
+std::string blank_joined(std::string_view first, std::string_view second);
 // The report line a run prints for `condition` on `unit`, without its line end.
 std::string report_line(runtime::Condition condition, std::int32_t unit, std::string_view file_name);
 // The file's full name, as a run's report names it.

@@ -5,8 +5,10 @@ namespace keldoran::check {
 bool is_no_data_value(double value) {
   static constexpr double values[] = {999.0,    -999.0,   -999.9, -999.99, 9999.0,
                                       -9999.0,  99999.0,  -99999.0, 1.0e30, -1.0e30};
+  // RF values are read in single precision: -999.99 in the file is the float
+  // nearest it, which is not the double -999.99.
   for (double v : values) {
-    if (value == v) return true;
+    if (value == v || value == static_cast<double>(static_cast<float>(v))) return true;
   }
   return false;
 }

@@ -14,11 +14,12 @@ constexpr const char* no_data_advice = "replace no-data values by the RF value a
 }  // namespace
 
 void NoDataValues::look(const WatchedItem& item, long long set, long long period, std::size_t cell) {
-  const std::optional<double> value = number_in(item.text);
-  if (!value) return;
-  const double magnitude = std::fabs(*value);
-  if (is_no_data_value(*value)) tally_.add(static_cast<std::int32_t>(cell), set, period, *value, place_of(item));
-  if (is_huge(*value)) {
+  // The value a run adds, as the reader stored it.
+  if (item.form != records::ItemForm::number) return;
+  const double value = item.value;
+  const double magnitude = std::fabs(value);
+  if (is_no_data_value(value)) tally_.add(static_cast<std::int32_t>(cell), set, period, value, place_of(item));
+  if (is_huge(value)) {
     if (check_.findings.counted(check_.rf, "no-data-value", place_of(item))) return;
     check_.findings.add_kind("no-data-value", FindingWeight::warning, check_.rf, place_of(item),
                              "a no-data value (" + quoted(item.text) + ", cell " + std::to_string(cell) + " in set " +
@@ -27,7 +28,7 @@ void NoDataValues::look(const WatchedItem& item, long long set, long long period
                              no_data_advice);
     return;
   }
-  if (is_no_data_pattern(*value)) {
+  if (is_no_data_pattern(value)) {
     if (sentinels_.empty()) sentinel_text_ = item.text;
     if (sentinels_.size() <= check_.findings.places_kept()) sentinels_.push_back(place_of(item));
     ++sentinel_count_;

@@ -209,9 +209,9 @@ void RfCheck::null_value(const WatchedItem& item, std::size_t i, long long set, 
 void RfCheck::slash_met(const WatchedStatement& s, std::size_t i, long long set, long long period) {
   const WatchedItem& item = s.items[i];
   const bool inside = item.before != 0 && item.before != ' ' && item.before != '\t' && item.before != ',';
-  std::string token = item.text;
+  std::string token(item.text);
   if (inside && i > 0 && s.items[i - 1].line == item.line) {
-    token = s.items[i - 1].text + "/" + item.after.substr(0, item.after.find_first_of(" \t,"));
+    token = std::string(s.items[i - 1].text) + "/" + std::string(item.after.substr(0, item.after.find_first_of(" \t,")));
   }
   const long long skipped = static_cast<long long>(4 + cells_) - static_cast<long long>(i);
   const std::string what =

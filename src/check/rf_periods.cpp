@@ -28,8 +28,8 @@ std::string periods_advice(std::int32_t set_length) {
 RfPeriods::Seen RfPeriods::record(const WatchedStatement& s, long long set, long long period) {
   std::int32_t period_read = last_period_;
   const bool period_taken = s.items.size() > 3 && s.items[3].taken == Taken::value;
-  if (period_taken) {
-    if (const std::optional<double> p = number_in(s.items[3].text)) period_read = static_cast<std::int32_t>(*p);
+  if (period_taken && s.items[3].form == records::ItemForm::number) {
+    period_read = static_cast<std::int32_t>(s.items[3].value);
   }
   Seen seen;
   // A number that goes on from the record before, or starts again at 1:

@@ -1,5 +1,6 @@
 #include "check/rf_suspects.h"
 
+#include <cmath>
 #include <optional>
 #include <string_view>
 
@@ -70,23 +71,26 @@ void label_suspects(CheckContext& check, const WatchedStatement& s, std::vector<
   const std::optional<double> one_later = number_in(s.items[4].text);
   if (!one_later || *one_later != static_cast<double>(period)) return;
   if (period_read && *period_read == period && s.rest.empty()) return;
-  const Place at{label.line, label.column + label.text.size(), printable(label.text + " " + next.text)};
-  std::string what = "an unquoted label with a blank (" + quoted(label.text + " " + next.text) +
+  const Place at{label.line, label.column + label.text.size(), printable(blank_joined(label.text, next.text))};
+  std::string what = "an unquoted label with a blank (" + quoted(blank_joined(label.text, next.text)) +
                      "): a run ends the label at the blank and reads " + quoted(next.text) +
                      " as value 2, so every later value of the record shifts by one place";
   suspects.push_back({"label-with-blank", at, what,
-                      "quote the label ('" + label.text + " " + next.text + "') or write it without blanks", true});
+                      "quote the label ('" + blank_joined(label.text, next.text) + "') or write it without blanks", true});
 }
 
 void comma_suspects(const WatchedItem& item, std::size_t index, std::vector<Suspect>& suspects) {
   if (item.after.size() < 2 || item.after[0] != ',' || item.delimited) return;
+  // Both causes need whole digits before the comma: a value with a
+  // fraction (most RF values) is passed by at once.
+  if (item.form == records::ItemForm::number && item.value != std::trunc(item.value)) return;
   const std::string_view after = std::string_view(item.after).substr(1);
   const bool thousands = starts_thousands_group(item.text, after);
   const bool decimal = !thousands && starts_decimal_fraction(item.text, after);
   if (!thousands && !decimal) return;
   std::size_t end = 0;
   while (end < after.size() && !is_blank(after[end]) && after[end] != ',') ++end;
-  const std::string whole = item.text + "," + std::string(after.substr(0, end));
+  const std::string whole = std::string(item.text) + "," + std::string(after.substr(0, end));
   const Place at{item.line, item.column + item.text.size(), printable(whole)};
   // Among values separated by blanks, a comma inside a token is no
   // separator the file means.
@@ -94,7 +98,7 @@ void comma_suspects(const WatchedItem& item, std::size_t index, std::vector<Susp
       (item.before == 0 || is_blank(item.before)) && (end == after.size() || is_blank(after[end]));
   if (thousands && !among_blanks) return;
   const std::string kind = among_blanks ? comma_inside_a_number : (thousands ? "thousands-separator" : "decimal-comma");
-  const std::string first = item.text;
+  const std::string first(item.text);
   const std::string second(after.substr(0, end));
   const std::string two_values = " as a separator, so " + quoted(first) + " and " + quoted(second) +
                                  " are two values and every later value of the record shifts";

@@ -37,27 +37,47 @@ void RunWatch::look_at_record(std::int32_t line, std::string_view record) {
   }
 }
 
-WatchedItem RunWatch::copy_of(const ObservedItem& item) {
-  WatchedItem watched;
+void ItemCharacters::next_block() {
+  if (used_block_ < blocks_.size()) ++used_block_;
+  if (used_block_ == blocks_.size()) blocks_.push_back(std::make_unique<char[]>(block_size));
+  used_ = 0;
+}
+
+void RunWatch::watch(const ObservedItem& item) {
+  WatchedItem& watched = current_.items.add();
   watched.kind = item.kind;
   watched.taken = item.taken;
+  watched.form = item.form;
+  watched.value = item.value;
   watched.line = item.line;
   watched.column = item.column;
   watched.delimited = item.delimited;
   watched.repeated = item.repeated;
   watched.record_length = item.record.size();
-  if (item.line > 0 && !item.record.empty()) look_at_record(item.line, item.record);
+  // Each record's bytes are looked at once, with its first item.
+  if (item.line > looked_line_[slot(current_.unit)] && !item.record.empty()) look_at_record(item.line, item.record);
+  const std::size_t size = item.record.size();
   const std::size_t start = item.column > 0 ? item.column - 1 : 0;
-  if (start <= item.record.size()) {
-    std::size_t length = item.taken == Taken::end_of_file ? 0 : item.length;
-    if (start + length > item.record.size()) length = item.record.size() - start;
-    watched.text = std::string(item.record.substr(start, length < 64 ? length : 64));
-    if (start > 0) watched.before = item.record[start - 1];
-    const std::string_view after = item.record.substr(start + length);
-    watched.after = std::string(after.substr(0, 16));
-    watched.last_in_record = after.find_first_not_of(" \t") == std::string_view::npos;
+  if (start > size) return;
+  std::size_t length = item.taken == Taken::end_of_file ? 0 : item.length;
+  if (length > size - start) length = size - start;
+  const char* const text = item.record.data() + start;
+  const std::size_t after_size = size - start - length;
+  const std::size_t after_length = after_size < 16 ? after_size : 16;
+  if (length <= 64) {
+    // The value and the characters after it, kept in one piece.
+    const char* const kept = characters_.keep(text, length + after_length);
+    watched.text = {kept, length};
+    watched.after = {kept + length, after_length};
+  } else {
+    watched.text = {characters_.keep(text, 64), 64};
+    watched.after = {characters_.keep(text + length, after_length), after_length};
   }
-  return watched;
+  if (start > 0) watched.before = text[-1];
+  const char* blank = text + length;
+  const char* const end = item.record.data() + size;
+  while (blank < end && (*blank == ' ' || *blank == '\t')) ++blank;
+  watched.last_in_record = blank == end;
 }
 
 void RunWatch::statement_begun(std::int32_t unit, std::int32_t line, std::string_view record) {
@@ -66,6 +86,7 @@ void RunWatch::statement_begun(std::int32_t unit, std::int32_t line, std::string
   current_.index = ++counts_[slot(unit)];
   current_.first_line = line;
   current_.items.clear();
+  characters_.clear();
   current_.failed = false;
   current_.end_line = 0;
   current_.rest_column = 0;
@@ -78,7 +99,7 @@ void RunWatch::item_taken(const ObservedItem& item) {
   // A statement with the end-of-file branch may meet the end as it begins.
   if (!open_ && item.taken == Taken::end_of_file) statement_begun(item.unit, item.line, item.record);
   if (!open_) return;
-  current_.items.push_back(copy_of(item));
+  watch(item);
   if (item.taken == Taken::end_of_file) {
     // The statement is over (its end-of-file branch): no end_free_read.
     current_.end_line = item.line;
@@ -90,7 +111,7 @@ void RunWatch::item_taken(const ObservedItem& item) {
 void RunWatch::item_failed(const ObservedItem& item) {
   // A statement may fail as it begins, at the end of the file.
   if (!open_) statement_begun(item.unit, item.line, item.record);
-  current_.items.push_back(copy_of(item));
+  watch(item);
   current_.failed = true;
   current_.end_line = item.line;
 }
@@ -105,7 +126,7 @@ void RunWatch::statement_ended(std::int32_t line, std::size_t rest_column, std::
   if (!open_) return;
   current_.end_line = line;
   current_.rest_column = rest_column;
-  current_.rest = std::string(rest.substr(0, 80));
+  current_.rest.assign(rest.substr(0, 80));
   current_.rest_values = rest.empty() ? 0 : values_in(rest);
   open_ = false;
   sink_.statement(current_);

@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,19 +17,22 @@
 
 namespace keldoran::check {
 
-// One item of a statement, copied out of the record it stood in.
+// One item of a statement. Its characters are kept by the watch for the
+// statement: `text` and `after` are valid while the sink looks at it.
 struct WatchedItem {
   records::ItemKind kind = records::ItemKind::integer;
   records::Taken taken = records::Taken::value;
-  std::int32_t line = 0;
-  std::size_t column = 0;  // from 1
-  std::string text;        // the value's characters (the comma of a null value, the slash)
+  records::ItemForm form = records::ItemForm::none;
   bool delimited = false;
   bool repeated = false;
-  char before = 0;         // the character just before the value in its record; 0 at its start
-  std::string after;       // up to 16 characters just after it in its record
   bool last_in_record = false;  // nothing but blanks after it in its record
+  char before = 0;              // the character just before the value in its record; 0 at its start
+  std::int32_t line = 0;
+  std::size_t column = 0;  // from 1
   std::size_t record_length = 0;
+  double value = 0;        // what the item stored (records::ObservedItem::value)
+  std::string_view text;   // the value's characters (the comma of a null value, the slash), up to 64
+  std::string_view after;  // up to 16 characters just after it in its record
 };
 
 // Something in a record's bytes that no value shows by itself.
@@ -40,11 +45,79 @@ struct RecordMarks {
   std::string bom;
 };
 
+// The characters of a statement's items, kept in blocks that never move
+// while the statement is read, and used again for the next one: watching
+// an item allocates nothing once the first statements have been read.
+class ItemCharacters {
+ public:
+  // A copy of n characters, n at most block_size.
+  const char* keep(const char* characters, std::size_t n) {
+    if (used_block_ == blocks_.size() || used_ + n > block_size) next_block();
+    char* const kept = blocks_[used_block_].get() + used_;
+    std::memcpy(kept, characters, n);
+    used_ += n;
+    return kept;
+  }
+  void clear() { used_block_ = 0, used_ = 0; }
+
+ private:
+  static constexpr std::size_t block_size = 64 * 1024;
+  void next_block();
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::size_t used_block_ = 0;  // the block being filled
+  std::size_t used_ = 0;        // characters of it used
+};
+
+// A statement's items, in blocks that never move: a statement of a
+// hundred thousand items grows without copying those it holds, and needs
+// no more than it holds but for the last block. Kept for the next
+// statement when cleared.
+class WatchedItems {
+ public:
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const WatchedItem& operator[](std::size_t i) const { return blocks_[i / block_size][i % block_size]; }
+  const WatchedItem& front() const { return (*this)[0]; }
+  const WatchedItem& back() const { return (*this)[size_ - 1]; }
+
+  // A new item at the end, as WatchedItem{} leaves it.
+  WatchedItem& add() {
+    if (size_ == blocks_.size() * block_size) blocks_.push_back(std::make_unique<WatchedItem[]>(block_size));
+    WatchedItem& item = blocks_[size_ / block_size][size_ % block_size];
+    item = WatchedItem{};
+    ++size_;
+    return item;
+  }
+  void clear() { size_ = 0; }
+
+  class Iterator {
+   public:
+    Iterator(const WatchedItems& items, std::size_t at) : items_(&items), at_(at) {}
+    const WatchedItem& operator*() const { return (*items_)[at_]; }
+    Iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    bool operator!=(const Iterator& other) const { return at_ != other.at_; }
+
+   private:
+    const WatchedItems* items_;
+    std::size_t at_;
+  };
+  Iterator begin() const { return {*this, 0}; }
+  Iterator end() const { return {*this, size_}; }
+
+ private:
+  static constexpr std::size_t block_size = 1024;
+  std::vector<std::unique_ptr<WatchedItem[]>> blocks_;
+  std::size_t size_ = 0;
+};
+
 struct WatchedStatement {
   std::int32_t unit = 0;
   long long index = 0;  // from 1, per unit
   std::int32_t first_line = 0;
-  std::vector<WatchedItem> items;  // in list order; the failing one last when failed
+  WatchedItems items;  // in list order; the failing one last when failed
   bool failed = false;             // a condition arose at the last item
   std::int32_t end_line = 0;       // the line it ended in
   std::size_t rest_column = 0;     // what it left unread of that line, from 1
@@ -84,11 +157,12 @@ class RunWatch final : public records::RunObserver {
 
  private:
   void look_at_record(std::int32_t line, std::string_view record);
-  WatchedItem copy_of(const records::ObservedItem& item);
+  void watch(const records::ObservedItem& item);
   static std::size_t slot(std::int32_t unit) { return unit >= 0 && unit < 16 ? static_cast<std::size_t>(unit) : 0; }
 
   StatementSink& sink_;
   WatchedStatement current_;
+  ItemCharacters characters_;  // of current_'s items
   bool open_ = false;
   long long counts_[16] = {};  // statements per unit (units 0 to 15)
   std::int32_t looked_line_[16] = {};  // the last line of each unit whose bytes were looked at

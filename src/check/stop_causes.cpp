@@ -16,7 +16,7 @@ bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 // Whether the next value after a word is a number: the word is then part
 // of a label, not of a heading.
-bool numbers_follow(const std::string& after) {
+bool numbers_follow(std::string_view after) {
   const std::size_t next = after.find_first_not_of(" \t,");
   if (next == std::string::npos) return false;
   const char c = after[next];
@@ -41,7 +41,7 @@ bool label_with_blank(const StopClue& c) {
          numbers_follow(c.item.after);
 }
 
-std::string label_and_word(const StopClue& c) { return c.statement.items[0].text + " " + c.item.text; }
+std::string label_and_word(const StopClue& c) { return blank_joined(c.statement.items[0].text, c.item.text); }
 
 bool heading_line(const StopClue& c) {
   const auto& items = c.statement.items;

@@ -27,6 +27,7 @@
 #include "records/free_read.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -36,6 +37,7 @@
 #include "numbers/real_text_scan.h"
 #include "records/internal/free_read_steps.h"
 #include "records/internal/observed_reads.h"
+#include "records/internal/separator_bits.h"
 #include "records/run_observer.h"
 #include "records/internal/value_runs.h"
 #include "runtime/unit_connection.h"
@@ -370,21 +372,29 @@ Found next_value(FreeReadState& state, ItemKind kind, Value& value) {
   return recognise(state, kind, value, false);
 }
 
-// next_value, telling the observer what the item met and where.
-[[gnu::noinline]] Found observed_next_value(FreeReadState& state, ItemKind kind, Value& value) {
-  const bool copy = !state.slash && state.repeat_left > 0;
+// next_value, telling the observer what the item met where that is no
+// value; a value is told once the item has stored it (told_value), so that
+// the observer sees what the item holds, and an item that cannot store its
+// value is told only as failed. `copy`: the item takes a copy of a repeat.
+[[gnu::noinline]] Found observed_next_value(FreeReadState& state, ItemKind kind, Value& value, bool& copy) {
+  copy = !state.slash && state.repeat_left > 0;
   const Found found = next_value(state, kind, value);
-  switch (found) {
-    case Found::end_of_file: break;  // told by reached_end_of_file
-    case Found::null_value: observed::item(state, kind, Taken::null_value, nullptr, 0, false, copy); break;
-    case Found::slash: observed::item(state, kind, Taken::slash, nullptr, 0, false, copy); break;
-    case Found::value:
-      observed::item(state, kind, Taken::value,
-                     value.form == ValueForm::numeric || value.form == ValueForm::undelimited_text ? value.token : nullptr,
-                     value.token_length, value.form == ValueForm::delimited_text, copy);
-      break;
+  if (found == Found::null_value || found == Found::slash) {
+    observed::item(state, kind, found == Found::slash ? Taken::slash : Taken::null_value, nullptr, 0, false, copy,
+                   ItemForm::none, 0);
   }
+  // The end of the file is told by reached_end_of_file.
   return found;
+}
+
+// The value an item has stored, told to the observer where it stood.
+[[gnu::noinline]] void told_value(const FreeReadState& state, ItemKind kind, const Value& value, bool copy,
+                                  double stored) {
+  const bool text = value.form == ValueForm::delimited_text || value.form == ValueForm::undelimited_text;
+  const ItemForm form = text ? ItemForm::text : value.form == ValueForm::logical ? ItemForm::logical : ItemForm::number;
+  observed::item(state, kind, Taken::value,
+                 value.form == ValueForm::numeric || value.form == ValueForm::undelimited_text ? value.token : nullptr,
+                 value.token_length, value.form == ValueForm::delimited_text, copy, form, text ? 0 : stored);
 }
 
 // A real-form token read into an integer item: the double, truncated toward
@@ -398,12 +408,26 @@ bool real_form_to_int32(const Value& value, std::int32_t& item) {
   return true;
 }
 
+// A numeric token read into an integer item.
+std::int32_t converted_integer(FreeReadState& state, const Value& value) {
+  if (value.integer_form) {
+    const ParseResult<std::int32_t> parsed = text_to_int32(value.token, value.token_length);
+    if (parsed.status != ParseStatus::parsed) fail(state, conditions::conversion_error);
+    return parsed.value;
+  }
+  std::int32_t item = 0;
+  if (!real_form_to_int32(value, item)) fail(state, conditions::conversion_error);
+  return item;
+}
+
 // The value the item is to store: always a numeric, logical or text value.
 // False when the item keeps what it holds (a null value, a slash) or the
-// file ended; `status` is then the result.
-bool value_for_item(FreeReadState& state, ItemKind kind, Value& value, ReadStatus& status) {
+// file ended; `status` is then the result. A run reads without an observer
+// (`observed` false), the dry run with one.
+template <bool observed>
+bool value_for_item(FreeReadState& state, ItemKind kind, Value& value, ReadStatus& status, bool& copy) {
   status = ReadStatus::ok;
-  switch (state.observer == nullptr ? next_value(state, kind, value) : observed_next_value(state, kind, value)) {
+  switch (observed ? observed_next_value(state, kind, value, copy) : next_value(state, kind, value)) {
     case Found::end_of_file:
       status = reached_end_of_file(state);
       return false;
@@ -433,15 +457,131 @@ bool stored_other_than_number(FreeReadState& state, const Value& value, Item& it
 }
 
 // A real item the general way: what take_value_runs does not take.
+template <bool observed>
 ReadStatus read_general_real(FreeReadState& state, float& item) {
   ReadStatus status;
   Value value;
-  if (!value_for_item(state, ItemKind::real, value, status)) return status;
-  if (stored_other_than_number(state, value, item)) return ReadStatus::ok;
-  const ParseResult<float> parsed =
-      value.scanned ? real32_from_scan(value.shape, value.digits) : text_to_real32(value.token, value.token_length);
-  if (parsed.status != ParseStatus::parsed) fail(state, conditions::conversion_error);
-  item = parsed.value;
+  bool copy = false;
+  if (!value_for_item<observed>(state, ItemKind::real, value, status, copy)) return status;
+  if (!stored_other_than_number(state, value, item)) {
+    const ParseResult<float> parsed =
+        value.scanned ? real32_from_scan(value.shape, value.digits) : text_to_real32(value.token, value.token_length);
+    if (parsed.status != ParseStatus::parsed) fail(state, conditions::conversion_error);
+    item = parsed.value;
+  }
+  if (observed) told_value(state, ItemKind::real, value, copy, item);
+  return ReadStatus::ok;
+}
+
+template <bool observed>
+ReadStatus read_integer(FreeReadState& state, std::int32_t& item) {
+  Value value;
+  ReadStatus status;
+  bool copy = false;
+  if (!value_for_item<observed>(state, ItemKind::integer, value, status, copy)) return status;
+  if (!stored_other_than_number(state, value, item)) item = converted_integer(state, value);
+  if (observed) told_value(state, ItemKind::integer, value, copy, item);
+  return ReadStatus::ok;
+}
+
+template <bool observed>
+ReadStatus read_text(FreeReadState& state, char* item, std::size_t length) {
+  Value value;
+  ReadStatus status;
+  bool copy = false;
+  if (!value_for_item<observed>(state, ItemKind::text, value, status, copy)) return status;
+  if (value.form != ValueForm::delimited_text && value.form != ValueForm::undelimited_text) {
+    fail(state, conditions::syntax_error);
+  }
+  const bool undelimited = value.form == ValueForm::undelimited_text;
+  const char* text = undelimited ? value.token : state.text;
+  const std::size_t text_length = undelimited ? value.token_length : state.text_length;
+  // Fitted to the item: cut when longer, blank-padded when shorter.
+  const std::size_t kept = text_length < length ? text_length : length;
+  std::memcpy(item, text, kept);
+  std::memset(item + kept, ' ', length - kept);
+  if (observed) told_value(state, ItemKind::text, value, copy, 0);
+  return ReadStatus::ok;
+}
+
+// A value of the current record as the fast reading finds it: a run of
+// characters between blanks, tabs and commas.
+struct Token {
+  const char* start;
+  std::size_t length;
+};
+
+// The tokens from the position to the record's end, at most `most`, found
+// from the separator bits of 64 characters at a time.
+std::size_t tokens_ahead(const FreeReadState& state, Token* tokens, std::size_t most) {
+  if (state.record == nullptr || most == 0) return 0;
+  const char* const end = state.record + state.length;
+  std::size_t found = 0;
+  const char* open = nullptr;  // the start of a token not yet ended
+  std::uint64_t in_run = 0;    // the chunk before ended inside a token
+  for (const char* p = state.record + state.position; p < end; p += 64) {
+    const std::size_t n = static_cast<std::size_t>(end - p) < 64 ? static_cast<std::size_t>(end - p) : 64;
+    const SeparatorBits bits = separator_bits<false>(p, n, state.readable_end);
+    // Past the record's end counts as a separator.
+    const std::uint64_t separators = bits.blanks | bits.commas | ~(~std::uint64_t{0} >> (64 - n));
+    const std::uint64_t runs = ~separators;
+    const std::uint64_t starts = runs & ~((runs << 1) | in_run);
+    const std::uint64_t ends = separators & ((runs << 1) | in_run);
+    for (std::uint64_t marks = starts | ends; marks != 0; marks &= marks - 1) {
+      const unsigned at = static_cast<unsigned>(std::countr_zero(marks));
+      if ((starts >> at) & 1) {
+        open = p + at;
+        continue;
+      }
+      tokens[found++] = {open, static_cast<std::size_t>(p + at - open)};
+      if (found == most) return found;
+    }
+    in_run = runs >> 63;
+  }
+  if (in_run != 0) tokens[found++] = {open, static_cast<std::size_t>(end - open)};
+  return found;
+}
+
+// Whether the current record holds nothing but blanks and tabs from the
+// position on.
+bool only_blanks_left(const FreeReadState& state) {
+  if (state.record == nullptr || state.slash || state.repeat_left > 0) return false;
+  const char* const end = state.record + state.length;
+  return skip_blanks(state.record + state.position, end) == end;
+}
+
+// read_free_reals with an observer. The fast reading takes the values left
+// in the current record many at a time, as in a run, but never past the
+// record's end: each value taken is then one of the tokens ahead, in order,
+// and is told where it stands. A value in a later record is taken alone,
+// and one the fast reading does not take goes the general way.
+[[gnu::noinline]] ReadStatus observed_reals(FreeReadState& state, float* items, std::size_t count) {
+  constexpr std::size_t batch = 64;
+  Token tokens[batch];
+  std::size_t done = 0;
+  while (done < count) {
+    ReadStatus status = ReadStatus::ok;
+    const std::size_t ahead = tokens_ahead(state, tokens, count - done < batch ? count - done : batch);
+    if (ahead > 0) {
+      const std::size_t taken = take_value_runs(state, items + done, ahead, status);
+      for (std::size_t i = 0; i < taken; ++i) observed::run_value(state, tokens[i].start, tokens[i].length, items[done + i]);
+      done += taken;
+      if (status != ReadStatus::ok) return status;
+      if (taken == ahead) continue;
+    } else if (only_blanks_left(state)) {
+      // The record holds no more values, nor a comma for the comma rule:
+      // the next value is in a later record, as find_value goes on.
+      if (!take_record(state)) return reached_end_of_file(state);
+      continue;
+    } else if (take_value_runs(state, items + done, 1, status) == 1) {
+      observed::fast_real(state, items[done]);
+      ++done;
+      continue;
+    }
+    if (status == ReadStatus::ok) status = read_general_real<true>(state, items[done]);
+    if (status != ReadStatus::ok) return status;
+    ++done;
+  }
   return ReadStatus::ok;
 }
 
@@ -462,44 +602,14 @@ ReadStatus begin_free_read(FreeReadState& state, std::int32_t unit, bool end_of_
 }
 
 ReadStatus read_free_integer(FreeReadState& state, std::int32_t& item) {
-  Value value;
-  ReadStatus status;
-  if (!value_for_item(state, ItemKind::integer, value, status)) return status;
-  if (stored_other_than_number(state, value, item)) return ReadStatus::ok;
-  if (value.integer_form) {
-    ParseResult<std::int32_t> parsed = text_to_int32(value.token, value.token_length);
-    if (parsed.status != ParseStatus::parsed) fail(state, conditions::conversion_error);
-    item = parsed.value;
-    return ReadStatus::ok;
-  }
-  if (!real_form_to_int32(value, item)) fail(state, conditions::conversion_error);
-  return ReadStatus::ok;
+  return state.observer == nullptr ? read_integer<false>(state, item) : read_integer<true>(state, item);
 }
-
-namespace {
-
-// read_free_reals with an observer: the fast reading takes one value at a
-// time, so that each is seen where it stands.
-[[gnu::noinline]] ReadStatus observed_reals(FreeReadState& state, float* items, std::size_t count) {
-  for (std::size_t done = 0; done < count; ++done) {
-    ReadStatus status;
-    if (take_value_runs(state, items + done, 1, status) == 1) {
-      observed::fast_real(state);
-      continue;
-    }
-    if (status == ReadStatus::ok) status = read_general_real(state, items[done]);
-    if (status != ReadStatus::ok) return status;
-  }
-  return ReadStatus::ok;
-}
-
-}  // namespace
 
 ReadStatus read_free_real(FreeReadState& state, float& item) {
   if (state.observer != nullptr) return observed_reals(state, &item, 1);
   ReadStatus status;
   if (take_value_runs(state, &item, 1, status) == 1 || status != ReadStatus::ok) return status;
-  return read_general_real(state, item);
+  return read_general_real<false>(state, item);
 }
 
 ReadStatus read_free_reals(FreeReadState& state, float* items, std::size_t count) {
@@ -512,7 +622,7 @@ ReadStatus read_free_reals(FreeReadState& state, float* items, std::size_t count
     if (done == count) break;
     // Anything else goes the general way, one item, from where the fast way
     // stopped.
-    status = read_general_real(state, items[done]);
+    status = read_general_real<false>(state, items[done]);
     if (status != ReadStatus::ok) return status;
     ++done;
   }
@@ -520,20 +630,7 @@ ReadStatus read_free_reals(FreeReadState& state, float* items, std::size_t count
 }
 
 ReadStatus read_free_text(FreeReadState& state, char* item, std::size_t length) {
-  Value value;
-  ReadStatus status;
-  if (!value_for_item(state, ItemKind::text, value, status)) return status;
-  if (value.form != ValueForm::delimited_text && value.form != ValueForm::undelimited_text) {
-    fail(state, conditions::syntax_error);
-  }
-  const bool undelimited = value.form == ValueForm::undelimited_text;
-  const char* text = undelimited ? value.token : state.text;
-  const std::size_t text_length = undelimited ? value.token_length : state.text_length;
-  // Fitted to the item: cut when longer, blank-padded when shorter.
-  const std::size_t kept = text_length < length ? text_length : length;
-  std::memcpy(item, text, kept);
-  std::memset(item + kept, ' ', length - kept);
-  return ReadStatus::ok;
+  return state.observer == nullptr ? read_text<false>(state, item, length) : read_text<true>(state, item, length);
 }
 
 ReadStatus end_free_read(FreeReadState& state) {

@@ -34,10 +34,12 @@ void begun(const FreeReadState& state) {
 }
 
 void item(const FreeReadState& state, ItemKind kind, Taken taken, const char* start, std::size_t length, bool delimited,
-          bool repeated) {
+          bool repeated, ItemForm form, double value) {
   ObservedItem seen = place(state, kind, taken);
   seen.delimited = delimited;
   seen.repeated = repeated;
+  seen.form = form;
+  seen.value = value;
   if (delimited && state.record != nullptr && state.position > 0 && state.position <= state.length) {
     // Back from the closing delimiter to the opening one, over doubled ones;
     // text begun on an earlier line starts this one.
@@ -86,12 +88,27 @@ void item(const FreeReadState& state, ItemKind kind, Taken taken, const char* st
   state.observer->item_taken(seen);
 }
 
-void fast_real(const FreeReadState& state) {
+void fast_real(const FreeReadState& state, float value) {
   std::size_t start = state.position;
   while (start > 0 && !numbers::is_blank(state.record[start - 1]) && state.record[start - 1] != ',') --start;
   ObservedItem seen = place(state, ItemKind::real, Taken::value);
   seen.column = start + 1;
   seen.length = state.position - start;
+  seen.form = ItemForm::number;
+  seen.value = value;
+  state.observer->item_taken(seen);
+}
+
+void run_value(const FreeReadState& state, const char* start, std::size_t length, float value) {
+  ObservedItem seen;
+  seen.unit = state.block->unit;
+  seen.kind = ItemKind::real;
+  seen.line = state.block->record_count;
+  seen.record = std::string_view(state.record, state.length);
+  seen.column = static_cast<std::size_t>(start - state.record) + 1;
+  seen.length = length;
+  seen.form = ItemForm::number;
+  seen.value = value;
   state.observer->item_taken(seen);
 }
 

@@ -21,6 +21,10 @@ enum class ItemKind : std::uint8_t { integer, real, text };
 // What an item met.
 enum class Taken : std::uint8_t { value, null_value, slash, end_of_file };
 
+// The form of a value an item took: a number, a logical value (T, .FALSE.)
+// or text; none when it took no value.
+enum class ItemForm : std::uint8_t { none, number, logical, text };
+
 // One item of a statement, as the reader met it.
 struct ObservedItem {
   std::int32_t unit = 0;
@@ -34,15 +38,23 @@ struct ObservedItem {
   std::size_t length = 0;  // the value's characters in the record
   bool delimited = false;  // quoted text
   bool repeated = false;   // a copy of an "r*" form, nothing read
+  ItemForm form = ItemForm::none;
+  // What the item stored, exactly: a number read into a real item as its
+  // single-precision value, into an integer item as that integer; a logical
+  // value as -1 (true) or 0. 0 for text and where no value was taken.
+  double value = 0;
 };
 
 class RunObserver {
  public:
   // A free-format statement took its first record.
   virtual void statement_begun(std::int32_t unit, std::int32_t line, std::string_view record) = 0;
+  // An item took a value (once it has stored it), a null value, a slash or
+  // the end of the file.
   virtual void item_taken(const ObservedItem& item) = 0;
   // The item at which a condition arises, just before it is reported (or
-  // handed to the unit-failure hook).
+  // handed to the unit-failure hook). An item whose value it cannot store
+  // is told here only, never as taken as well.
   virtual void item_failed(const ObservedItem& item) = 0;
   // The statement ends; `rest` is what it leaves unread of its last record
   // from the next value on (column from 1), empty when nothing is left.

@@ -11,17 +11,21 @@ namespace keldoran::records {
 // Declared in full with the observer; what is handed over here is only named.
 enum class ItemKind : std::uint8_t;
 enum class Taken : std::uint8_t;
+enum class ItemForm : std::uint8_t;
 }  // namespace keldoran::records
 
 namespace keldoran::records::observed {
 
 void begun(const FreeReadState& state);
 // An item's value, null value or slash, `start` its first character in the
-// statement's record (or nullptr: worked out from the position).
+// statement's record (or nullptr: worked out from the position); `form` and
+// `value` what it stored.
 void item(const FreeReadState& state, ItemKind kind, Taken taken, const char* start, std::size_t length, bool delimited,
-          bool repeated);
+          bool repeated, ItemForm form, double value);
 // A real item taken by the fast reading: its token ends at the position.
-void fast_real(const FreeReadState& state);
+void fast_real(const FreeReadState& state, float value);
+// A real item taken by the fast reading from `start` in the current record.
+void run_value(const FreeReadState& state, const char* start, std::size_t length, float value);
 void end_of_file(const FreeReadState& state);
 void failure(const FreeReadState& state, bool at_end_of_file);
 void ended(const FreeReadState& state);

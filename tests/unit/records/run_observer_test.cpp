@@ -5,6 +5,7 @@
 // fast reading's ground (runs of short numbers, over lines) as on the
 // general reading's.
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "records/console.h"
 #include "records/free_read.h"
 #include "records/run_observer.h"
+#include "runtime/unit_failures.h"
 #include "support/unit_file_fixture.h"
 
 namespace keldoran::records {
@@ -119,6 +121,12 @@ TEST(RunObserver, SeesEachItemWhereItStandsAndReadsAsARunDoes) {
       {"M3/D 1 2\n1 2 3 4\n", {"tii", "ii"}, "[1 v@1:1:M3 s@1:3 s@1:3] [2 v@2:1:1 v@2:3:2 rest@2:5:3 4]"},
       // Quoted text and a word read as a logical value.
       {"'A B' T 1E3\n", {"tiR"}, "[1 v@1:1:'A B' v@1:7:T v@1:9:1E3]"},
+      // A run over short lines, a rest of blanks, an empty line and a
+      // trailing comma, and over a long line.
+      {"1 2,3  \n4\n\n5,6,\n7\n", {"Rrrrrrr"}, "[1 v@1:1:1 v@1:3:2 v@1:5:3 v@2:1:4 v@4:1:5 v@4:3:6 v@5:1:7]"},
+      {"0.5 1.5 2.5 3.5 4.5 5.5 6.5 7.5 8.5 9.5 10.5 11.5 12.5\n13\n", {"Rrrrrrrrrrrrrr"},
+       "[1 v@1:1:0.5 v@1:5:1.5 v@1:9:2.5 v@1:13:3.5 v@1:17:4.5 v@1:21:5.5 v@1:25:6.5 v@1:29:7.5 v@1:33:8.5 "
+       "v@1:37:9.5 v@1:41:10.5 v@1:46:11.5 v@1:51:12.5 v@2:1:13]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -148,6 +156,63 @@ TEST(RunObserver, ReadsLongRunsAsTheFastReadingDoes) {
   const Reading plain = read_all(file, {kinds}, nullptr);
   EXPECT_EQ(observed.bits, plain.bits);
   EXPECT_EQ(observed.line, plain.line);
+}
+
+// What each item stored, as the observer is told it: n (number), l
+// (logical) or t (text) and the value.
+class StoredValues final : public RunObserver {
+ public:
+  std::string told;
+
+  void statement_begun(std::int32_t, std::int32_t, std::string_view) override {}
+  void item_taken(const ObservedItem& item) override {
+    static const char* const forms[] = {"-", "n", "l", "t"};
+    char value[32];
+    std::snprintf(value, sizeof value, "%.9g", item.value);
+    told += std::string(told.empty() ? "" : " ") + forms[static_cast<int>(item.form)] + value;
+  }
+  void item_failed(const ObservedItem&) override {}
+  void statement_ended(std::int32_t, std::size_t, std::string_view) override {}
+  void fixed_record_read(std::int32_t, std::int32_t, std::string_view) override {}
+  void console_message(std::string_view) override {}
+};
+
+TEST(RunObserver, IsToldTheFormAndValueEachItemStored) {
+  // Integer items keep the whole part of a real form and store a logical
+  // value as -1 or 0; real items hold single precision (0.1 is not 0.1);
+  // the copies of a repeat and a null value are told too.
+  StoredValues stored;
+  const Reading read = read_all("7 3.7 0.1 T F 'AB' 3*1.5E2 4,,\n", {"iirirtRrrrr"}, &stored);
+  EXPECT_EQ(stored.told, "n7 n3 n0.100000001 l-1 l0 t0 n150 n150 n150 n4 -0");
+  EXPECT_EQ(read.bits[2], 0x3DCCCCCDu);
+}
+
+struct Stopped {
+  runtime::Condition condition;
+};
+
+[[noreturn]] void stop(const runtime::UnitFailure& failure) { throw Stopped{failure.condition}; }
+
+TEST(RunObserver, AnItemThatCannotStoreItsValueIsToldOnlyAsFailed) {
+  struct Case {
+    const char* file;
+    const char* statement;
+    const char* events;
+  } cases[] = {
+      {"1 1E39\n", "iR", "[1 v@1:1:1 !v@1:3:1E39"},
+      {"L 3000000000\n", "ti", "[1 v@1:1:L !v@1:3:3000000000"},
+      {"'12' 5\n", "ii", "[1 !v@1:1:'12'"},
+      {"1 2 x\n", "Rrr", "[1 v@1:1:1 v@1:3:2 !v@1:5:x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Recorder recorder;
+    runtime::set_unit_failure_hook(stop);
+    EXPECT_THROW(read_all(c.file, {c.statement}, &recorder), Stopped);
+    runtime::set_unit_failure_hook(nullptr);
+    set_run_observer(nullptr);
+    EXPECT_EQ(recorder.events, c.events);
+  }
 }
 
 TEST(RunObserver, TakesConsoleMessagesInsteadOfPrinting) {
