@@ -2,11 +2,12 @@
 # The whole program on full-size inputs (800 cells, 20 reaches, 4 sets, 1.44
 # million RF values) in every spelling of RF.TXT that generate_input.py
 # writes, each timed with hyperfine in one run beside its check
-# (keldoran --check), the floor (a memchr line scan of the same RF.TXT in
-# 8 KiB and 1 MiB blocks) and the baseline (the same sums with iostream).
-# Prints medians, ratios, MB/s of RF.TXT and peak memory per spelling, and
-# the cost per value of a record on one line against the same values ten to
-# a line.
+# (keldoran --check), the program with --budget, the floor (a memchr line
+# scan of the same RF.TXT in 8 KiB and 1 MiB blocks) and the baseline (the
+# same sums with iostream). Prints per spelling medians, CPU time over wall
+# time, MB/s of RF.TXT, values per second and peak memory, the ratios, the
+# cost of --budget, and the cost per value of a record on one line against
+# the same values ten to a line.
 #
 #   run_full_bench.sh [RUNS]        (default 30)
 # KELDORAN_BENCH_BUILD names the build directory (default build-bench); the
@@ -37,8 +38,10 @@ for spelling in "${spellings[@]}"; do
 done
 
 # hyperfine's names and commands; the commands are split at blanks.
-names=(keldoran "keldoran --check" "line_scan 8192" "line_scan 1048576" iostream_baseline)
-commands=("$build/keldoran" "$build/keldoran --check" "$build/bench/line_scan RF.TXT 8192"
+# keldoran_budget is the program with --budget, whose cost is measured
+# against the plain run's.
+names=(keldoran "keldoran --check" keldoran_budget "line_scan 8192" "line_scan 1048576" iostream_baseline)
+commands=("$build/keldoran" "$build/keldoran --check" "$build/keldoran --budget" "$build/bench/line_scan RF.TXT 8192"
   "$build/bench/line_scan RF.TXT 1048576" "$build/bench/iostream_baseline")
 if [[ -n ${KELDORAN_COMPARE:-} ]]; then  # timed next to the program
   names=(keldoran keldoran_compare "keldoran --check" "keldoran_compare --check" "${names[@]:2}")

@@ -18,6 +18,11 @@
 # (KELDORAN_RECORD_POOL records, default 64), one at a time into
 # KELDORAN_BENCH_WORK (default a folder under /var/tmp), and removed after
 # their timing. The summary is kept in the build directory as shapes_bench.txt.
+# Beside the program as it runs (one thread per processor) it times it with
+# --threads 1 ("keldoran_one"), and KELDORAN_COMPARE may name another build
+# of the program (an older one, say), timed in the same run as
+# "keldoran_compare". After writing a model it waits up to
+# KELDORAN_SETTLE_TRIES times 10 s (default 30) for the load to fall below 0.5.
 set -euo pipefail
 
 bench_dir=$(cd "$(dirname "$0")" && pwd)
@@ -55,17 +60,21 @@ for shape in "${shapes[@]}"; do
     bytes=$(stat -c %s "$dir/RF.TXT")
     echo "$name: RF.TXT of $bytes bytes written in $(($(date +%s) - start)) s"
     # Writing the file loads the machine: let it settle before the timing.
-    for _ in $(seq 30); do
+    for _ in $(seq "${KELDORAN_SETTLE_TRIES:-30}"); do
       awk '{ exit !($1 < 0.5) }' /proc/loadavg && break
       sleep 10
     done
     echo "$name: load when timed: $(cut -d' ' -f1-3 /proc/loadavg)"
+    compare=()
+    if [[ -n ${KELDORAN_COMPARE:-} ]]; then compare=(-n keldoran_compare "$KELDORAN_COMPARE ${options[*]}"); fi
     # The check ends with status 1 where it has warnings: every command is
     # timed whatever its status, and the run's is looked at first.
     (cd "$dir" && "$build/keldoran" "${options[@]}" >/dev/null)
     (cd "$dir" && hyperfine -N -i --style basic --warmup 1 --runs "$runs" \
       --export-json "$results/$name.json" \
       -n keldoran "$build/keldoran ${options[*]}" \
+      -n keldoran_one "$build/keldoran ${options[*]} --threads 1" \
+      "${compare[@]}" \
       -n "keldoran --check" "$build/keldoran --check ${options[*]}" \
       -n "line_scan 1048576" "$build/bench/line_scan RF.TXT 1048576")
     (cd "$dir" && /usr/bin/time -f %M -o "$results/$name.rss" "$build/keldoran" "${options[@]}" >/dev/null)
@@ -93,25 +102,31 @@ for path in sorted(glob.glob(os.path.join(results, "*.json"))):
         peak_kib = int(f.read().split()[-1])
     with open(os.path.join(results, name + ".check.rss")) as f:
         check_peak_kib = int(f.read().split()[-1])
-    run, check, scan = found["keldoran"], found["keldoran --check"], found["line_scan 1048576"]
+    scan = statistics.median(found["line_scan 1048576"]["times"])
+    run_wall = statistics.median(found["keldoran"]["times"])
     values = cells * periods * sets
-    wall = statistics.median(run["times"])
-    cpu = run["user"] + run["system"]
     tables_mib = 4 * reaches * periods * 4 / 2**20
-    rows.append((name, size, values, wall, cpu, statistics.median(scan["times"]), peak_kib, tables_mib,
-                 statistics.median(check["times"]), check_peak_kib))
+    peaks = {"keldoran": peak_kib, "keldoran --check": check_peak_kib}
+    for command in ("keldoran", "keldoran_one", "keldoran_compare", "keldoran --check"):
+        if command not in found:
+            continue
+        run = found[command]
+        wall = statistics.median(run["times"])
+        cpu = run["user"] + run["system"]  # hyperfine keeps their means only
+        rows.append((name, command, size, values, wall, cpu, scan, peaks.get(command), tables_mib, wall / run_wall))
 base = {}
-for name, size, values, wall, *_ in rows:
+for name, command, size, values, wall, *_ in rows:
     if name.startswith("800x450x4-"):
-        base[name.split("-", 1)[1]] = wall / values
-print(f"{'model':28} {'RF.TXT MB':>10} {'values':>12} {'wall s':>8} {'CPU s':>8} {'Mvalues/s':>10} {'MB/s':>8} "
-      f"{'ns/value':>9} {'vs 800x450':>10} {'scan s':>8} {'x scan':>7} {'peak MiB':>9} {'tables MiB':>10}"
-      f" {'check s':>8} {'x run':>6} {'check MiB':>10}")
-for name, size, values, wall, cpu, scan, peak_kib, tables_mib, check, check_peak_kib in rows:
+        base[(name.split("-", 1)[1], command)] = wall / values
+print(f"{'model':24} {'command':17} {'RF.TXT MB':>10} {'values':>11} {'wall s':>7} {'CPU s':>7} {'CPU/wall':>8} "
+      f"{'Mvalues/s':>10} {'MB/s':>7} {'ns/value':>9} {'vs 800x450':>10} {'scan s':>7} {'x scan':>7} {'x run':>6} "
+      f"{'peak MiB':>9} {'tables MiB':>10}")
+for name, command, size, values, wall, cpu, scan, peak_kib, tables_mib, of_run in rows:
     spelling = name.split("-", 1)[1]
     per_value = wall / values
-    ratio = per_value / base[spelling] if spelling in base else float("nan")
-    print(f"{name:28} {size / 1e6:10.1f} {values:12d} {wall:8.3f} {cpu:8.3f} {values / wall / 1e6:10.1f} "
-          f"{size / wall / 1e6:8.1f} {per_value * 1e9:9.2f} {ratio:10.2f} {scan:8.3f} {wall / scan:7.2f} "
-          f"{peak_kib / 1024:9.1f} {tables_mib:10.1f} {check:8.3f} {check / wall:6.2f} {check_peak_kib / 1024:10.1f}")
+    ratio = per_value / base[(spelling, command)] if (spelling, command) in base else float("nan")
+    peak = f"{peak_kib / 1024:9.1f}" if peak_kib is not None else f"{'':9}"
+    print(f"{name:24} {command:17} {size / 1e6:10.1f} {values:11d} {wall:7.3f} {cpu:7.3f} {cpu / wall:8.2f} "
+          f"{values / wall / 1e6:10.1f} {size / wall / 1e6:7.1f} {per_value * 1e9:9.2f} {ratio:10.2f} {scan:7.3f} "
+          f"{wall / scan:7.2f} {of_run:6.2f} {peak} {tables_mib:10.1f}")
 PY

@@ -23,7 +23,9 @@ import sys
 FLOORS = ("line_scan 8192", "line_scan 1048576")
 # spelling: (at most this many times the 1 MiB line scan, at least this many
 # times faster than the iostream baseline)
-TARGETS = {"model": (3, 6), "comma": (5, 5), "mixed": (6, 4)}
+TARGETS = {"model": (1.8, 6), "comma": (2.5, 6), "mixed": (2.5, 6)}
+# RF values of the full-size input: 800 cells, 450 periods, 4 sets.
+VALUES = 800 * 450 * 4
 PEAK_TARGET_MB = 8
 # The check (keldoran --check) against a run of the same program.
 CHECK_TARGET = 3
@@ -67,10 +69,12 @@ def summarise(work, spelling):
     rounds = round_medians(loaded)
 
     print(f"\n== {spelling}: RF.TXT {rf_bytes / 1e6:.1f} MB; {results['keldoran']['runs']} runs of each command")
-    print(f"{'command':<26}{'median ms':>10}{'min ms':>9}{'cpu ms':>9}{'MB/s':>8}{'peak MiB':>10}")
+    print(f"{'command':<26}{'median ms':>10}{'min ms':>9}{'cpu ms':>9}{'cpu/wall':>9}{'MB/s':>8}{'Mvalues/s':>10}"
+          f"{'peak MiB':>10}")
     for name, r in results.items():
         print(f"{name:<26}{r['median'] * 1e3:10.1f}{r['min'] * 1e3:9.1f}{r['cpu'] * 1e3:9.1f}"
-              f"{rf_bytes / 1e6 / r['median']:8.0f}{peaks[name] / 1024:10.1f}")
+              f"{r['cpu'] / r['median']:9.2f}{rf_bytes / 1e6 / r['median']:8.0f}{VALUES / 1e6 / r['median']:10.1f}"
+              f"{peaks[name] / 1024:10.1f}")
 
     def ratio(a, b):
         paired = statistics.median(r[a] / r[b] for r in rounds)
@@ -89,6 +93,8 @@ def summarise(work, spelling):
         print(f"{'iostream_baseline / ' + program:<38}{ratio('iostream_baseline', program)}{target}")
         print(f"{program + ' peak memory':<38}{peaks[program] / 1024:6.1f} MiB"
               f"   target: under {PEAK_TARGET_MB} MB ({peaks[program] * 1024 / 1e6:.1f} MB)")
+    if "keldoran_budget" in results:
+        print(f"{'keldoran_budget / keldoran':<38}{ratio('keldoran_budget', 'keldoran')}   target: at most 1.15x")
     for program in ("keldoran", "keldoran_compare"):
         check = program + " --check"
         if check not in results:

@@ -76,6 +76,7 @@ std::string take_number(const OptionDeclaration& option, std::string_view value,
     case Option::periods: shape.periods = *number; shape.given = true; break;
     case Option::cells: shape.cell_capacity = *number; shape.given = true; break;
     case Option::reaches: shape.reaches = *number; shape.given = true; break;
+    case Option::threads: reading.line.run.threads = *number; break;
     case Option::budget:
     case Option::check:
     case Option::all_positions:

@@ -19,7 +19,7 @@
 namespace keldoran::app {
 
 // What an option does; the parser's switch turns each into its effect.
-enum class Option { budget, check, all_positions, format, periods, cells, reaches, version, help };
+enum class Option { budget, check, all_positions, format, periods, cells, reaches, threads, version, help };
 
 struct OptionDeclaration {
   Option option;
@@ -40,6 +40,7 @@ inline constexpr OptionDeclaration option_table[] = {
     {Option::periods,       "--periods",       "N", 1, 100000, "every RF set holds N records, one per period, and every table N statements; without it 450"},
     {Option::cells,         "--cells",         "N", 1, 100000000, "TRANSF.RIV may hold up to N river cells; without it 800"},
     {Option::reaches,       "--reaches",       "N", 1, 100000, "reaches 1 to N are valid; a cell of reach 0 is in no reach and is not counted; any other reach stops the run before a table is written; without it reaches 1 to 20 are valid and 21 to 50 are summed with a message"},
+    {Option::threads,       "--threads",       "N", 1, 64, "read an RF.TXT of 64 MB or more, in a run given the model's shape, with up to N threads at once; the tables are the same whatever N is; without it one per processor"},
     {Option::version,       "--version",       "", 0, 0, "print the version and exit"},
     {Option::help,          "--help",          "", 0, 0, "print the usage and the options, and exit"},
 };
@@ -47,7 +48,7 @@ inline constexpr OptionDeclaration option_table[] = {
 // The synopsis: one way of calling the program to a line.
 inline constexpr std::string_view usage_lines[] = {
     "keldoran",
-    "keldoran [--budget] [--periods N] [--cells N] [--reaches N]",
+    "keldoran [--budget] [--periods N] [--cells N] [--reaches N] [--threads N]",
     "keldoran --check [--all-positions] [--format FORMAT] [--periods N] [--cells N] [--reaches N]",
     "keldoran --version | --help",
 };
@@ -65,5 +66,6 @@ constexpr const OptionDeclaration& declaration_of(Option option) {
 static_assert(declaration_of(Option::periods).largest == tabulation::max_periods);
 static_assert(declaration_of(Option::cells).largest == tabulation::max_cells);
 static_assert(declaration_of(Option::reaches).largest == tabulation::max_reaches);
+static_assert(declaration_of(Option::threads).largest == tabulation::max_threads);
 
 }  // namespace keldoran::app

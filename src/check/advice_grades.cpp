@@ -80,6 +80,8 @@ constexpr KindGrade grades[] = {
     {"name-without-cells", needs_input},
     // The tables and the folder a run writes.
     {"table-not-writable", safe},
+    {"table-read-only", safe},
+    {"folder-not-writable", safe},
 };
 
 }  // namespace

@@ -42,15 +42,15 @@ void write_counts(JsonWriter& json, const std::vector<Finding>& findings) {
   json.end_object();
 }
 
-void write_shape(JsonWriter& json, const CheckSummary& s) {
+void write_shape(JsonWriter& json, const CheckSummary& s, const tab::RunShape& given) {
   json.key("shape");
   json.begin_object();
   json.key("periods");
-  json.number(s.shape.periods);
+  json.number(given.periods);
   json.key("cells_limit");
-  json.number(s.shape.cell_capacity);
+  json.number(given.cell_capacity);
   json.key("reaches_limit");
-  json.number(s.shape.reaches_given() ? s.shape.reaches : tab::plain::highest_reach);
+  json.number(given.reaches_given() ? given.reaches : tab::plain::highest_reach);
   json.key("sets");
   number_or_null(json, s.sets_to_read > 0, s.sets_to_read);
   json.key("cell_count");
@@ -153,7 +153,8 @@ void write_finding(JsonWriter& json, const Finding& f) {
 
 }  // namespace
 
-std::string json_report(const CheckReport& report, std::string_view directory, std::string_view version, int status) {
+std::string json_report(const CheckReport& report, const tab::RunShape& given, std::string_view directory,
+                        std::string_view version, int status) {
   const std::vector<Finding> findings = report.ordered_findings();
   const CheckSummary& summary = report.summary();
   JsonWriter json;
@@ -171,8 +172,8 @@ std::string json_report(const CheckReport& report, std::string_view directory, s
   json.key("status");
   json.number(status);
   write_counts(json, findings);
-  write_shape(json, summary);
-  write_words(json, "options_given", options_given(summary.shape));
+  write_shape(json, summary, given);
+  write_words(json, "options_given", options_given(given));
   write_words(json, "suggested_options", summary.shape_options);
   json.key("findings");
   json.begin_array();

@@ -19,12 +19,23 @@ namespace keldoran::check {
 enum class FindingWeight { note, warning, stop };
 
 // The inputs, named as the report names them.
-enum class InputFileId { control = 0, reach = 1, rf = 2, names = 3 };
+enum class InputFileId { control = 0, reach = 1, rf = 2, names = 3, output = 4 };
 
-// When a run meets a finding: it connects TRANSF.RIV, RF.TXT and TRANSF.WEL
-// in that order, then reads TRANSF.WEL, TRANSF.RIV and RF.TXT. A run never
-// reads REACHES.TXT (the table tool does): its findings come last.
-enum class RunStage { connect_reach, connect_rf, connect_control, read_control, read_reach, read_rf, read_names };
+// When a run meets a finding: it connects TRANSF.RIV, RF.TXT, the tables and
+// TRANSF.WEL in that order, then reads TRANSF.WEL, TRANSF.RIV and RF.TXT, and
+// writes the tables. A run never reads REACHES.TXT (the table tool does): its
+// findings come last.
+enum class RunStage {
+  connect_reach,
+  connect_rf,
+  connect_tables,
+  connect_control,
+  read_control,
+  read_reach,
+  read_rf,
+  write_tables,
+  read_names
+};
 
 // How safe following a finding's advice is, graded as a compiler grades its
 // suggested fixes: safe changes no good value (a file renamed, a byte order

@@ -13,6 +13,7 @@
 #include "check/dry_run_hooks.h"
 #include "check/finding_text.h"
 #include "check/names_check.h"
+#include "check/output_check.h"
 #include "check/reach_check.h"
 #include "check/rf_check.h"
 #include "check/run_watch.h"
@@ -30,7 +31,8 @@ namespace tab = keldoran::tabulation;
 // readers read them while each file's checker looks at what they take.
 class InputCheck final : public StatementSink {
  public:
-  InputCheck(CheckReport& report, const tab::RunShape& shape) : report_(report), check_(report, shape) {
+  InputCheck(CheckReport& report, const tab::RunOptions& options)
+      : report_(report), check_(report, options.shape), budget_(options.budget) {
     check_.watch = &watch_;
   }
 
@@ -48,6 +50,7 @@ class InputCheck final : public StatementSink {
     } else if (check_.rf.open) {
       check_.summary.not_read_note = "RF.TXT not checked: its records depend on the cells of TRANSF.RIV";
     }
+    check_outputs(check_, budget_);
     check_names(check_, cells_complete);
     check_.summary.shape_options = shape_options();
     for (Finding& finding : check_.findings.list()) report_.add(std::move(finding));
@@ -164,6 +167,7 @@ class InputCheck final : public StatementSink {
   ReachCheck reach_{check_};
   RfCheck rf_{check_};
   std::string control_record_;  // the first record of TRANSF.WEL, as the fixed-field read took it
+  bool budget_ = false;         // BUDGET.CSV is written too
 };
 
 std::string current_directory() {
@@ -184,12 +188,15 @@ bool print(const std::string& text) {
 // length) reads them again as if it had been given, until they need no
 // more. The report holds what a run without the options does, and then
 // everything the last pass found.
-void check_whole_shape(CheckReport& report, const tab::RunShape& given) {
+void check_whole_shape(CheckReport& report, const tab::RunOptions& options) {
+  const tab::RunShape& given = options.shape;
   tab::RunShape shape = given;
   std::vector<Finding> lifted;
   for (int pass = 1;; ++pass) {
     CheckReport attempt(report.all_positions());
-    InputCheck check(attempt, shape);
+    tab::RunOptions pass_options = options;
+    pass_options.shape = shape;
+    InputCheck check(attempt, pass_options);
     check.run();
     const std::vector<Finding>& found = attempt.findings();
     const tab::RunShape wider = check.shape_needed();
@@ -235,16 +242,16 @@ int check_inputs(const tabulation::RunOptions& options, const CheckOptions& chec
   std::string out;
   runtime::set_record_buffer_limit(tabulation::input_line_limit(options.shape));  // as a run reads
   try {
-    check_whole_shape(report, options.shape);
+    check_whole_shape(report, options);
     status = report.exit_status();
     const std::string directory = current_directory();
-    out = json ? json_report(report, directory, check_options.version, status) : report.text(directory);
+    out = json ? json_report(report, options.shape, directory, check_options.version, status) : report.text(directory);
   } catch (const std::exception& failure) {
     status = check_failed_status;
     const std::string why = std::string("the check could not finish: ") + failure.what();
     if (json) {
       // The document still says how the check ended; why goes to standard error.
-      out = json_report(CheckReport(true), current_directory(), check_options.version, status);
+      out = json_report(CheckReport(true), options.shape, current_directory(), check_options.version, status);
       const std::string line = why + platform::text_line_end();
       platform::write_bytes(platform::standard_error(), line.data(), line.size());
     } else {

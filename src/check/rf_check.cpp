@@ -8,6 +8,7 @@
 #include "check/finding_text.h"
 #include "check/leftover_lines.h"
 #include "check/statement_stop.h"
+#include "numbers/char_classes.h"
 #include "tabulation/rf_input.h"
 #include "tabulation/set_tables.h"
 
@@ -208,7 +209,7 @@ void RfCheck::null_value(const WatchedItem& item, std::size_t i, long long set, 
 
 void RfCheck::slash_met(const WatchedStatement& s, std::size_t i, long long set, long long period) {
   const WatchedItem& item = s.items[i];
-  const bool inside = item.before != 0 && item.before != ' ' && item.before != '\t' && item.before != ',';
+  const bool inside = item.before != 0 && !numbers::is_blank(item.before) && item.before != ',';
   std::string token(item.text);
   if (inside && i > 0 && s.items[i - 1].line == item.line) {
     token = std::string(s.items[i - 1].text) + "/" + std::string(item.after.substr(0, item.after.find_first_of(" \t,")));

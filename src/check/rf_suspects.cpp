@@ -6,13 +6,14 @@
 
 #include "check/check_text_scans.h"
 #include "check/finding_text.h"
+#include "numbers/char_classes.h"
 
 namespace keldoran::check {
 namespace {
 
-using records::Taken;
+using numbers::is_blank;  // the reader's own blanks
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
+using records::Taken;
 
 std::string cells_advice(std::int32_t cells) {
   return "give each RF record a label, three integers and exactly " + std::to_string(cells) +

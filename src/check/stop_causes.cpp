@@ -4,15 +4,13 @@
 
 #include "check/check_text_scans.h"
 #include "check/finding_text.h"
+#include "numbers/char_classes.h"
+#include "numbers/real32_bounds.h"
 
 namespace keldoran::check {
 namespace {
 
-// The largest single-precision number: beyond it a real item cannot hold
-// the value.
-constexpr double largest_real = 3.4028234663852886e38;
-
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
+using numbers::is_blank;  // the reader's own blanks
 
 // Whether the next value after a word is a number: the word is then part
 // of a label, not of a heading.
@@ -100,7 +98,10 @@ const StopCause causes[] = {
      },
      [](const StopClue& c) { return at_offset(c, c.item.text.find(';')); }},
     {"beyond-single-precision",
-     [](const StopClue& c) { return c.number && std::fabs(*c.number) > largest_real && c.field == Field::real; },
+     // From where the reader's rounding leaves single precision.
+     [](const StopClue& c) {
+       return c.number && std::fabs(*c.number) >= numbers::real32_overflow_bound && c.field == Field::real;
+     },
      [](const StopClue&) -> std::string {
        return "a no-data value beyond the largest single-precision number (3.4E+38)";
      },

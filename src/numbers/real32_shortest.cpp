@@ -127,53 +127,75 @@ int digit_count(std::uint32_t value) {
   return guess + (value >= powers[guess] ? 1 : 0);
 }
 
-// The `count` digits of `value`, written to out[0..count), two at a time.
-void put_digits(std::uint32_t value, int count, char* out) {
-  static constexpr char pairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  int at = count;
-  while (at >= 2) {
-    const std::uint32_t pair = value % 100;
-    value /= 100;
-    at -= 2;
-    out[at] = pairs[2 * pair];
-    out[at + 1] = pairs[2 * pair + 1];
+// The eight digits of `value` (below 10^8), leading zeros included, as the
+// characters of a word, the first in the lowest byte: the two halves of
+// four digits side by side in one word, each split into its two pairs, each
+// pair into its two digits, all lanes at once by multiplying by a
+// reciprocal (exact for the lanes' ranges) rather than one division per
+// digit.
+std::uint64_t eight_digit_chars(std::uint32_t value) {
+  const std::uint64_t halves = (value / 10000) | (std::uint64_t{value % 10000} << 32);
+  const std::uint64_t hundreds = ((halves * 5243) >> 19) & 0x0000007F0000007Fu;  // each half / 100
+  const std::uint64_t pairs = hundreds | ((halves - hundreds * 100) << 16);
+  const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000Fu;  // each pair / 10
+  const std::uint64_t digits = tens | ((pairs - tens * 10) << 8);
+  std::uint64_t chars = digits + 0x3030303030303030u;
+  if constexpr (std::endian::native == std::endian::big) chars = __builtin_bswap64(chars);
+  return chars;
+}
+
+// The `count` (1 to 9) digits of `value` to digits[0..count).
+void digit_chars(std::uint32_t value, int count, char* digits) {
+  if (count == 9) {
+    digits[0] = static_cast<char>('0' + value / 100000000);
+    value %= 100000000;
+    ++digits;
+    count = 8;
   }
-  if (at == 1) out[0] = static_cast<char>('0' + value);
+  // The leading zeros of the eight moved out past the last byte.
+  std::uint64_t chars = eight_digit_chars(value);
+  const unsigned skipped = 8 * static_cast<unsigned>(8 - count);
+  if constexpr (std::endian::native == std::endian::big) {
+    chars <<= skipped;
+  } else {
+    chars >>= skipped;
+  }
+  std::memcpy(digits, &chars, sizeof chars);
 }
 
 // `digits` (no trailing zeros, `count` of them) with the first digit's
 // decimal exponent `exponent`, from -4 to 15.
 std::size_t positional(std::uint32_t digits, int count, int exponent, char* out) {
+  char chars[16];
+  digit_chars(digits, count, chars);
+  const std::size_t n = static_cast<std::size_t>(count);
   if (exponent < 0) {
     const std::size_t zeros = static_cast<std::size_t>(-exponent);  // the one before the point too
     std::memset(out, '0', zeros + 1);
     out[1] = '.';
-    put_digits(digits, count, out + zeros + 1);
-    return zeros + 1 + static_cast<std::size_t>(count);
+    std::memcpy(out + zeros + 1, chars, n);
+    return zeros + 1 + n;
   }
-  const int whole = exponent + 1;  // digits before the point
-  if (count <= whole) {
-    put_digits(digits, count, out);
-    std::memset(out + count, '0', static_cast<std::size_t>(whole - count));
-    return static_cast<std::size_t>(whole);
+  const std::size_t whole = static_cast<std::size_t>(exponent) + 1;  // digits before the point
+  if (n <= whole) {
+    std::memcpy(out, chars, n);
+    std::memset(out + n, '0', whole - n);
+    return whole;
   }
-  // The digits, then the fraction's moved one place right for the point.
-  put_digits(digits, count, out);
-  for (int i = count; i > whole; --i) out[i] = out[i - 1];
+  std::memcpy(out, chars, whole);
   out[whole] = '.';
-  return static_cast<std::size_t>(count) + 1;
+  std::memcpy(out + whole + 1, chars + whole, n - whole);
+  return n + 1;
 }
 
 std::size_t scientific(std::uint32_t digits, int count, int exponent, char* out) {
-  // The digits from out[1] on, then the first moved before the point.
-  put_digits(digits, count, out + 1);
-  out[0] = out[1];
+  char chars[16];
+  digit_chars(digits, count, chars);
+  out[0] = chars[0];
   std::size_t n = 1;
   if (count > 1) {
     out[1] = '.';
+    std::memcpy(out + 2, chars + 1, static_cast<std::size_t>(count) - 1);
     n = static_cast<std::size_t>(count) + 1;
   }
   out[n++] = 'e';

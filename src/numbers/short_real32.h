@@ -340,7 +340,13 @@ template <class Ends>
 // Ends also ends a token). The characters from end up to `readable` (end
 // itself at the least) may be looked at, never taken: a record's line end
 // and what follows it in the buffer.
-template <class Ends = SeparatorEnds>
+//
+// With other_forms_inline the forms other than the fifteen-column one are
+// read in line rather than by a call: for the loops that read files of
+// those forms (commas, short decimals), where the call's saving and
+// restoring of registers around every value costs more than the loop's
+// size. Either way the same steps give the same value.
+template <class Ends = SeparatorEnds, bool other_forms_inline = false>
 inline ShortReal32 take_short_real32_at(const char* p, const char* end, const char* readable) {
   using namespace short_real_detail;
   const bool negative = *p == '-';
@@ -351,7 +357,13 @@ inline ShortReal32 take_short_real32_at(const char* p, const char* end, const ch
     const ShortReal32 taken = take_fifteen_column_form<Ends>(q, end, negative);
     if (taken.end != nullptr) [[likely]] return taken;
   }
-  ShortReal32 taken = take_other_forms<Ends>(q, end, readable);
+  ShortReal32 taken;
+  if constexpr (other_forms_inline) {
+    constexpr std::ptrdiff_t needed = Ends::separators_only ? 16 : 17;
+    taken = readable - q >= needed ? take_short_form<Ends>(q, end, false) : take_general_form<Ends>(q, end, false);
+  } else {
+    taken = take_other_forms<Ends>(q, end, readable);
+  }
   taken.value = std::bit_cast<float>(std::bit_cast<std::uint32_t>(taken.value) | std::uint32_t{negative} << 31);
   return taken;
 }

@@ -69,6 +69,11 @@ enum class Direction { both, reads, writes };
 // pipe does; for writing it fails with no_reader when no program reads it.
 OpenResult open_file(const char* path, Access access, Creation creation, Direction direction = Direction::both);
 
+// Opens again, for reading alone, a file the process holds open already: a
+// second reader beside the first, which keeps the sharing rule; this open
+// takes none of its own. Its reads come ahead in blocks as open_file's do.
+OpenResult open_second_reader(const char* path);
+
 // Opens `path` for appending (diagnostic log, redirected diagnostic stream),
 // creating it when absent. No sharing rule; same_as tells the caller when it
 // is a file the process has open with open_file.
@@ -125,6 +130,8 @@ std::int64_t read_offset(File file);
 std::uint32_t seek_for_read(File file, std::uint64_t offset);
 // Returns 0 or the platform's code. Standard handles are left open.
 std::uint32_t close_file(File file);
+// The file's length in bytes, or -1 when it has none (a pipe, a terminal).
+std::int64_t file_length(File file);
 
 // Full path of a relative or absolute `name` against the current directory,
 // without resolving links and without changing letter case. Writes at most
@@ -183,6 +190,16 @@ enum class ConsoleEvent { control_c, control_break, window_close, terminate };
 // platform provides, while the program's thread goes on; it normally ends the
 // process itself.
 void install_console_event_handler(void (*handler)(ConsoleEvent event));
+
+// The processors the process may run on: 1 when the system does not say.
+int processor_count();
+
+// A thread of the process's own, running `work(argument)`. start_thread
+// gives nullptr when the system cannot start one; the caller then does the
+// work itself. join_thread waits for the thread's end and lets it go.
+struct Thread;
+Thread* start_thread(void (*work)(void* argument), void* argument);
+void join_thread(Thread* thread);
 
 // Ends the process with `status`. POSIX passes on the low 8 bits.
 [[noreturn]] void exit_process(std::uint32_t status);

@@ -601,6 +601,19 @@ ReadStatus begin_free_read(FreeReadState& state, std::int32_t unit, bool end_of_
   return ReadStatus::ok;
 }
 
+ReadStatus begin_free_read_on(FreeReadState& state, UnitBlock& block) {
+  state.block = &block;
+  state.end_of_file_branch = false;
+  state.repeat_left = 0;
+  state.slash = false;
+  state.seen_nonblank = false;
+  state.last_nonblank = 0;
+  state.text_length = 0;
+  state.observer = nullptr;
+  if (!take_record(state)) return reached_end_of_file(state);
+  return ReadStatus::ok;
+}
+
 ReadStatus read_free_integer(FreeReadState& state, std::int32_t& item) {
   return state.observer == nullptr ? read_integer<false>(state, item) : read_integer<true>(state, item);
 }

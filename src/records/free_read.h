@@ -13,6 +13,10 @@ namespace keldoran::records {
 // Takes the unit's next record. Returns end_of_file only in a statement with
 // the end-of-file branch; without it, end of file ends the run.
 ReadStatus begin_free_read(FreeReadState& state, std::int32_t unit, bool end_of_file_branch);
+// The same on a block outside the unit table, which one thread reads on its
+// own (own_input.h): nothing shared is touched, no observer watches, and
+// the statement needs no end_free_read.
+ReadStatus begin_free_read_on(FreeReadState& state, UnitBlock& block);
 ReadStatus read_free_integer(FreeReadState& state, std::int32_t& item);
 ReadStatus read_free_real(FreeReadState& state, float& item);
 // The same as read_free_real for each of count items in turn.

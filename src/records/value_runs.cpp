@@ -42,11 +42,21 @@ struct ValueRuns {
   std::size_t stored() const { return static_cast<std::size_t>(out - items); }
 };
 
+// Whether the values from p look like model output's: the first one's
+// exponent letter where the fifteen-column form has it, on this line or the
+// next. Such values are read two at a time; others one at a time, their
+// short forms in line.
+bool looks_like_model_output(const char* p, const char* readable) {
+  while (p < readable && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')) ++p;
+  if (p < readable && (*p == '-' || *p == '+')) ++p;
+  return readable - p >= 16 && p[1] == '.' && p[9] == 'E';
+}
+
 // Reads the runs of a span (RecordSpan or ScannedLines) from p. true when
 // take_value_runs is done (the items filled, or a run or null value
 // stopped it); false when the whole span was passed and the statement
 // stands at the end of its record.
-template <class Span>
+template <class Span, bool model_output>
 bool take_runs_of_span(ValueRuns& runs, const char* p) {
   FreeReadState& state = runs.state;
   Span span(state);
@@ -85,7 +95,7 @@ bool take_runs_of_span(ValueRuns& runs, const char* p) {
   // One value alone: false when the run at `start` is not taken, or when
   // it fills the last item; the statement then stops.
   auto take_one = [&](const char* start) __attribute__((always_inline)) {
-    const ShortReal32 value = take_short_real32_at<typename Span::token_ends>(start, end, readable);
+    const ShortReal32 value = take_short_real32_at<typename Span::token_ends, !model_output>(start, end, readable);
     if (value.end == nullptr) {
       stop_at(start);
       return false;
@@ -128,6 +138,10 @@ bool take_runs_of_span(ValueRuns& runs, const char* p) {
     if (nulls != 0) starts &= (nulls & (0 - nulls)) - 1;
     for (; starts != 0; starts &= starts - 1) {
       const char* const start = p + static_cast<unsigned>(std::countr_zero(starts));
+      if constexpr (!model_output) {
+        if (!take_one(start)) return leave(true);
+        continue;
+      }
       if (waiting == nullptr) {
         if (out < out_last) {
           waiting = start;
@@ -176,13 +190,20 @@ std::size_t take_value_runs(FreeReadState& state, float* items, std::size_t coun
   if (state.position > 0 && state.position < state.length && state.record[state.position - 1] == '*') return 0;
   ValueRuns runs{state, items, items, items + count, items + count - 1,
                  std::uint64_t{!state.seen_nonblank || state.last_nonblank == ','}};
+  // Chosen once, at the first value: a statement's values are mostly
+  // spelt alike.
+  int model_output = -1;
   for (;;) {
     // A record read to its end needs no span: the next one is taken, and
     // its length chooses how the scan goes on.
     if (state.position < state.length) {
       const char* const p = state.record + state.position;
-      const bool done = state.length < short_record ? take_runs_of_span<ScannedLines>(runs, p)
-                                                    : take_runs_of_span<RecordSpan>(runs, p);
+      if (model_output < 0) model_output = looks_like_model_output(p, state.readable_end) ? 1 : 0;
+      const bool done = state.length < short_record
+                            ? (model_output ? take_runs_of_span<ScannedLines, true>(runs, p)
+                                            : take_runs_of_span<ScannedLines, false>(runs, p))
+                            : (model_output ? take_runs_of_span<RecordSpan, true>(runs, p)
+                                            : take_runs_of_span<RecordSpan, false>(runs, p));
       if (done) {
         status = runs.status;
         return runs.stored();

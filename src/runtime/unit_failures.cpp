@@ -24,11 +24,19 @@ UnitFailureHook unit_failure_hook = nullptr;
 
 void set_unit_failure_hook(UnitFailureHook hook) { unit_failure_hook = hook; }
 
+namespace {
+thread_local bool failures_are_quiet = false;
+}  // namespace
+
+QuietUnitFailures::QuietUnitFailures() { failures_are_quiet = true; }
+QuietUnitFailures::~QuietUnitFailures() { failures_are_quiet = false; }
+
 void report_unit_failure(UnitAction action, Condition condition, UnitBlock& block) {
   report_unit_failure_with_note(action, condition, block, {});
 }
 
 void report_unit_failure_with_note(UnitAction action, Condition condition, UnitBlock& block, std::string_view note) {
+  if (failures_are_quiet) throw QuietUnitFailure{};
   const std::int32_t unit = block.unit;
   const std::uint32_t os_error = note.empty() ? block.last_os_error : 0;
   block.last_os_error = 0;

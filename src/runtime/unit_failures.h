@@ -25,6 +25,20 @@ enum class UnitAction { nothing, release, discard };
 [[noreturn]] void report_unit_failure_with_note(UnitAction action, Condition condition, UnitBlock& block,
                                                 std::string_view note);
 
+// A thread that reads a file on a block of its own, ahead of the run's own
+// reading, meets failures that are not the run's yet: the run's thread
+// reports them when its reading gets there. While a QuietUnitFailures lives
+// on a thread, a unit failure on it throws QuietUnitFailure instead of
+// reporting, and touches nothing shared (the block is the thread's own).
+struct QuietUnitFailure {};
+class QuietUnitFailures {
+ public:
+  QuietUnitFailures();
+  ~QuietUnitFailures();
+  QuietUnitFailures(const QuietUnitFailures&) = delete;
+  QuietUnitFailures& operator=(const QuietUnitFailures&) = delete;
+};
+
 // A failure met before the statement has a unit block (conditions 32, 40
 // and 41): the file is named "unknown".
 [[noreturn]] void report_unknown_unit(Condition condition, std::int32_t unit);

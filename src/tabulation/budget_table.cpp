@@ -2,7 +2,32 @@
 
 #include <bit>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 namespace keldoran::tabulation {
+namespace {
+
+// value when it is above zero, else +0; value when it is below zero, else
+// +0. The processor's maximum and minimum against +0 give just that (they
+// give their second operand, +0, for a NaN or a zero), where the
+// compiler would otherwise branch on the sign.
+#if defined(__SSE2__)
+float positive_part(float value) { return _mm_cvtss_f32(_mm_max_ss(_mm_set_ss(value), _mm_setzero_ps())); }
+float negative_part(float value) { return _mm_cvtss_f32(_mm_min_ss(_mm_set_ss(value), _mm_setzero_ps())); }
+#else
+float positive_part(float value) {
+  const std::uint32_t mask = 0u - static_cast<std::uint32_t>(value > 0.0f);
+  return std::bit_cast<float>(std::bit_cast<std::uint32_t>(value) & mask);
+}
+float negative_part(float value) {
+  const std::uint32_t mask = 0u - static_cast<std::uint32_t>(value < 0.0f);
+  return std::bit_cast<float>(std::bit_cast<std::uint32_t>(value) & mask);
+}
+#endif
+
+}  // namespace
 
 BudgetTable::BudgetTable(int period_limit, int reach_limit)
     : periods(period_limit),
@@ -33,13 +58,11 @@ void add_period_with_budget(ReachTable& table, BudgetTable& budget, TableSlot sl
     const float value = row[cell];
     total = total + value;
     // Each value goes into one sum and +0 into the other, which leaves it as
-    // it is (the sums are never -0); a NaN goes into neither. Masks rather
-    // than branches: the signs of neighbouring values are as good as random.
-    const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
-    const std::uint32_t positive_mask = 0u - static_cast<std::uint32_t>(value > 0.0f);
-    const std::uint32_t negative_mask = 0u - static_cast<std::uint32_t>(value < 0.0f);
-    const float positive = std::bit_cast<float>(bits & positive_mask);
-    const float negative = std::bit_cast<float>(bits & negative_mask);
+    // it is (the sums are never -0); a NaN, and a zero of either sign, go
+    // into neither. Chosen without a branch: the signs of neighbouring
+    // values are as good as random.
+    const float positive = positive_part(value);
+    const float negative = negative_part(value);
     in = in + positive;
     out = out + negative;
   }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "records/console.h"
@@ -10,6 +11,8 @@
 #include "records/integer_field.h"
 #include "tabulation/files.h"
 #include "tabulation/messages.h"
+#include "tabulation/period_sums.h"
+#include "tabulation/rf_pieces.h"
 #include "tabulation/run_stores.h"
 #include "tabulation/set_tables.h"
 #include "tabulation/table_layout.h"
@@ -36,52 +39,6 @@ void read_rf_record(std::size_t cells, RecordHeader& header, std::int32_t& perio
   records::read_free_integer(statement, period_number);
   records::read_free_reals(statement, row, cells);
   records::end_free_read(statement);
-}
-
-// Adds the period's values by reach, in cell order, each sum rounded to
-// single precision. Neighbouring cells mostly belong to one reach: its total
-// is kept in a register while they do, rather than stored and loaded again
-// for every cell.
-void accumulate(const RunState& state, ReachTable& table, int period, const float* row) {
-  if (state.cell_count < 1) return;
-  std::int32_t reach = state.cells[0].reach;
-  float total = table.at(reach, period);
-  for (std::int32_t cell = 1; cell <= state.cell_count; ++cell) {
-    const std::int32_t cell_reach = state.cells[cell - 1].reach;
-    if (cell_reach != reach) {
-      table.at(reach, period) = total;
-      reach = cell_reach;
-      total = table.at(reach, period);
-    }
-    total = total + row[cell - 1];
-  }
-  table.at(reach, period) = total;
-}
-
-// A row read one period at a time starts filled with a NaN that no value
-// read can give (the reader takes no NaN, infinity or other letters): what
-// still holds it afterwards was a null value.
-constexpr std::uint32_t unread_bits = 0x7FC0DEADu;
-
-bool unread(float value) {
-  std::uint32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits == unread_bits;
-}
-
-void mark_unread(float* row, std::size_t cells) {
-  float unread_value;
-  std::memcpy(&unread_value, &unread_bits, sizeof unread_value);
-  for (std::size_t c = 0; c < cells; ++c) row[c] = unread_value;
-}
-
-bool any_unread(const float* row, std::size_t cells) {
-  // Compared as bits, all of the row at once: no early exit for the usual
-  // row without any.
-  const std::uint32_t* bits = reinterpret_cast<const std::uint32_t*>(row);
-  std::uint32_t found = 0;
-  for (std::size_t c = 0; c < cells; ++c) found |= static_cast<std::uint32_t>(bits[c] == unread_bits);
-  return found != 0;
 }
 
 // Where a period's values are read to. A null value keeps the same cell's
@@ -113,6 +70,12 @@ class RfRows {
     row_ = float_row(cells_);
     marks_.resize(static_cast<std::size_t>(sets) * static_cast<std::size_t>(periods_));
   }
+
+  // Whether the records are read again from their marks: then, and only
+  // then, a large RF.TXT may be read in pieces by more than one thread.
+  bool marked() const { return !marks_.empty(); }
+  // A record the run did not read itself starts at `mark`.
+  void note_mark(int set, int period, const records::InputMark& mark) { marks_[mark_index(set, period)] = mark; }
 
   // Reads the record of `period` in set `set` (from 0); returns its values.
   const float* read(int set, int period, RecordHeader& header) {
@@ -167,10 +130,33 @@ class RfRows {
   std::vector<records::InputMark> marks_;
 };
 
+// A record that a piece's thread read and summed: its sums put into place.
+void place_piece_record(RunState& state, RfRows& rows, int set, int period, const PieceTurn& turn, TableSlot slot,
+                        BudgetTable* budget) {
+  rows.note_mark(set - 1, period, turn.start);
+  state.period_number = turn.record->period_number;
+  if (state.period_number != period) records::write_console_message(messages::periods_not_matching);
+  ReachTable& table = table_in(state, slot);
+  std::memcpy(&table.at(table.first_reach, period), turn.totals, static_cast<std::size_t>(table.columns) * sizeof(float));
+  if (budget != nullptr) {
+    const std::size_t reaches = static_cast<std::size_t>(budget->reaches) + 1;
+    std::memcpy(&budget->sums[(static_cast<std::size_t>(slot) * budget->periods + (period - 1)) * reaches], turn.sums,
+                reaches * sizeof(InOut));
+  }
+}
+
 // Set `set` (from 1) into the table of `slot`.
-void read_set(RunState& state, RfRows& rows, int set, RecordHeader& header, TableSlot slot, BudgetTable* budget) {
+void read_set(RunState& state, RfRows& rows, RfPieces* pieces, int set, RecordHeader& header, TableSlot slot,
+              BudgetTable* budget) {
   ReachTable& table = table_in(state, slot);
   for (int period = 1; period <= state.shape.periods; ++period) {
+    if (pieces != nullptr) {
+      const PieceTurn turn = pieces->turn();
+      if (turn.record != nullptr && !turn.record->for_the_run) {
+        place_piece_record(state, rows, set, period, turn, slot, budget);
+        continue;
+      }
+    }
     const float* row = rows.read(set - 1, period, header);
     if (state.period_number != period) records::write_console_message(messages::periods_not_matching);
     // The period's values, cell by cell, beside the cells' reaches.
@@ -191,7 +177,14 @@ void read_rf_sets(RunState& state, BudgetTable* budget) {
   const int sets = sets_read(state.set_count);
   RfRows rows(state, sets);
   RecordHeader header;
-  for (int set = 1; set <= sets; ++set) read_set(state, rows, set, header, table_of_set(set, sets), budget);
+  std::optional<RfPieces> pieces;
+  if (rows.marked() && state.reading_threads > 1) {
+    pieces.emplace(state, budget, static_cast<std::size_t>(sets) * static_cast<std::size_t>(state.shape.periods),
+                   state.reading_threads);
+  }
+  RfPieces* const in_pieces = pieces ? &*pieces : nullptr;
+  for (int set = 1; set <= sets; ++set) read_set(state, rows, in_pieces, set, header, table_of_set(set, sets), budget);
+  if (in_pieces != nullptr) in_pieces->finish();
 }
 
 }  // namespace keldoran::tabulation

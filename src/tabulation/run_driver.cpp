@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "platform/platform.h"
 #include "records/console.h"
 #include "runtime/run_end.h"
 #include "runtime/unit_connection.h"
@@ -56,6 +57,7 @@ void run_program(const RunOptions& options) {
   connect_files(options);
   static RunState state;
   state.shape = options.shape;
+  state.reading_threads = options.threads > 0 ? options.threads : platform::processor_count();
   prepare_stores(state);
   state.set_count = read_set_count();
   if (read_reach_assignment(state) == ReachInput::cut_short) {

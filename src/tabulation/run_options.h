@@ -21,9 +21,15 @@ inline std::size_t input_line_limit(const RunShape& shape) {
   return per_values > floor ? static_cast<std::size_t>(per_values) : floor;
 }
 
+// The most threads --threads takes.
+inline constexpr std::int32_t max_threads = 64;
+
 struct RunOptions {
   bool budget = false;  // --budget: BUDGET.CSV beside the tables
   RunShape shape;
+  // --threads N: threads that may read a large RF.TXT at once; 0, without
+  // the option, one per processor.
+  std::int32_t threads = 0;
 };
 
 }  // namespace keldoran::tabulation

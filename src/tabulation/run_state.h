@@ -75,6 +75,9 @@ struct RunState {
   std::int32_t max_reach = 0;
   std::int32_t set_count = 0;
   std::int32_t period_number = 0;
+  // Threads that may read a large RF.TXT at once (rf_pieces.h); 1 keeps the
+  // reading on the run's own thread.
+  std::int32_t reading_threads = 1;
 };
 
 }  // namespace keldoran::tabulation

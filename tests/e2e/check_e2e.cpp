@@ -9,6 +9,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "harness.h"
@@ -28,6 +30,7 @@ struct Inputs {
   std::string rf = clean_run().rf_text(2);
   std::string wel = "         2\r\n";
   std::map<std::string, std::string> renamed;  // file name -> name it is written under ("" leaves it out)
+  std::map<std::string, std::string> others;   // further files: tables from an earlier run
 };
 
 // What a run without arguments does on the same files.
@@ -55,6 +58,10 @@ struct CheckCase {
   // A plan of failing platform calls (KELDORAN_FAULTS) for the check and the
   // run alike, both then the program's test build; the case needs that build.
   std::string faults;
+  // Files and a folder the check and the run may not write: both run as an
+  // unprivileged user (root may write anything).
+  std::map<std::string, unsigned> modes;
+  int directory_mode = -1;
 };
 
 std::string replace_once(std::string text, const std::string& from, const std::string& to) {
@@ -367,6 +374,17 @@ const std::vector<CheckCase>& cases() {
                  RunBehaviour::stops(39, 8), false, {}, {}, "", "read:2:io_error"});
     c.push_back({"RF.TXT cannot be read", unchanged, "stop     RF.TXT, line 1, column 1:", 2,
                  RunBehaviour::stops(39, 9), false, {}, {}, "", "read:3+:io_error"});
+    // A table a run could not create or write is a stop naming it: as the
+    // run connects its files (a folder it may not write), or after reading
+    // the inputs, before the first table (a table it may only read).
+    CheckCase folder{"a folder a run may not write", unchanged, "stop     TO.TXT:", 2, RunBehaviour::stops(9, 10), true};
+    folder.directory_mode = 0555;
+    c.push_back(folder);
+    CheckCase read_only{"a table a run may only read",
+                        [](Inputs& in) { in.others["FROM2.TXT"] = "old table\r\n"; }, "stop     FROM2.TXT:", 2,
+                        RunBehaviour::stops(47, 12), true};
+    read_only.modes["FROM2.TXT"] = 0444;
+    c.push_back(read_only);
     return c;
   }();
   return table;
@@ -383,6 +401,7 @@ std::map<std::string, std::string> files_of(const Inputs& in) {
       files[renamed->second] = bytes;
     }
   }
+  files.insert(in.others.begin(), in.others.end());
   return files;
 }
 
@@ -392,17 +411,20 @@ std::map<std::string, std::string> snapshot(const TempDir& dir) {
   return files;
 }
 
-// The program's test build, with the case's failing calls, when it has any.
-RunOptions options_for(const std::string& faults) {
+// How the case's check and run are started: the program's test build with
+// the case's failing calls, an unprivileged user for a folder or file it may
+// not write.
+RunOptions options_for(const CheckCase& c) {
   RunOptions options;
-  if (faults.empty()) return options;
+  options.unprivileged = !c.modes.empty() || c.directory_mode >= 0;
+  options.directory_mode = c.directory_mode;
+  if (c.faults.empty()) return options;
   options.program = Target::current().faulty_program;
-  options.env = {{"KELDORAN_FAULTS", faults}, {"FOR_DISABLE_STACK_TRACE", "1"}};
+  options.env = {{"KELDORAN_FAULTS", c.faults}, {"FOR_DISABLE_STACK_TRACE", "1"}};
   return options;
 }
 
-RunResult check_in(const TempDir& dir, const std::string& faults = {}) {
-  RunOptions options = options_for(faults);
+RunResult check_in(const TempDir& dir, RunOptions options = {}) {
   options.arguments = {"--check"};
   // Neither may be created by the check.
   options.env.push_back({"FOR_PRINT", "console.txt"});
@@ -410,9 +432,9 @@ RunResult check_in(const TempDir& dir, const std::string& faults = {}) {
   return run_in(dir, options);
 }
 
-void expect_run_behaves(const TempDir& dir, const RunBehaviour& expected, const std::string& faults = {}) {
+void expect_run_behaves(const TempDir& dir, const RunBehaviour& expected, const RunOptions& options = {}) {
   if (expected.kind == RunBehaviour::Kind::not_tried) return;
-  const RunResult result = run_in(dir, options_for(faults));
+  const RunResult result = run_in(dir, options);
   switch (expected.kind) {
     case RunBehaviour::Kind::completes:
       EXPECT_EQ(result.status, 0);
@@ -448,9 +470,11 @@ TEST(CheckE2E, EachMistakeIsFoundWhereItStands) {
     c.mistake(inputs);
     TempDir dir;
     for (const auto& [name, bytes] : files_of(inputs)) dir.write(name, bytes);
+    for (const auto& [name, mode] : c.modes) chmod(dir.file(name).c_str(), mode);
     const std::map<std::string, std::string> before = snapshot(dir);
 
-    const RunResult result = check_in(dir, c.faults);
+    const RunOptions how = options_for(c);
+    const RunResult result = check_in(dir, how);
     EXPECT_EQ(result.status, c.status) << result.out;
     EXPECT_EQ(result.err, "");  // never a report, never a traceback
     EXPECT_LE(std::count(result.out.begin(), result.out.end(), '\n'), 60) << result.out;
@@ -463,7 +487,7 @@ TEST(CheckE2E, EachMistakeIsFoundWhereItStands) {
     for (const std::string& text : c.absent) EXPECT_EQ(result.out.find(text), std::string::npos) << text << "\n" << result.out;
     EXPECT_EQ(snapshot(dir), before) << "the check changed the directory";
 
-    expect_run_behaves(dir, c.run, c.faults);
+    expect_run_behaves(dir, c.run, how);
     if (!c.first_table_holds.empty()) {
       EXPECT_NE(dir.read("FROM1.TXT").value_or("").find(c.first_table_holds), std::string::npos) << c.first_table_holds;
     }

@@ -96,6 +96,11 @@ TEST(CommandLineE2E, MistypedOptionsTouchNothing) {
        "--cells=N"},
       {{"--reaches", "3", "--reaches", "4"}, "keldoran: option '--reaches' given twice"},
       {{"--reaches=3", "--reaches", "3"}, "keldoran: option '--reaches' given twice"},
+      {{"--threads", "0"},
+       "keldoran: option '--threads' takes a whole number from 1 to 64, not '0': write --threads N or --threads=N"},
+      {{"--threads=65"},
+       "keldoran: option '--threads' takes a whole number from 1 to 64, not '65': write --threads N or --threads=N"},
+      {{"--threads", "2", "--threads=2"}, "keldoran: option '--threads' given twice"},
       {{"--reaches", "100000", "--periods", "501"},
        "keldoran: tables of 100000 reaches by 501 periods cannot be held: reaches times periods may be at most "
        "50000000"},

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <unordered_map>
 
 #include <gtest/gtest.h>
@@ -52,6 +53,15 @@ struct Model {
   bool commas = false;  // comma-separated records instead of blank-separated ones
   // Null values: a cell's value taken from the set before (0 in the first).
   std::function<bool(int set, int period, int cell)> null = [](int, int, int) { return false; };
+  // A slash before this cell of the record (0: none): it and the cells after
+  // it are taken from the set before, as null values are.
+  std::function<int(int set, int period)> slash_from = [](int, int) { return 0; };
+  int per_line = 0;  // values to a line, blank-separated records only; 0: all on one
+
+  bool unwritten(int set, int period, int cell) const {
+    const int slash = slash_from(set, period);
+    return null(set, period, cell) || (slash > 0 && cell >= slash);
+  }
 
   static std::int64_t sixty_fourths(int set, int period, int cell) {
     std::uint64_t h = static_cast<std::uint64_t>(set) * 1000003u + static_cast<std::uint64_t>(period) * 7919u +
@@ -65,7 +75,7 @@ struct Model {
   // The value a run takes: the text's, or for a null the set before's.
   float value(int set, int period, int cell) const {
     for (; set >= 0; --set) {
-      if (!null(set, period, cell)) return static_cast<float>(sixty_fourths(set, period, cell)) / 64.0f;
+      if (!unwritten(set, period, cell)) return static_cast<float>(sixty_fourths(set, period, cell)) / 64.0f;
     }
     return 0.0f;
   }
@@ -92,7 +102,13 @@ struct Model {
         bytes += commas ? "RF,1,1," : "RF 1 1 ";
         bytes += std::to_string(p);
         bool after_null = false;
+        const int slash = slash_from(s, p);
         for (int c = 1; c <= cells; ++c) {
+          if (c == slash) {
+            bytes += commas ? ",/" : " /";
+            break;
+          }
+          if (!commas && per_line > 0 && c % per_line == 0) bytes += "\r\n";
           const bool is_null = null(s, p, c);
           if (!is_null) {
             bytes += separator;
@@ -183,6 +199,66 @@ TEST(ShapesE2E, TablesAreTheSumsInCellOrderWhateverTheShape) {
       {"room for more cells than there are", {450, 10, 2, [](int c) { return c % 4 + 1; }}, {"--cells", "5000"}},
   };
   for (const Shaped& s : shapes) check_case(model_case(s.name, s.model, shape_arguments(s.model, s.more)));
+}
+
+// An RF.TXT of 64 MB or more is read by as many threads as --threads allows:
+// the tables are those of one thread, the sums in cell order, with null
+// values and slashes that take values from the sets before, in records spelt
+// with commas on one line or blanks over several lines (where a piece starts
+// in the middle of a record); the budget's sums are one thread's too, and a
+// faulty value far into the file is reported as one thread reports it.
+// The runs are few: each reads some 80 MB.
+TEST(ShapesE2E, ALargeModelReadByMoreThreadsGivesTheSameTables) {
+  for (const bool commas : {true, false}) {
+    Model m{70, 20000, 4, [](int c) { return 1 + c / 700; }, commas};
+    m.null = [](int, int p, int c) { return p % 9 == 4 && c % 5 == 0; };
+    m.slash_from = [](int s, int p) { return (p + s) % 13 == 6 ? 15000 : 0; };
+    m.per_line = 10;
+    const std::string spelling = commas ? "commas" : "blanks, ten to a line";
+    const std::vector<std::string> shape = shape_arguments(m, {"--cells", "20000", "--reaches", "29"});
+    const Case one = model_case("large model, " + spelling, m, shape);
+    ASSERT_GT(one.files.at("RF.TXT").size(), std::size_t{64} << 20);
+    const std::vector<std::string> thread_counts = commas ? std::vector<std::string>{"1", "2", "3"}
+                                                          : std::vector<std::string>{"2"};
+    for (const std::string& threads : thread_counts) {
+      Case c = one;
+      c.name += ", --threads " + threads;
+      c.arguments.insert(c.arguments.end(), {"--threads", threads});
+      check_case(c);
+    }
+    // The same runs with --budget, or with a faulty value in the last
+    // quarter of the file; each pair in one folder, so that a report names
+    // the same file.
+    Case other = one;
+    std::vector<std::string> more = {"--budget"};
+    if (!commas) {
+      std::string& rf = other.files.at("RF.TXT");
+      std::size_t at = rf.find("\r\nRF", rf.size() * 3 / 4) + 2;
+      for (int field = 0; field < 4; ++field) at = rf.find(' ', at) + 1;
+      rf.insert(at, "1.5.5 ");
+      more.clear();
+    }
+    TempDir dir;
+    for (const auto& [name, bytes] : other.files) dir.write(name, bytes);
+    std::optional<RunResult> first;
+    std::optional<std::string> first_budget;
+    for (const char* threads : {"1", "2"}) {
+      RunOptions options;
+      options.arguments = shape;
+      options.arguments.insert(options.arguments.end(), more.begin(), more.end());
+      options.arguments.insert(options.arguments.end(), {"--threads", threads});
+      const RunResult run = run_in(dir, options);
+      EXPECT_EQ(run.status != 0, !commas) << spelling << run.err;
+      if (!first) first = run;
+      EXPECT_EQ(run.status, first->status) << spelling;
+      EXPECT_EQ(run.out, first->out) << spelling;
+      EXPECT_EQ(run.err, first->err) << spelling;
+      if (commas) {
+        if (!first_budget) first_budget = dir.read("BUDGET.CSV");
+        EXPECT_EQ(dir.read("BUDGET.CSV"), first_budget) << spelling;
+      }
+    }
+  }
 }
 
 // Without --reaches the reach rule is the plain run's: reaches 21 to 50 get

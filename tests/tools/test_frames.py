@@ -1,6 +1,7 @@
 """read_tables and read_budget: DataFrames against the tables' text, the
 tables a run fills by its set count, reach names and dates."""
 
+import pathlib
 import warnings
 
 import pandas
@@ -65,6 +66,34 @@ def test_reach_names(text, expected, problems):
     assert found == expected
     assert [message.split(", ", 1)[1][:len(p)] for (_, message), p in zip(reported, problems)] == problems
     assert len(reported) == len(problems)
+
+
+def shared_names_cases():
+    """The cases of tests/support/reach_names_cases.txt, which the check's tests read too."""
+    path = pathlib.Path(__file__).resolve().parents[1] / "support" / "reach_names_cases.txt"
+    cases, case = [], None
+    for line in path.read_text("ascii").splitlines():
+        key, _, value = line.partition(": ")
+        if key == "case":
+            case = {"title": value, "names": {}, "skip": [], "again": []}
+        elif key == "text":
+            case["text"] = value.encode("ascii").decode("unicode_escape").encode("latin-1")
+        elif key == "name":
+            reach, _, name = value.partition(" ")
+            case["names"][int(reach)] = name.encode("ascii").decode("unicode_escape").encode("latin-1")
+        elif key in ("skip", "again"):
+            case[key].append(int(value))
+        elif key == "end":
+            cases.append(case)
+    return cases
+
+
+@pytest.mark.parametrize("case", shared_names_cases(), ids=lambda case: case["title"])
+def test_reach_names_as_the_check_reads_them(case):
+    found, reported = names.parse_names(case["text"].decode("utf-8-sig"), "REACHES.TXT")
+    assert {reach: name.encode("utf-8") for reach, name in found.items()} == case["names"]
+    assert [n for n, message in reported if "named again" not in message] == case["skip"]
+    assert [n for n, message in reported if "named again" in message] == case["again"]
 
 
 def test_names_and_dates_in_the_frames(example_run):

@@ -206,6 +206,15 @@ WriteProbe probe_writing(const char* path) {
   return WriteProbe::read_only;
 }
 
+OpenResult open_second_reader(const char* path) {
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return failed(errno);
+  OpenResult result;
+  result.file.native = fd;
+  result.file.read_ahead = new_read_ahead();
+  return result;
+}
+
 OpenResult open_for_append(const char* path) {
   int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return failed(errno);
@@ -245,6 +254,12 @@ std::uint32_t close_file(File file) {
   }
   if (planned != 0 && planned != EINTR) return planned;
   return 0;
+}
+
+std::int64_t file_length(File file) {
+  struct stat status;
+  if (::fstat(static_cast<int>(file.native), &status) != 0 || !S_ISREG(status.st_mode)) return -1;
+  return static_cast<std::int64_t>(status.st_size);
 }
 
 }  // namespace keldoran::platform

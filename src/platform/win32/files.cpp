@@ -108,6 +108,14 @@ WriteProbe probe_writing(const char* path) {
   return WriteProbe::writable;
 }
 
+OpenResult open_second_reader(const char* path) {
+  // The first open writes, or may: this one must let it.
+  OpenResult opened = create_file(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL);
+  if (opened.failure == OpenFailure::none) opened.file.read_ahead = new_read_ahead();
+  return opened;
+}
+
 OpenResult open_for_append(const char* path) {
   // FILE_APPEND_DATA without FILE_WRITE_DATA: every write lands at the end of
   // the file, even when another process appends to it too.
@@ -140,6 +148,13 @@ std::uint32_t close_file(File file) {
   const DWORD planned = planned_error(Call::close, file.native);
   if (!CloseHandle(to_handle(file))) return GetLastError();
   return planned;
+}
+
+std::int64_t file_length(File file) {
+  if (!is_disk_file(file)) return -1;
+  LARGE_INTEGER length;
+  if (!GetFileSizeEx(to_handle(file), &length)) return -1;
+  return static_cast<std::int64_t>(length.QuadPart);
 }
 
 }  // namespace keldoran::platform
