@@ -96,7 +96,7 @@ else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "python3, python3-pandas")
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "python3-matplotlib")
   set(CPACK_PACKAGE_DESCRIPTION "KELDORAN reads the river cells of a groundwater model (TRANSF.RIV)
-and per-cell RF values for 450 stress periods (RF.TXT), adds up the RF
+and per-cell RF values for every stress period (RF.TXT), adds up the RF
 values of every reach per period, and writes one table per RF set
 (FROM1.TXT, FROM2.TXT, FROM3.TXT, TO.TXT). keldoran-tables exports the
 tables as CSV, plots them and compares the tables of two runs; the Python
