@@ -14,6 +14,7 @@ constexpr KindGrade grades[] = {
     {"missing-file", needs_input},
     {"file-cannot-be-opened", safe},
     {"name-in-other-case", safe},
+    {"read-once-input", needs_input},
     // What the bytes of a file show.
     {"byte-order-mark", safe},
     {"nul-bytes", safe},

@@ -94,17 +94,31 @@ class InputCheck final : public StatementSink {
     return options;
   }
 
+  // A named pipe or a device gives its bytes to one reader once: what the
+  // check reads is gone for the run.
+  void note_if_read_once(const InputFile& input) {
+    runtime::UnitBlock& block = runtime::acquire_unit(input.unit);
+    const bool disk_file = block.disk_file;
+    runtime::release_unit(input.unit);
+    if (disk_file) return;
+    check_.findings.add("read-once-input", FindingWeight::note, input, input.connect_stage, {},
+                        std::string(input.name) + " is not a regular file but a named pipe or a device: the check "
+                                                  "reads what it gives now, and a named pipe gives its bytes only once",
+                        "feed the pipe again for the run, or check a copy of its bytes kept in a regular file");
+  }
+
   // Connects the input as a run would, but never creates it.
   void open_input(InputFile& input) {
     input.label = input.name;
     std::optional<StoppedRun> stopped;
     try {
-      runtime::open_unit(input.unit, input.name, runtime::StatusArgument::of("OLD"));
+      runtime::open_unit(input.unit, input.name, runtime::StatusArgument::of("OLD"), platform::Direction::reads);
     } catch (const StoppedRun& failure) {
       stopped = failure;
     }
     if (!stopped) {
       input.open = true;
+      note_if_read_once(input);
       return;
     }
     const bool missing = stopped->condition.number() == runtime::conditions::file_not_found.number();
@@ -137,7 +151,7 @@ class InputCheck final : public StatementSink {
                         what + "\nthere is \"" + found + "\": a run looks for the name in capitals only",
                         "rename \"" + found + "\" to \"" + input.name + "\"");
     try {
-      runtime::open_unit(input.unit, found, runtime::StatusArgument::of("OLD"));
+      runtime::open_unit(input.unit, found, runtime::StatusArgument::of("OLD"), platform::Direction::reads);
       input.label = found;
       input.open = true;
     } catch (const StoppedRun&) {
@@ -219,6 +233,7 @@ int check_inputs(const tabulation::RunOptions& options, const CheckOptions& chec
   CheckReport report(check_options.all_positions || json);
   int status = check_failed_status;
   std::string out;
+  runtime::set_record_buffer_limit(tabulation::input_line_limit(options.shape));  // as a run reads
   try {
     check_whole_shape(report, options.shape);
     status = report.exit_status();

@@ -18,7 +18,7 @@ constexpr int call_kinds = 7;
 constexpr std::string_view call_names[call_kinds] = {"open",  "read",      "write",   "set_end_of_file",
                                                      "close", "full_path", "allocate"};
 
-enum class Effect { fail, control_c };
+enum class Effect { fail, control_c, terminate };
 
 struct Fault {
   Call call = Call::open;
@@ -44,6 +44,7 @@ constexpr ErrorName error_names[] = {
     {"bad_name", Effect::fail, Error::bad_name},
     {"no_memory", Effect::fail, Error::no_memory},
     {"control_c", Effect::control_c, Error::interrupted},
+    {"terminate", Effect::terminate, Error::interrupted},
 };
 
 struct NamedHandle {
@@ -188,6 +189,10 @@ std::uint32_t fault_for(Call call, std::intptr_t handle, const char* name, std::
   // The handler may close files, and so call back here: the lock is free.
   if (due.effect == Effect::control_c) {
     deliver_console_interrupt();
+    return 0;
+  }
+  if (due.effect == Effect::terminate) {
+    deliver_terminate_request();
     return 0;
   }
   return due.code;

@@ -10,9 +10,10 @@
 // set_end_of_file, close, full_path or allocate (a request for memory,
 // resize_memory, traced on the name "memory"); ERROR is no_space, io_error,
 // too_large, access_denied, interrupted, too_many_files, no_device,
-// bad_name, no_memory, or control_c (the console's
+// bad_name, no_memory, control_c (the console's
 // control-C event is raised at the call, before it does its work, and the
-// call waits until the event's handler has dealt with it). Calls on the
+// call waits until the event's handler has dealt with it), or terminate
+// (the same with the request to stop). Calls on the
 // standard error stream are never counted: it carries the reports.
 //
 // KELDORAN_FAULT_TRACE may name a file to which every counted call is
@@ -53,6 +54,8 @@ std::uint32_t native_error(Error error);
 // Raises the console's control-C event and returns once its handler has
 // returned (a handler that ends the process never lets it return).
 void deliver_console_interrupt();
+// The same for the request to stop (SIGTERM; on Windows the shut-down event).
+void deliver_terminate_request();
 
 // What the implementations call. In the shipped program the first is 0 and
 // neither names the plan, whose functions above exist in the test build only.

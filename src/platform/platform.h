@@ -39,6 +39,8 @@ enum class OpenFailure {
   no_such_device,    // invalid drive, bad unit
   already_exists,    // create_new on an existing file
   bad_name,          // invalid name, bad path name, name too long
+  no_reader,         // a named pipe to be written that no program reads
+  open_here,         // a file this process has open already (see same_as)
   other,             // anything else; the sharing failure lands here
 };
 
@@ -46,11 +48,26 @@ struct OpenResult {
   File file;
   OpenFailure failure = OpenFailure::none;
   std::uint32_t os_error = 0;  // the platform's own code when failure != none
+  // The native handle of a file this process opened with open_file that is
+  // the same file under another name (a link), or -1. Set with open_here,
+  // and by open_for_append beside a successful open.
+  std::intptr_t same_as = -1;
 };
 
+// What the caller will do with a file that is not on disk. A named pipe
+// carries bytes one way: its reader must not hold it open for writing too,
+// or it waits for ever for the end its own handle keeps away, and its
+// writer needs a reader, or the bytes go nowhere. Disk files and devices are
+// opened as `access` says, whatever the direction.
+enum class Direction { both, reads, writes };
+
 // Opens `path` (NUL-terminated). Read-write opens let other openers read the
-// file but not write it; read-only opens refuse a concurrent writer.
-OpenResult open_file(const char* path, Access access, Creation creation);
+// file but not write it; read-only opens refuse a concurrent writer. When
+// the refusal comes from a file this process holds under another name, the
+// failure is open_here. A named pipe given a direction is opened for that
+// direction only: for reading it waits for a writer, as any reader of a
+// pipe does; for writing it fails with no_reader when no program reads it.
+OpenResult open_file(const char* path, Access access, Creation creation, Direction direction = Direction::both);
 
 // Opens again, for reading alone, a file the process holds open already: a
 // second reader beside the first, which keeps the sharing rule; this open
@@ -58,8 +75,22 @@ OpenResult open_file(const char* path, Access access, Creation creation);
 OpenResult open_second_reader(const char* path);
 
 // Opens `path` for appending (diagnostic log, redirected diagnostic stream),
-// creating it when absent. No sharing rule.
+// creating it when absent. No sharing rule; same_as tells the caller when it
+// is a file the process has open with open_file.
 OpenResult open_for_append(const char* path);
+
+// What opening `path` to write it from its start, creating it when absent,
+// would meet, found without creating, cutting, locking or holding anything:
+// a check ahead of the first write. A named pipe is not opened (that would
+// end its reader's input): it counts as writable here, and its open tells.
+enum class WriteProbe {
+  writable,
+  read_only,      // it exists and may be read, not written
+  not_writable,   // it may be neither written nor read, or not created
+  no_folder,      // its folder does not exist
+  not_a_file,     // a folder
+};
+WriteProbe probe_writing(const char* path);
 
 // The devices a file name may name instead of a file.
 enum class Device { console_output, console_input, null_device, other };
@@ -150,9 +181,12 @@ void* claim_run_block(std::size_t size);
 // a closed pipe fails like any other write instead of ending the process.
 void prepare_process();
 
-enum class ConsoleEvent { control_c, control_break, window_close };
+// The requests from outside to end the run: the three console events, and
+// `terminate`, the system's or a scheduler's request to stop (SIGTERM on
+// POSIX, the shut-down event on Windows).
+enum class ConsoleEvent { control_c, control_break, window_close, terminate };
 
-// Installs `handler` for the three console events. It runs on a thread the
+// Installs `handler` for the four events. It runs on a thread the
 // platform provides, while the program's thread goes on; it normally ends the
 // process itself.
 void install_console_event_handler(void (*handler)(ConsoleEvent event));

@@ -19,6 +19,10 @@ bool fill_buffer(UnitBlock& block) {
     block.input_begin = 0;
   }
   if (block.input_end == block.capacity && !grow_record_buffer(block, block.capacity * 2)) {
+    if (const std::size_t limit = record_buffer_limit(); limit != 0 && block.capacity * 2 > limit) {
+      report_unit_failure_with_note(UnitAction::release, conditions::record_too_long, block,
+                                    "a line of this file is longer than any record of this model's shape can need");
+    }
     report_unit_failure(UnitAction::release, conditions::record_too_long, block);
   }
   platform::IoResult got = platform::read_bytes(block.file, block.buffer + block.input_end,

@@ -26,6 +26,17 @@ void write_gathered(UnitBlock& block, std::size_t building) {
 }
 
 void write_records(UnitBlock& block, const char* records, std::size_t length) {
+  // A file written from its start keeps only this run's records. The old
+  // contents go before the first new byte lands, so that a run cut off at
+  // any moment leaves whole records of this run or nothing, never this
+  // run's records followed by an earlier run's.
+  if (block.truncate_pending) {
+    block.truncate_pending = false;
+    if (std::uint32_t error = platform::set_end_of_file(block.file); error != 0) {
+      block.last_os_error = error;
+      report_unit_failure(UnitAction::release, conditions::write_error, block);
+    }
+  }
   platform::IoResult written = platform::write_bytes(block.file, records, length);
   if (written.os_error != 0) {
     block.last_os_error = written.os_error;
@@ -40,13 +51,6 @@ void write_records(UnitBlock& block, const char* records, std::size_t length) {
     report_unit_failure(UnitAction::release, conditions::write_error, block);
   }
   block.records_end += length;
-  if (!block.truncate_pending) return;
-  // A file written from its start keeps only this run's records.
-  block.truncate_pending = false;
-  if (std::uint32_t error = platform::set_end_of_file(block.file); error != 0) {
-    block.last_os_error = error;
-    report_unit_failure(UnitAction::release, conditions::write_error, block);
-  }
 }
 
 }  // namespace keldoran::records

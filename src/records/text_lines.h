@@ -6,7 +6,7 @@
 // system calls, not one per line. The tables' record rules hold: a unit
 // opened read-only is condition 47 and nothing is written; a failed write is
 // condition 38, after the file has been cut back to the last whole line that
-// reached it; the first write cuts a file that held more.
+// reached it; a file that held more is cut before the first write.
 #pragma once
 
 #include <cstddef>

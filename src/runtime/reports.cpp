@@ -6,18 +6,53 @@
 #include "runtime/settings.h"
 #include "runtime/text_buffer.h"
 #include "runtime/traceback.h"
+#include "runtime/units.h"
 
 namespace keldoran::runtime {
 namespace {
 
 constexpr std::size_t report_capacity = 16384;
 
+void write_to_standard_error(std::string_view text) {
+  platform::write_bytes(platform::standard_error(), text.data(), text.size());
+}
+
+// A report appended to one of the run's own files would corrupt an input or
+// a table: a log setting that names one (under any name) is set aside, with
+// a note on standard error. The console unit's file (FOR_PRINT) may take
+// reports, as it always could. Returns true when the log was set aside.
+bool set_aside_if_run_file(const platform::OpenResult& opened, const char* setting, const char* name,
+                           std::string_view consequence) {
+  if (opened.same_as < 0) return false;
+  const UnitBlock* unit = unit_with_file(opened.same_as);
+  if (unit == nullptr || unit->unit == console_unit) return false;
+  platform::close_file(opened.file);
+  char line[2 * max_file_name + 200];
+  TextBuffer note(line, sizeof line);
+  note.append("forrtl: ");
+  note.append(setting);
+  note.append(" names ");
+  note.append(name);
+  note.append(", which is ");
+  note.append(unit->name());
+  note.append(" (unit ");
+  note.append_decimal(unit->unit);
+  note.append("), a file of this run: ");
+  note.append(consequence);
+  note.append('\n');
+  write_to_standard_error(note.view());
+  return true;
+}
+
 // The diagnostic stream is standard error unless FORT0 names a file, which is
 // then opened for appending once, before the first output.
 platform::File open_diagnostic_stream() {
   if (const char* name = platform::environment_value("FORT0"); name != nullptr && name[0] != '\0') {
     platform::OpenResult opened = platform::open_for_append(name);
-    if (opened.failure == platform::OpenFailure::none) return opened.file;
+    if (opened.failure == platform::OpenFailure::none &&
+        !set_aside_if_run_file(opened, "FORT0", name, "reports go to standard error instead")) {
+      return opened.file;
+    }
   }
   return platform::standard_error();
 }
@@ -36,6 +71,7 @@ void append_to_log_file(std::string_view report) {
   if (name == nullptr || name[0] == '\0') return;
   platform::OpenResult log = platform::open_for_append(name);
   if (log.failure != platform::OpenFailure::none) return;  // a log that cannot be opened is skipped
+  if (set_aside_if_run_file(log, "FOR_DIAGNOSTIC_LOG_FILE", name, "the report is not appended to it")) return;
   platform::write_bytes(log.file, report.data(), report.size());
   platform::close_file(log.file);
 }

@@ -20,6 +20,9 @@ void console_event_handler(platform::ConsoleEvent event) {
   } else if (event == platform::ConsoleEvent::window_close) {
     name = "window-CLOSE";
     status = 2;
+  } else if (event == platform::ConsoleEvent::terminate) {
+    name = "terminate";
+    status = 143;  // what a shell shows for a run ended by SIGTERM
   }
   // The run may already be ending on the program's thread; it finishes alone.
   if (!begin_ending()) return;

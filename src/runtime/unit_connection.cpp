@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "runtime/reports.h"
 #include "runtime/run_end.h"
+#include "runtime/text_buffer.h"
 #include "runtime/unit_failures.h"
 
 namespace keldoran::runtime {
@@ -94,6 +95,8 @@ Condition condition_for(platform::OpenFailure failure) {
     case platform::OpenFailure::no_such_device: return conditions::no_such_device;
     case platform::OpenFailure::already_exists: return conditions::cannot_overwrite;
     case platform::OpenFailure::bad_name: return conditions::bad_file_name;
+    case platform::OpenFailure::no_reader:
+    case platform::OpenFailure::open_here:
     case platform::OpenFailure::other:
     case platform::OpenFailure::none: break;
   }
@@ -102,9 +105,11 @@ Condition condition_for(platform::OpenFailure failure) {
 
 // Read and write access; when that is refused, read access alone.
 platform::OpenResult open_with_retry(UnitBlock& block, platform::Creation creation) {
-  platform::OpenResult opened = platform::open_file(block.file_name, platform::Access::read_write, creation);
+  platform::OpenResult opened =
+      platform::open_file(block.file_name, platform::Access::read_write, creation, block.direction);
   if (opened.failure == platform::OpenFailure::access_denied) {
-    platform::OpenResult retried = platform::open_file(block.file_name, platform::Access::read_only, creation);
+    platform::OpenResult retried =
+        platform::open_file(block.file_name, platform::Access::read_only, creation, block.direction);
     if (retried.failure == platform::OpenFailure::none) {
       block.read_only = true;
       return retried;
@@ -114,6 +119,30 @@ platform::OpenResult open_with_retry(UnitBlock& block, platform::Creation creati
 }
 
 [[noreturn]] void report_open_failure(UnitBlock& block, const platform::OpenResult& opened) {
+  // Two refusals whose real reason the platform's text would hide: the
+  // file is one this run holds under another name (a link), and a pipe
+  // that nothing reads. Both are open failures, told as they are.
+  if (opened.failure == platform::OpenFailure::open_here) {
+    char note[2 * max_file_name + 120];
+    TextBuffer text(note, sizeof note);
+    text.append(block.name());
+    text.append(" is the same file as ");
+    const UnitBlock* other = unit_with_file(opened.same_as);
+    if (other != nullptr) {
+      text.append(other->name());
+      text.append(" (unit ");
+      text.append_decimal(other->unit);
+      text.append(")");
+    } else {
+      text.append("another file");
+    }
+    text.append(", which this run has open already: a link or a second name of one file");
+    report_unit_failure_with_note(UnitAction::discard, conditions::open_failure, block, text.view());
+  }
+  if (opened.failure == platform::OpenFailure::no_reader) {
+    report_unit_failure_with_note(UnitAction::discard, conditions::open_failure, block,
+                                  "no program reads this named pipe: what the run writes to it would be lost");
+  }
   // Only a failure without a condition of its own shows the platform's text.
   if (opened.failure == platform::OpenFailure::other) block.last_os_error = opened.os_error;
   report_unit_failure(UnitAction::discard, condition_for(opened.failure), block);
@@ -164,6 +193,7 @@ void connect_file(UnitBlock& block, std::string_view name, OpenStatus status) {
 void connect_console(UnitBlock& block) {
   const char* redirected = platform::environment_value("FOR_PRINT");
   if (redirected != nullptr && redirected[0] != '\0') {
+    block.direction = platform::Direction::writes;
     connect_file(block, redirected, OpenStatus::unknown);
     return;
   }
@@ -206,7 +236,7 @@ UnitBlock& acquire_unit(std::int32_t unit) {
   return block;
 }
 
-void open_unit(std::int32_t unit, std::string_view file_name, StatusArgument status) {
+void open_unit(std::int32_t unit, std::string_view file_name, StatusArgument status, platform::Direction direction) {
   UnitBlock& block = acquire_unit(unit);
   OpenStatus decoded = OpenStatus::unknown;
   if (!decode_status(status, decoded)) {
@@ -216,6 +246,7 @@ void open_unit(std::int32_t unit, std::string_view file_name, StatusArgument sta
     close_unit(block);
     block.file_name_length = 0;
   }
+  block.direction = direction;
   connect_file(block, file_name, decoded);
   release_unit(unit);
 }

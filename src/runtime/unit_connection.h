@@ -24,8 +24,11 @@ struct StatusArgument {
 };
 
 // Connects `unit` to the named file. Returns only on success; a failure is
-// reported and ends the run.
-void open_unit(std::int32_t unit, std::string_view file_name, StatusArgument status);
+// reported and ends the run. `direction` says whether the unit's statements
+// only read or only write: a named pipe is opened for that alone (see
+// platform::Direction); any other file is opened as before.
+void open_unit(std::int32_t unit, std::string_view file_name, StatusArgument status,
+               platform::Direction direction = platform::Direction::both);
 
 // Finds or creates the unit's block and marks it in use; the console unit is
 // connected on its first use. Condition 32 for a unit below -5, 40 when a

@@ -32,11 +32,16 @@ QuietUnitFailures::QuietUnitFailures() { failures_are_quiet = true; }
 QuietUnitFailures::~QuietUnitFailures() { failures_are_quiet = false; }
 
 void report_unit_failure(UnitAction action, Condition condition, UnitBlock& block) {
+  report_unit_failure_with_note(action, condition, block, {});
+}
+
+void report_unit_failure_with_note(UnitAction action, Condition condition, UnitBlock& block, std::string_view note) {
   if (failures_are_quiet) throw QuietUnitFailure{};
   const std::int32_t unit = block.unit;
-  const std::uint32_t os_error = block.last_os_error;
+  const std::uint32_t os_error = note.empty() ? block.last_os_error : 0;
   block.last_os_error = 0;
   if (os_error != 0 && unit_failure_hook == nullptr) report_platform_error(os_error);
+  if (!note.empty() && unit_failure_hook == nullptr) report_note(note);
   // The name outlives a discarded block for the report.
   char name[max_file_name + 1];
   const std::string_view stored = block.name();
@@ -44,7 +49,7 @@ void report_unit_failure(UnitAction action, Condition condition, UnitBlock& bloc
   const std::string_view kept(name, stored.size());
   if (action == UnitAction::release) release_unit(unit);
   if (action == UnitAction::discard) discard_unit(unit);
-  if (unit_failure_hook != nullptr) hand_to_hook(condition, unit, kept, os_error);
+  if (unit_failure_hook != nullptr) hand_to_hook(condition, unit, kept, os_error, note);
   report_severe(condition, unit, kept);
 }
 

@@ -34,6 +34,11 @@ class QuietUnitFailures {
   QuietUnitFailures& operator=(const QuietUnitFailures&) = delete;
 };
 
+// The same with a `note` of the unit layer's own in place of the platform's
+// text: a line of its own ("forrtl: " and the note) before the report.
+[[noreturn]] void report_unit_failure_with_note(UnitAction action, Condition condition, UnitBlock& block,
+                                                std::string_view note);
+
 // A failure met before the statement has a unit block (conditions 32, 40
 // and 41): the file is named "unknown".
 [[noreturn]] void report_unknown_unit(Condition condition, std::int32_t unit);

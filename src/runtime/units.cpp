@@ -23,6 +23,8 @@ struct UnitEntry {
 
 UnitEntry unit_table[table_size];
 
+std::size_t buffer_limit = 0;  // 0: none
+
 UnitEntry* find_entry(std::int32_t unit) {
   for (UnitEntry& entry : unit_table) {
     if (entry.present.load() && entry.block->unit == unit) return &entry;
@@ -76,6 +78,13 @@ void discard_unit(std::int32_t unit) {
   if (UnitEntry* entry = find_entry(unit)) drop(*entry);
 }
 
+const UnitBlock* unit_with_file(std::intptr_t native) {
+  for (const UnitEntry& entry : unit_table) {
+    if (entry.present.load() && entry.block->connected && entry.block->file.native == native) return entry.block;
+  }
+  return nullptr;
+}
+
 void drop_every_unit(void (*close)(UnitBlock& block)) {
   UnitEntry* order[table_size];
   int count = 0;
@@ -93,6 +102,10 @@ void drop_every_unit(void (*close)(UnitBlock& block)) {
   }
 }
 
+void set_record_buffer_limit(std::size_t bytes) { buffer_limit = bytes; }
+
+std::size_t record_buffer_limit() { return buffer_limit; }
+
 bool grow_record_buffer(UnitBlock& block, std::size_t needed) {
   if (needed <= block.capacity) return true;
   std::size_t capacity = block.capacity == 0 ? initial_record_buffer : block.capacity;
@@ -100,6 +113,7 @@ bool grow_record_buffer(UnitBlock& block, std::size_t needed) {
     if (capacity > (static_cast<std::size_t>(-1) >> 2)) return false;
     capacity *= 2;
   }
+  if (buffer_limit != 0 && capacity > buffer_limit) return false;
   void* grown = platform::resize_memory(block.buffer, capacity);
   if (grown == nullptr) return false;
   block.buffer = static_cast<char*>(grown);

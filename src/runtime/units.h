@@ -26,6 +26,8 @@ struct UnitBlock {
   bool read_only = false;
   bool disk_file = false;
   bool truncate_pending = false;
+  // What the statements do with the file: a named pipe is opened for it.
+  platform::Direction direction = platform::Direction::both;
 
   // The record buffer. Input: bytes [input_begin, input_end) are read ahead
   // and not yet cut into records. Output: bytes [0, output_gathered) are
@@ -65,8 +67,19 @@ void discard_unit(std::int32_t unit);
 // still holds, hands each to `close` and then drops it from the table.
 void drop_every_unit(void (*close)(UnitBlock& block));
 
+// The connected unit whose file has the native handle `native`, or nullptr.
+const UnitBlock* unit_with_file(std::intptr_t native);
+
+// The most bytes a record buffer may grow to; 0 (the default) sets no
+// bound. A run sets it from what its longest record can need, so that an
+// endless line (a device that never ends one) stops the run instead of
+// taking every byte of memory.
+void set_record_buffer_limit(std::size_t bytes);
+std::size_t record_buffer_limit();
+
 // Grows the unit's record buffer to at least `needed` bytes, keeping its
-// contents. Returns false when memory is exhausted.
+// contents. Returns false when memory is exhausted or the buffer would grow
+// past the limit.
 bool grow_record_buffer(UnitBlock& block, std::size_t needed);
 
 }  // namespace keldoran::runtime

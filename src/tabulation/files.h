@@ -25,15 +25,16 @@ struct ProgramFile {
   std::int32_t unit;
   std::string_view name;
   bool must_exist;
+  bool is_input;  // read, never written
 };
 
 // In the order the run connects them: a failure to connect one leaves the
 // later ones untouched.
 inline constexpr ProgramFile program_files[] = {
-    {reach_unit, "TRANSF.RIV", true},  {rf_unit, "RF.TXT", true},
-    {to_unit, "TO.TXT", false},        {from1_unit, "FROM1.TXT", false},
-    {from2_unit, "FROM2.TXT", false},  {from3_unit, "FROM3.TXT", false},
-    {control_unit, "TRANSF.WEL", false},
+    {reach_unit, "TRANSF.RIV", true, true},   {rf_unit, "RF.TXT", true, true},
+    {to_unit, "TO.TXT", false, false},        {from1_unit, "FROM1.TXT", false, false},
+    {from2_unit, "FROM2.TXT", false, false},  {from3_unit, "FROM3.TXT", false, false},
+    {control_unit, "TRANSF.WEL", false, true},
 };
 
 }  // namespace keldoran::tabulation

@@ -6,6 +6,7 @@
 #include "records/console.h"
 #include "runtime/run_end.h"
 #include "runtime/unit_connection.h"
+#include "runtime/units.h"
 #include "tabulation/budget_output.h"
 #include "tabulation/budget_table.h"
 #include "tabulation/files.h"
@@ -23,10 +24,12 @@ void connect_files(const RunOptions& options) {
   using runtime::OpenStatus;
   for (const ProgramFile& file : program_files) {
     const OpenStatus status = file.must_exist ? OpenStatus::old_file : OpenStatus::unknown;
-    runtime::open_unit(file.unit, file.name, runtime::StatusArgument::of(status));
+    const platform::Direction direction = file.is_input ? platform::Direction::reads : platform::Direction::writes;
+    runtime::open_unit(file.unit, file.name, runtime::StatusArgument::of(status), direction);
   }
   if (options.budget) {
-    runtime::open_unit(budget_unit, budget_file_name, runtime::StatusArgument::of(OpenStatus::unknown));
+    runtime::open_unit(budget_unit, budget_file_name, runtime::StatusArgument::of(OpenStatus::unknown),
+                       platform::Direction::writes);
   }
 }
 
@@ -50,6 +53,7 @@ void prepare_stores(RunState& state) {
 }  // namespace
 
 void run_program(const RunOptions& options) {
+  runtime::set_record_buffer_limit(input_line_limit(options.shape));
   connect_files(options);
   static RunState state;
   state.shape = options.shape;
@@ -65,6 +69,7 @@ void run_program(const RunOptions& options) {
   std::optional<BudgetTable> budget;
   if (options.budget) budget.emplace(state.shape.periods, state.max_reach > 0 ? state.max_reach : 0);
   read_rf_sets(state, budget ? &*budget : nullptr);
+  ensure_tables_writable(options.budget);
   write_tables(state);
   if (budget) write_budget(state, *budget);
   records::write_console_message(messages::completed);

@@ -1,6 +1,7 @@
 #include "tabulation/table_output.h"
 
 #include "records/fixed_records.h"
+#include "runtime/write_checks.h"
 #include "tabulation/files.h"
 #include "tabulation/table_layout.h"
 
@@ -22,6 +23,11 @@ void write_table(const ReachTable& table, std::int32_t unit, std::int32_t max_re
 }
 
 }  // namespace
+
+void ensure_tables_writable(bool budget) {
+  for (const std::int32_t unit : {from1_unit, from2_unit, from3_unit, to_unit}) runtime::ensure_unit_writable(unit);
+  if (budget) runtime::ensure_unit_writable(budget_unit);
+}
 
 void write_tables(const RunState& state) {
   write_table(state.from1_table, from1_unit, state.max_reach, state.shape.periods);

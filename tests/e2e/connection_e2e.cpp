@@ -88,19 +88,16 @@ TEST(ConnectionE2E, PermissionsAsAnUnprivilegedUser) {
     cases.push_back(c);
   }
   {
-    Case c{"a read-only output file: condition 47 at its first write, earlier tables complete"};
+    Case c{"a read-only TO.TXT, the last table: condition 47 before the first table is written, all kept"};
     c.files = one_cell_inputs();
-    c.files["FROM2.TXT"] = "kept\r\n";
-    c.modes = {{"FROM2.TXT", 0444}};
+    for (const char* name : {"FROM1.TXT", "FROM2.TXT", "FROM3.TXT", "TO.TXT"}) c.files[name] = "kept\r\n";
+    c.modes = {{"TO.TXT", 0444}};
     c.unprivileged = true;
     c.posix_only = true;
     c.env = {{no_trace, "y"}};
-    c.err = ErrorExpectation::exactly("forrtl: severe (47): write to READONLY file, unit 12, file {DIR}/FROM2.TXT\n");
+    c.err = ErrorExpectation::exactly("forrtl: severe (47): write to READONLY file, unit 10, file {DIR}/TO.TXT\n");
     c.status = 47;
-    c.after = one_cell_tables();
-    c.after["FROM2.TXT"] = "kept\r\n";
-    c.after["FROM3.TXT"] = "";
-    c.after["TO.TXT"] = "";
+    for (const char* name : {"FROM1.TXT", "FROM2.TXT", "FROM3.TXT", "TO.TXT"}) c.after[name] = "kept\r\n";
     cases.push_back(c);
   }
   for (const Case& c : cases) check_case(c);

@@ -26,7 +26,15 @@ namespace keldoran::e2e {
 namespace {
 
 const std::string completion = " KELDORAN PROGRAM SUCCESSFULLY COMPLETED\r\n";
-const std::string interrupt_line = "forrtl: error (200): program aborting due to control-C event\n";
+// The two requests from outside to end the run, as KELDORAN_FAULTS spells them.
+struct Interrupt {
+  std::string line;
+  int status;
+};
+const std::map<std::string, Interrupt> interrupts = {
+    {"control_c", {"forrtl: error (200): program aborting due to control-C event\n", 130}},
+    {"terminate", {"forrtl: error (200): program aborting due to terminate event\n", 143}},
+};
 const std::vector<std::string> inputs = {"TRANSF.RIV", "RF.TXT", "TRANSF.WEL"};
 const std::vector<std::string> outputs = {"FROM1.TXT", "FROM2.TXT", "FROM3.TXT", "TO.TXT"};
 
@@ -114,7 +122,7 @@ std::vector<std::size_t> points_of(const std::vector<TracedCall>& calls, const s
 enum class Outcome {
   completes,       // the failure is not reported; the run is the clean run
   reported,        // a severe report for the failing call's unit and file
-  interrupted,     // condition 200, exit status 130
+  interrupted,     // condition 200, exit status 130 (control-C) or 143 (terminate)
 };
 
 struct Row {
@@ -128,7 +136,7 @@ struct Row {
 const std::vector<Row> rows = {
     {"full_path", "io_error", "the name stays as given; nothing is reported"},
     {"open", "io_error", "condition 30 after the system's text"},
-    {"open", "access_denied", "opened read-only: an input is read, an output is condition 47 at its first write"},
+    {"open", "access_denied", "opened read-only: an input is read, an output is condition 47 before the first table is written"},
     {"open", "access_denied", "read-only too: condition 9", true},
     {"open", "too_many_files", "condition 30 without the system's text"},
     {"open", "no_device", "condition 42"},
@@ -137,7 +145,8 @@ const std::vector<Row> rows = {
     {"read", "interrupted", "retried; nothing is reported"},
     {"write", "no_space", "condition 38; the torn record at the end of the part written is cut off"},
     {"write", "no_space", "condition 38; the cut fails too and the part stays", false, true},
-    {"set_end_of_file", "too_large", "condition 38 for the cut after a table's first write"},
+    {"write", "too_large", "condition 38 at a file-size limit; the torn record is cut off as on a full disk"},
+    {"set_end_of_file", "too_large", "condition 38 for the cut before a table's first write: the old bytes stay"},
     {"close", "io_error", "condition 28 after the completion message"},
     {"close", "interrupted", "the file is closed; nothing is reported"},
     {"full_path", "control_c", "control-C"},
@@ -146,6 +155,10 @@ const std::vector<Row> rows = {
     {"write", "control_c", "control-C"},
     {"set_end_of_file", "control_c", "control-C"},
     {"close", "control_c", "control-C while the run is ending: it ends as it would have"},
+    {"open", "terminate", "SIGTERM"},
+    {"read", "terminate", "SIGTERM"},
+    {"write", "terminate", "SIGTERM: whole records, no old bytes"},
+    {"set_end_of_file", "terminate", "SIGTERM just before a table's old bytes go"},
 };
 
 const std::vector<Row> allocation_rows = {
@@ -186,8 +199,10 @@ class Sweep {
     if (row.kind == "allocate") {
       platform_line = false;
     } else if (row.kind == "open" && row.error == "access_denied" && !row.onward) {
-      // The read-only retry succeeds; the first write to the file is refused.
-      stop = first_call("write", call.file);
+      // The read-only retry succeeds; the run stops before the first table
+      // is cut or written.
+      const bool output = std::find(outputs.begin(), outputs.end(), call.file) != outputs.end();
+      stop = output ? first_call("set_end_of_file", outputs.front()) : calls_.size();
       condition_line = report(47, "write to READONLY file", call.file);
       platform_line = false;
     } else if (row.kind == "open" && row.onward) {
@@ -219,8 +234,8 @@ class Sweep {
       case Outcome::completes:
         break;
       case Outcome::interrupted:
-        e.err = interrupt_line;
-        e.status = 130;
+        e.err = interrupts.at(row.error).line;
+        e.status = interrupts.at(row.error).status;
         break;
       case Outcome::reported:
         e.err = (platform_line ? "forrtl: " + platform_text(row.error) + "\n" : "") + condition_line;
@@ -232,7 +247,7 @@ class Sweep {
 
  private:
   static Outcome outcome_of(const Row& row, const TracedCall& call) {
-    if (row.error == "control_c") {
+    if (interrupts.count(row.error)) {
       // At a close the program's thread is ending the run already.
       return row.kind == "close" ? Outcome::completes : Outcome::interrupted;
     }
@@ -306,35 +321,25 @@ class Sweep {
   }
 
   // An output file once the calls before `stop` have been made: absent or
-  // as it was until it is opened, as it was until its first write, what
-  // that wrote over the old bytes until the cut after it, then its records.
-  // The one point where old bytes follow new ones is a failed cut, or
-  // control-C just before the cut: the interrupt's close-down skips the unit
-  // whose statement is in progress instead of waiting for it.
+  // as it was until it is opened, as it was until the cut before its first
+  // write, then empty and growing by whole records. Old bytes never follow
+  // new ones, whether a call fails or control-C comes at any of them.
   std::optional<std::string> output_after(const std::string& name, std::size_t stop) const {
     if (!made_before("open", name, stop)) {
       auto found = before_.find(name);
       return found == before_.end() ? std::nullopt : std::optional<std::string>(found->second);
     }
-    if (!made_before("write", name, stop)) return old_bytes(name);
-    const std::string records = clean_.at(name).substr(0, written_before(name, stop));
-    if (made_before("set_end_of_file", name, stop)) return records;
-    const std::string old = old_bytes(name);
-    return records + (old.size() > records.size() ? old.substr(records.size()) : "");
+    if (!made_before("set_end_of_file", name, stop)) return old_bytes(name);
+    return clean_.at(name).substr(0, written_before(name, stop));
   }
 
   // A write that fails takes the first half of its bytes; the cut puts the
   // file back to the whole records among them (none: empty), unless it
-  // fails too.
+  // fails too. The old bytes went before the first write.
   std::string after_failed_write(const std::string& name, std::size_t stop, bool cut_fails) const {
     const std::string& clean = clean_.at(name);
-    const std::size_t before = written_before(name, stop);
-    const std::size_t reached = before + calls_[stop].bytes / 2;
-    if (!cut_fails) return clean.substr(0, whole_records(clean, reached));
-    if (before > 0) return clean.substr(0, reached);
-    // The first write's part over the old bytes, never cut.
-    std::string bytes = old_bytes(name);
-    return bytes.replace(0, reached, clean.substr(0, reached));
+    const std::size_t reached = written_before(name, stop) + calls_[stop].bytes / 2;
+    return clean.substr(0, cut_fails ? reached : whole_records(clean, reached));
   }
 
   std::vector<TracedCall> calls_;

@@ -75,14 +75,14 @@ TEST(FaultsE2E, WriteBeyondAFileSizeLimitFails) {
     cases.push_back(c);
   }
   {
-    Case c{"no byte may be written: FROM1.TXT keeps its old bytes"};
+    Case c{"no byte may be written: FROM1.TXT is cut, and holds nothing of its old bytes"};
     c.files = one_cell_inputs();
     c.files["FROM1.TXT"] = "old\r\n";
     c.file_size_limit = 0;
     c.env = {{no_trace, "1"}};
     c.err = ErrorExpectation::exactly(write_failure("File too large", 11, "FROM1.TXT"));
     c.status = 38;
-    c.after = {{"FROM2.TXT", ""}, {"FROM3.TXT", ""}, {"TO.TXT", ""}};
+    c.after = {{"FROM1.TXT", ""}, {"FROM2.TXT", ""}, {"FROM3.TXT", ""}, {"TO.TXT", ""}};
     cases.push_back(c);
   }
   {

@@ -67,8 +67,10 @@ std::vector<std::string> child_environment(const RunOptions& options) {
   signal(SIGINT, SIG_DFL);
   signal(SIGQUIT, SIG_DFL);
   signal(SIGHUP, SIG_DFL);
+  signal(SIGTERM, SIG_DFL);
+  // The program itself must keep a write past the limit from ending it.
+  signal(SIGXFSZ, SIG_DFL);
   if (options.file_size_limit >= 0) {
-    signal(SIGXFSZ, SIG_IGN);  // stays ignored across execve
     const rlimit limit = {static_cast<rlim_t>(options.file_size_limit), static_cast<rlim_t>(options.file_size_limit)};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(124);
   }

@@ -65,8 +65,9 @@ struct RunOptions {
   bool unprivileged = false;  // drop to the "nobody" user when running as root
   int timeout_seconds = 120;
   bool close_stdout = false;  // start the program without a standard output
-  // Largest file the program may write (RLIMIT_FSIZE, SIGXFSZ ignored, so a
-  // write beyond it fails with EFBIG); -1: no limit.
+  // Largest file the program may write (RLIMIT_FSIZE; SIGXFSZ keeps its
+  // default action, which the program must set aside itself so that a write
+  // beyond the limit fails with EFBIG); -1: no limit.
   long long file_size_limit = -1;
   // Mode the run's directory is given just before the run; -1: unchanged.
   int directory_mode = -1;

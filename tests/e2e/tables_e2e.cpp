@@ -109,18 +109,18 @@ TEST(TablesE2E, OutputFilesHoldExactlyThisRunsRecords) {
   check_case(c);
 }
 
-TEST(TablesE2E, ReadOnlyOutputFileStopsAtItsFirstWrite) {
+TEST(TablesE2E, ReadOnlyOutputFileStopsBeforeTheFirstTable) {
   const QuarterRun run = basic_run();
   const std::string old = "old table\r\n";
-  const std::string zeros = zero_table(run.max_reach());
   struct ReadOnlyTable {
     std::string name;
     int unit;
     FileMap after;
   };
   const ReadOnlyTable tables[] = {
-      // Written last: the three tables before it are complete.
-      {"TO.TXT", 10, outputs(run.table(0), zeros, zeros, old)},
+      // Written last, and found before the first table: nothing is written
+      // anywhere, so no new table stands beside the stale one.
+      {"TO.TXT", 10, outputs("", "", "", old)},
       // Written first: nothing is written anywhere.
       {"FROM1.TXT", 11, outputs(old, "", "", "")},
   };

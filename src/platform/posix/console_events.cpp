@@ -1,5 +1,7 @@
-// Console events on POSIX: SIGINT is control-C, SIGQUIT control-BREAK and
-// SIGHUP the closing of the terminal window. The three signals are blocked in
+// Console events on POSIX: SIGINT is control-C, SIGQUIT control-BREAK,
+// SIGHUP the closing of the terminal window and SIGTERM the request to stop
+// that timeout(1), batch schedulers and a system going down send. The four
+// signals are blocked in
 // every thread and taken by sigwait on a thread of their own, so the handler
 // runs as ordinary code beside the program's thread, as it would on a console
 // platform that calls its handlers on a thread it provides.
@@ -32,6 +34,7 @@ sigset_t console_signals() {
   sigaddset(&set, SIGINT);
   sigaddset(&set, SIGQUIT);
   sigaddset(&set, SIGHUP);
+  sigaddset(&set, SIGTERM);
   return set;
 }
 
@@ -44,6 +47,7 @@ void* wait_for_events(void*) {
       case SIGINT: event_handler(ConsoleEvent::control_c); break;
       case SIGQUIT: event_handler(ConsoleEvent::control_break); break;
       case SIGHUP: event_handler(ConsoleEvent::window_close); break;
+      case SIGTERM: event_handler(ConsoleEvent::terminate); break;
       default: break;
     }
 #if defined(KELDORAN_FAULT_INJECTION)
@@ -80,12 +84,20 @@ namespace keldoran::platform::faults {
 
 // The signal goes to the process, as a terminal's control-C does, so that
 // the waiting thread takes it.
-void deliver_console_interrupt() {
+namespace {
+
+void deliver_and_wait(int signal) {
   const unsigned before = events_handled.load();
-  ::kill(::getpid(), SIGINT);
+  ::kill(::getpid(), signal);
   const timespec pause = {0, 1000000};
   while (events_handled.load() == before) nanosleep(&pause, nullptr);
 }
+
+}  // namespace
+
+void deliver_console_interrupt() { deliver_and_wait(SIGINT); }
+
+void deliver_terminate_request() { deliver_and_wait(SIGTERM); }
 
 }  // namespace keldoran::platform::faults
 #endif

@@ -1,6 +1,6 @@
 // Process-wide settings made before anything else runs: every standard
-// stream held, and a write to a closed pipe a failed write rather than a
-// signal that ends the run.
+// stream held, and a write to a closed pipe or past the file-size limit a
+// failed write rather than a signal that ends the run.
 #include "platform/platform.h"
 
 #include <cerrno>
@@ -26,6 +26,10 @@ void prepare_process() {
   // Without this a closed standard output would end the run with SIGPIPE and
   // no report; with it the write fails and is reported.
   std::signal(SIGPIPE, SIG_IGN);
+  // Likewise a write past the file-size limit (ulimit -f): it fails with
+  // EFBIG, is reported like a full disk, and the table is cut back to its
+  // whole records instead of ending mid-field.
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 }  // namespace keldoran::platform

@@ -1,5 +1,7 @@
-// Control-C, control-BREAK and the closing of the console window.
+// Control-C, control-BREAK, the closing of the console window and the
+// system shutting down.
 #include <atomic>
+#include <cstdint>
 
 #include "platform/win32/native_handle.h"
 
@@ -17,7 +19,10 @@ BOOL WINAPI on_console_event(DWORD type) {
     case CTRL_C_EVENT: event = ConsoleEvent::control_c; break;
     case CTRL_BREAK_EVENT: event = ConsoleEvent::control_break; break;
     case CTRL_CLOSE_EVENT: event = ConsoleEvent::window_close; break;
-    default: return FALSE;  // log-off and shut-down go to the next handler
+    // A shut-down ends the process once the handlers return: the run ends
+    // first, as on control-C, so that no table is left with a torn record.
+    case CTRL_SHUTDOWN_EVENT: event = ConsoleEvent::terminate; break;
+    default: return FALSE;  // log-off goes to the next handler
   }
   void (*handler)(ConsoleEvent) = installed_handler.load();
   if (handler == nullptr) return FALSE;
@@ -41,21 +46,26 @@ void install_console_event_handler(void (*handler)(ConsoleEvent event)) {
 namespace keldoran::platform::faults {
 namespace {
 
-DWORD WINAPI control_c_thread(LPVOID) {
-  on_console_event(CTRL_C_EVENT);
+DWORD WINAPI event_thread(LPVOID type) {
+  on_console_event(static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(type)));
   return 0;
 }
 
-}  // namespace
-
 // The system calls the routine on a thread it creates for the event; so does
 // this, and waits for it.
-void deliver_console_interrupt() {
-  HANDLE thread = CreateThread(nullptr, 0, control_c_thread, nullptr, 0, nullptr);
+void deliver_and_wait(DWORD type) {
+  HANDLE thread =
+      CreateThread(nullptr, 0, event_thread, reinterpret_cast<LPVOID>(static_cast<std::uintptr_t>(type)), 0, nullptr);
   if (thread == nullptr) return;
   WaitForSingleObject(thread, INFINITE);
   CloseHandle(thread);
 }
+
+}  // namespace
+
+void deliver_console_interrupt() { deliver_and_wait(CTRL_C_EVENT); }
+
+void deliver_terminate_request() { deliver_and_wait(CTRL_SHUTDOWN_EVENT); }
 
 }  // namespace keldoran::platform::faults
 #endif

@@ -74,7 +74,10 @@ OpenResult open_console(const char* name, DWORD standard_handle) {
 
 }  // namespace
 
-OpenResult open_file(const char* path, Access access, Creation creation) {
+// A named pipe is no file of a folder here: `direction` changes nothing.
+// Files held under another name are refused by the sharing rule itself,
+// with the system's text for it.
+OpenResult open_file(const char* path, Access access, Creation creation, Direction) {
   DWORD desired = access == Access::read_only ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
   DWORD flags = creation == Creation::temporary
                     ? FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE
@@ -98,6 +101,19 @@ OpenResult open_second_reader(const char* path) {
                                   FILE_ATTRIBUTE_NORMAL);
   if (opened.failure == OpenFailure::none) opened.file.read_ahead = new_read_ahead();
   return opened;
+}
+
+// From the attributes alone: opening a file the run holds would meet its
+// own sharing rule, and whether a folder takes a new file is known only by
+// creating one.
+WriteProbe probe_writing(const char* path) {
+  const DWORD attributes = GetFileAttributesA(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    return GetLastError() == ERROR_PATH_NOT_FOUND ? WriteProbe::no_folder : WriteProbe::writable;
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return WriteProbe::not_a_file;
+  if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) return WriteProbe::read_only;
+  return WriteProbe::writable;
 }
 
 OpenResult open_for_append(const char* path) {

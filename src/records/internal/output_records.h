@@ -31,9 +31,10 @@ void deliver_record(UnitBlock& block, std::size_t length, Delivery delivery);
 // after them (a record being built) to the start of the buffer.
 void write_gathered(UnitBlock& block, std::size_t building);
 
-// `length` bytes of whole records, each ended with a line feed, in one write,
-// then the cut after the first write to a file. Condition 38 on failure,
-// after the file has been cut back to the last whole record that reached it.
+// `length` bytes of whole records, each ended with a line feed, in one write;
+// a file's first write is preceded by the cut of its old contents.
+// Condition 38 on failure, after the file has been cut back to the last
+// whole record that reached it.
 void write_records(UnitBlock& block, const char* records, std::size_t length);
 
 }  // namespace keldoran::records
