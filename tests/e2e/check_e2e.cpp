@@ -544,6 +544,8 @@ TEST(CheckE2E, OneFindingPerKindWithItsPlacesAndEveryPlaceOnRequest) {
 // A check whose report cannot be written says so by its exit status, 3,
 // which no finding gives; the JSON report ends the same way.
 TEST(CheckE2E, AReportThatCannotBeWrittenEndsWithStatus3) {
+  // wine gives a program whose standard output is closed a console of its own.
+  if (Target::current().windows) GTEST_SKIP() << "standard output cannot be closed under wine";
   TempDir dir;
   for (const char* name : {"TRANSF.RIV", "RF.TXT", "TRANSF.WEL"}) dir.write(name, example_file(name));
   for (const std::vector<std::string>& arguments :
