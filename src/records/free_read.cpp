@@ -587,31 +587,31 @@ bool only_blanks_left(const FreeReadState& state) {
 
 }  // namespace
 
-ReadStatus begin_free_read(FreeReadState& state, std::int32_t unit, bool end_of_file_branch) {
-  state.block = &acquire_unit(unit);
+namespace {
+
+// A statement starts at the beginning of the next record of `block`.
+ReadStatus start_statement(FreeReadState& state, UnitBlock& block, bool end_of_file_branch, RunObserver* observer) {
+  state.block = &block;
   state.end_of_file_branch = end_of_file_branch;
   state.repeat_left = 0;
   state.slash = false;
   state.seen_nonblank = false;
   state.last_nonblank = 0;
   state.text_length = 0;
-  state.observer = run_observer;
+  state.observer = observer;
   if (!take_record(state)) return reached_end_of_file(state);
-  if (state.observer != nullptr) observed::begun(state);
+  if (observer != nullptr) observed::begun(state);
   return ReadStatus::ok;
 }
 
+}  // namespace
+
+ReadStatus begin_free_read(FreeReadState& state, std::int32_t unit, bool end_of_file_branch) {
+  return start_statement(state, acquire_unit(unit), end_of_file_branch, run_observer);
+}
+
 ReadStatus begin_free_read_on(FreeReadState& state, UnitBlock& block) {
-  state.block = &block;
-  state.end_of_file_branch = false;
-  state.repeat_left = 0;
-  state.slash = false;
-  state.seen_nonblank = false;
-  state.last_nonblank = 0;
-  state.text_length = 0;
-  state.observer = nullptr;
-  if (!take_record(state)) return reached_end_of_file(state);
-  return ReadStatus::ok;
+  return start_statement(state, block, false, nullptr);
 }
 
 ReadStatus read_free_integer(FreeReadState& state, std::int32_t& item) {
