@@ -78,6 +78,13 @@ constexpr KindGrade grades[] = {
     {"reach-named-again", needs_input},
     {"not-a-name-line", needs_input},
     {"name-without-cells", needs_input},
+    // GROUPS.TXT.
+    {"groups-unreadable", safe},
+    {"not-a-group-line", needs_input},
+    {"unknown-group-reach", needs_input},
+    {"group-named-again", needs_input},
+    {"reach-twice-in-group", safe},
+    {"group-reach-without-cells", needs_input},
     // The tables and the folder a run writes.
     {"table-not-writable", safe},
     {"table-read-only", safe},

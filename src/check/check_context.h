@@ -14,6 +14,7 @@
 #include "check/check_report.h"
 #include "check/dry_run_hooks.h"
 #include "check/findings.h"
+#include "check/reach_groups.h"
 #include "check/reach_names.h"
 #include "check/run_watch.h"
 #include "tabulation/files.h"
@@ -72,6 +73,7 @@ struct CheckContext {
   std::map<std::string, long long, std::less<>> messages;  // console messages a run would print, and how often
   ShapeHints hints;
   ReachNames reach_names;
+  ReachGroups reach_groups;
   std::vector<std::int32_t> cell_reaches;  // the reaches of the cells read, each once, in order
   // Lines with values after the last cell a run reads, and the finding
   // that tells of them (its index in the findings).
@@ -85,6 +87,7 @@ struct CheckContext {
   InputFile reach{"TRANSF.RIV", tabulation::reach_unit, InputFileId::reach, RunStage::connect_reach, RunStage::read_reach, {}};
   InputFile rf{"RF.TXT", tabulation::rf_unit, InputFileId::rf, RunStage::connect_rf, RunStage::read_rf, {}};
   InputFile names{reach_names_file, 0, InputFileId::names, RunStage::read_names, RunStage::read_names, {}};
+  InputFile groups{reach_groups_file, 0, InputFileId::groups, RunStage::read_groups, RunStage::read_groups, {}};
 };
 
 }  // namespace keldoran::check

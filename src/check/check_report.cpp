@@ -93,6 +93,10 @@ void write_summary(std::string& out, const CheckSummary& s) {
     add_line(out, "  REACHES.TXT " + plural(static_cast<long long>(s.reach_names.size()), "reach name", "reach names") +
                       " (for the table tool and this check; a run does not read the file)");
   }
+  if (s.reach_groups >= 0) {
+    add_line(out, "  GROUPS.TXT  " + plural(s.reach_groups, "reach group", "reach groups") +
+                      " (for the table tool; a run does not read the file)");
+  }
   if (!s.records_read.empty()) {
     std::string line = "  RF.TXT      RF records read per set:";
     for (std::size_t i = 0; i < s.records_read.size(); ++i) {

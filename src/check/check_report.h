@@ -26,6 +26,7 @@ struct CheckSummary {
   std::int32_t cells_read = 0;
   std::vector<std::int32_t> cell_reaches;  // of the cells read, in file order
   std::map<std::int64_t, std::string> reach_names;  // from REACHES.TXT, when there is one
+  long long reach_groups = -1;  // groups GROUPS.TXT gives the table tool; -1: no file read
   std::int32_t max_reach = 0;
   int sets_to_read = 0;
   std::vector<int> records_read;  // RF records read, per set

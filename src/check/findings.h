@@ -19,12 +19,12 @@ namespace keldoran::check {
 enum class FindingWeight { note, warning, stop };
 
 // The inputs, named as the report names them.
-enum class InputFileId { control = 0, reach = 1, rf = 2, names = 3, output = 4 };
+enum class InputFileId { control = 0, reach = 1, rf = 2, names = 3, output = 4, groups = 5 };
 
 // When a run meets a finding: it connects TRANSF.RIV, RF.TXT, the tables and
 // TRANSF.WEL in that order, then reads TRANSF.WEL, TRANSF.RIV and RF.TXT, and
-// writes the tables. A run never reads REACHES.TXT (the table tool does): its
-// findings come last.
+// writes the tables. A run never reads REACHES.TXT or GROUPS.TXT (the table
+// tool does): their findings come last.
 enum class RunStage {
   connect_reach,
   connect_rf,
@@ -34,7 +34,8 @@ enum class RunStage {
   read_reach,
   read_rf,
   write_tables,
-  read_names
+  read_names,
+  read_groups
 };
 
 // How safe following a finding's advice is, graded as a compiler grades its

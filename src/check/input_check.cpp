@@ -12,6 +12,7 @@
 #include "check/control_check.h"
 #include "check/dry_run_hooks.h"
 #include "check/finding_text.h"
+#include "check/groups_check.h"
 #include "check/names_check.h"
 #include "check/output_check.h"
 #include "check/reach_check.h"
@@ -43,6 +44,7 @@ class InputCheck final : public StatementSink {
     open_input(check_.rf);
     open_input(check_.control);
     read_names_file(check_);
+    read_groups_file(check_);
     if (check_.control.open) check_control_file(check_, control_record_);
     const bool cells_complete = check_.reach.open && reach_.check_file();
     if (check_.rf.open && cells_complete) {
@@ -52,6 +54,7 @@ class InputCheck final : public StatementSink {
     }
     check_outputs(check_, budget_);
     check_names(check_, cells_complete);
+    check_groups(check_, cells_complete);
     check_.summary.shape_options = shape_options();
     for (Finding& finding : check_.findings.list()) report_.add(std::move(finding));
   }

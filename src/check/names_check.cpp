@@ -6,12 +6,10 @@
 
 namespace keldoran::check {
 
-void read_names_file(CheckContext& check) {
-  check.names.label = reach_names_file;
+SideFile read_side_file(const char* name, std::string& bytes) {
   const platform::OpenResult opened =
-      platform::open_file(reach_names_file, platform::Access::read_only, platform::Creation::open_existing);
-  if (opened.failure == platform::OpenFailure::not_found) return;
-  std::string bytes;
+      platform::open_file(name, platform::Access::read_only, platform::Creation::open_existing);
+  if (opened.failure == platform::OpenFailure::not_found) return SideFile::absent;
   bool read = opened.failure == platform::OpenFailure::none;
   for (char block[65536]; read;) {
     const platform::IoResult got = platform::read_bytes(opened.file, block, sizeof block);
@@ -20,7 +18,15 @@ void read_names_file(CheckContext& check) {
     bytes.append(block, got.count);
   }
   if (opened.failure == platform::OpenFailure::none) platform::close_file(opened.file);
-  if (!read) {
+  return read ? SideFile::read : SideFile::unreadable;
+}
+
+void read_names_file(CheckContext& check) {
+  check.names.label = reach_names_file;
+  std::string bytes;
+  const SideFile side = read_side_file(reach_names_file, bytes);
+  if (side == SideFile::absent) return;
+  if (side == SideFile::unreadable) {
     check.findings.add("names-unreadable", FindingWeight::warning, check.names, RunStage::read_names, {},
                        "the file cannot be read: the table tool shows no names", "make the file readable, or remove it");
     return;

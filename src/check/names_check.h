@@ -10,6 +10,10 @@
 
 namespace keldoran::check {
 
+// A file beside the inputs that only the table tool reads, read whole.
+enum class SideFile { absent, unreadable, read };
+SideFile read_side_file(const char* name, std::string& bytes);
+
 // No file, no names.
 void read_names_file(CheckContext& check);
 // The lines the table tool passes over, and, once every cell is read, the

@@ -7,12 +7,6 @@ namespace {
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
 
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 std::string unquoted(std::string_view name) {
   if (name.size() < 2 || name.front() != '"' || name.back() != '"') return std::string(name);
   std::string out;
@@ -44,17 +38,28 @@ bool reach_number(std::string_view field, std::int64_t& reach) {
 
 }  // namespace
 
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::string_view take_line(std::string_view& text) {
+  std::size_t end = text.find_first_of("\r\n");
+  const std::string_view line = text.substr(0, end);
+  if (end == std::string_view::npos) end = text.size();
+  else if (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
+  text.remove_prefix(std::min(end + 1, text.size()));
+  return line;
+}
+
 ReachNames parse_reach_names(std::string_view text) {
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   ReachNames result;
   bool header_allowed = true;
   std::int32_t number = 0;
   while (!text.empty()) {
-    std::size_t end = text.find_first_of("\r\n");
-    const std::string_view raw = text.substr(0, end);
-    if (end == std::string_view::npos) end = text.size();
-    else if (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
-    text.remove_prefix(std::min(end + 1, text.size()));
+    const std::string_view raw = take_line(text);
     ++number;
     const std::string_view line = trimmed(raw);
     if (line.empty() || line.front() == '#') continue;

@@ -41,4 +41,10 @@ struct ReachNames {
 // problem; so is a reach named again (the first name is kept).
 ReachNames parse_reach_names(std::string_view text);
 
+// What REACHES.TXT and GROUPS.TXT share. Blanks are space, tab, form feed
+// and vertical tab.
+std::string_view trimmed(std::string_view text);
+// The next line of `text`, taken off it; lines end at LF, CR LF or CR.
+std::string_view take_line(std::string_view& text);
+
 }  // namespace keldoran::check

@@ -151,6 +151,18 @@ const std::vector<CheckCase>& cases() {
     const QuarterRun run = clean_run();
     std::vector<CheckCase> c;
     c.push_back({"clean inputs", [](Inputs&) {}, "", 0, RunBehaviour::completes()});
+    // GROUPS.TXT only the table tool reads: a run completes alike, and its
+    // findings come after every other file's.
+    c.push_back({"GROUPS.TXT: a reach no cell is in, a reach twice",
+                 [](Inputs& in) { in.others["GROUPS.TXT"] = "# the river\r\nupper,1-2 9\r\nlower,2 2\r\n"; },
+                 "warning  GROUPS.TXT, line 2, column 1:", 1, RunBehaviour::completes(), false,
+                 {"no cell of TRANSF.RIV is in reach 9", "GROUPS.TXT, line 3, column 1:",
+                  "group \"lower\" names reach 2 twice", "GROUPS.TXT  2 reach groups"}});
+    c.push_back({"GROUPS.TXT: not a group line, an unknown reach, a group again",
+                 [](Inputs& in) { in.others["GROUPS.TXT"] = "upper 1-2\nwest,Mill 1\nwest,2\n"; },
+                 "warning  GROUPS.TXT, line 1, column 1:", 1, RunBehaviour::completes(), false,
+                 {"not a \"group,reaches\" line", "\"Mill\" is not a reach number", "group \"west\" is named again",
+                  "GROUPS.TXT  1 reach group "}});
     c.push_back({"decimal comma in RF.TXT",
                  [=](Inputs& in) { in.rf = replace_once(in.rf, "RF 1 1 1 1.25 ", "RF 1 1 1 1,25 "); },
                  "warning  RF.TXT, line 1, column 11: \"1,25\"", 1, RunBehaviour::completes()});

@@ -2,6 +2,8 @@
 command: each against rate x length summed, and against the members' sum."""
 
 import io
+import pathlib
+import re
 import warnings
 
 import numpy
@@ -9,7 +11,7 @@ import pandas
 import pytest
 
 from conftest import write_budget
-from keldoran_tables import cli, frames, groups
+from keldoran_tables import cli, frames, groups, names
 from keldoran_tables import tables as tables_module
 
 
@@ -75,6 +77,51 @@ def test_groups_file(text, found, problems):
     for message, part in zip(reported, problems):
         assert part in message
 
+
+
+def _escaped(text):
+    return text.encode("ascii").decode("unicode_escape").encode("latin-1").decode("utf-8")
+
+
+def shared_groups_cases():
+    """The cases of tests/support/reach_groups_cases.txt, which the check's tests read too."""
+    path = pathlib.Path(__file__).resolve().parents[1] / "support" / "reach_groups_cases.txt"
+    cases, case = [], None
+    for line in path.read_text("ascii").splitlines():
+        key, _, value = line.partition(": ")
+        if key == "case":
+            case = {"title": value, "names": "", "groups": {}, "skip": [], "again": [], "unknown": [], "twice": []}
+        elif key in ("text", "names"):
+            case[key] = _escaped(value)
+        elif key == "group":
+            reaches, _, name = value.partition(" ")
+            case["groups"][_escaped(name)] = [] if reaches == "-" else [int(r) for r in reaches.split(",")]
+        elif key in ("skip", "again", "unknown", "twice"):
+            case[key].append(int(value))
+        elif key == "end":
+            cases.append(case)
+    return cases
+
+
+_PROBLEMS = {"skip": "not a 'group,reaches' line", "again": "is named again", "unknown": "is not a reach number",
+             "twice": "twice; it is counted once"}
+
+
+@pytest.mark.parametrize("case", shared_groups_cases(), ids=lambda case: case["title"])
+def test_groups_as_the_check_reads_them(case):
+    known, _ = names.parse_names(case["names"])
+    found, reported = groups.parse_groups(case["text"].lstrip("\ufeff"), "GROUPS.TXT", known)
+    assert found == case["groups"]
+    lines = [int(re.match(r"GROUPS\.TXT, line ([0-9]+):", message).group(1)) for message in reported]
+    for key, words in _PROBLEMS.items():
+        assert [n for n, message in zip(lines, reported) if words in message] == case[key], key
+    assert len(reported) == sum(len(case[key]) for key in _PROBLEMS)
+
+
+
+def test_a_vast_range_stays_small():
+    found, problems = groups.parse_groups("all,1-99999999999999999999\n")
+    assert len(found["all"]) == 100001 and found["all"][0] == 1 and problems == []
 
 def test_a_groups_budget_is_the_sum_of_its_reaches(tmp_path):
     write_budget(tmp_path, 6, periods=24, empty=(6,))

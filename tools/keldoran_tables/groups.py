@@ -26,8 +26,10 @@ import warnings
 from keldoran_tables import names as reach_names
 
 GROUPS_FILE = "GROUPS.TXT"
-_MEMBER = re.compile(r'"((?:[^"]|"")*)"|([^\s,"]+)')
+# Lines and blanks as in REACHES.TXT (and as the program's check reads them).
+_MEMBER = re.compile(r'"((?:[^"]|"")*)"|([^ \t\f\v,"]+)')
 _RANGE = re.compile(r"([0-9]+)-([0-9]+)")
+_RANGE_MOST = 100000  # reaches after a range's first, as the program's check reads it
 
 
 class ReachGroupsWarning(UserWarning):
@@ -36,11 +38,14 @@ class ReachGroupsWarning(UserWarning):
 
 def _reaches_of(member, by_name):
     """The reaches one member stands for, or None when it names none."""
-    if member.isdigit() and int(member) >= 1:
+    if member.isascii() and member.isdigit() and int(member) >= 1:
         return [int(member)]
     span = _RANGE.fullmatch(member)
     if span and 1 <= int(span.group(1)) <= int(span.group(2)):
-        return list(range(int(span.group(1)), int(span.group(2)) + 1))
+        # A range past any model's reaches (1-99999999999) names reaches no
+        # cell is in; listing them all would take the machine's memory.
+        first = int(span.group(1))
+        return list(range(first, min(int(span.group(2)), first + _RANGE_MOST) + 1))
     reach = by_name.get(member.casefold())
     return None if reach is None else [reach]
 
@@ -54,11 +59,11 @@ def parse_groups(text, path=GROUPS_FILE, names=None):
     """{group: [reaches]} in the file's order, and the problems as messages."""
     by_name = {name.casefold(): reach for reach, name in (names or {}).items()}
     groups, problems, header_allowed = {}, [], True
-    for number, line in enumerate(text.splitlines(), start=1):
-        line = line.strip()
+    for number, line in enumerate(reach_names.LINE_END.split(text), start=1):
+        line = line.strip(reach_names.BLANKS)
         if not line or line.startswith("#"):
             continue
-        group, comma, rest = (part.strip() for part in line.partition(","))
+        group, comma, rest = (part.strip(reach_names.BLANKS) for part in line.partition(","))
         if header_allowed and (group.lower(), rest.lower()) == ("group", "reaches"):
             header_allowed = False
             continue

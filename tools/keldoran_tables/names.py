@@ -18,8 +18,8 @@ NAMES_FILE = "REACHES.TXT"
 # As the program's check reads the file: lines end at LF, CR LF or CR only,
 # and the blanks around fields are space, tab, form feed and vertical tab
 # (str.splitlines and str.strip would take more: \f, \v, \x1c, U+0085 ...).
-_LINE_END = re.compile(r"\r\n|\r|\n")
-_BLANKS = " \t\f\v"
+LINE_END = re.compile(r"\r\n|\r|\n")
+BLANKS = " \t\f\v"
 
 
 class ReachNamesWarning(UserWarning):
@@ -42,16 +42,16 @@ def _unquoted(name):
 def parse_names(text, path=NAMES_FILE):
     """{reach: name} and the problems, as (line, text) pairs."""
     names, problems, header_allowed = {}, [], True
-    for number, line in enumerate(_LINE_END.split(text), start=1):
-        line = line.strip(_BLANKS)
+    for number, line in enumerate(LINE_END.split(text), start=1):
+        line = line.strip(BLANKS)
         if not line or line.startswith("#"):
             continue
-        reach_text, comma, name = (part.strip(_BLANKS) for part in line.partition(","))
+        reach_text, comma, name = (part.strip(BLANKS) for part in line.partition(","))
         if header_allowed and reach_text.lower() == "reach":
             header_allowed = False
             continue
         header_allowed = False
-        name = _unquoted(name).strip(_BLANKS)
+        name = _unquoted(name).strip(BLANKS)
         digits = reach_text.isascii() and reach_text.isdigit()
         if not comma or not name or not digits or int(reach_text) < 1:
             problems.append((number, f"{path}, line {number}: not a 'reach,name' line: {line!r}"))

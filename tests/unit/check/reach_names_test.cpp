@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/escaped_text.h"
+
 namespace keldoran::check {
 namespace {
 
@@ -19,27 +21,6 @@ struct NamesCase {
   std::vector<std::int32_t> skipped;
   std::vector<std::int32_t> again;
 };
-
-std::string unescaped(const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\' || i + 1 == text.size()) {
-      out += text[i];
-      continue;
-    }
-    const char c = text[++i];
-    switch (c) {
-      case 'n': out += '\n'; break;
-      case 'r': out += '\r'; break;
-      case 't': out += '\t'; break;
-      case 'f': out += '\f'; break;
-      case 'v': out += '\v'; break;
-      case 'x': out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16)); i += 2; break;
-      default: out += c; break;
-    }
-  }
-  return out;
-}
 
 std::vector<NamesCase> shared_cases() {
   std::ifstream file(KELDORAN_TEST_SUPPORT_DIR "/reach_names_cases.txt", std::ios::binary);
