@@ -113,8 +113,11 @@ TEST(ConsoleEventsE2E, EventWhileATableIsWrittenKeepsCompletedTables) {
       EXPECT_EQ(result.out, "");
       EXPECT_EQ(result.err, std::string("forrtl: error (200): program aborting due to ") + event.name + " event\n");
       for (std::size_t t = 0; t < tables.size(); ++t) {
-        if (t < blocked) EXPECT_EQ(dir.read(tables[t]), whole.at(tables[t])) << tables[t];
-        if (t > blocked) EXPECT_EQ(dir.read(tables[t]), old) << tables[t];
+        if (t < blocked) {
+          EXPECT_EQ(dir.read(tables[t]), whole.at(tables[t])) << tables[t];
+        } else if (t > blocked) {
+          EXPECT_EQ(dir.read(tables[t]), old) << tables[t];
+        }
       }
     }
   }
