@@ -1,6 +1,7 @@
 // The console events: each one reported and ending the run, and control-C
 // while the tables are written keeping the records already complete.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 #include <sys/stat.h>
@@ -98,6 +99,12 @@ TEST(ConsoleEventsE2E, EventWhileATableIsWrittenKeepsCompletedTables) {
       const int reader = open(dir.file(tables[blocked]).c_str(), O_RDONLY | O_NONBLOCK);
       ASSERT_GE(reader, 0);
       RunningProgram run(dir);
+      // The program writes into the blocked table only once it has read its
+      // inputs: wait for its first bytes there, so that the event finds the
+      // program's handler in place however slowly it starts (under wine in
+      // an emulated machine, say).
+      pollfd first_bytes = {reader, POLLIN, 0};
+      EXPECT_EQ(poll(&first_bytes, 1, 60000), 1) << "nothing was written into " << tables[blocked];
       // The tables are written in the order of `tables`; the one before the
       // blocked one is complete once its last record is on disk.
       const std::string before = blocked > 0 ? tables[blocked - 1] : "";
