@@ -188,6 +188,58 @@ std::size_t positional(std::uint32_t digits, int count, int exponent, char* out)
   return n + 1;
 }
 
+// The `count` (1 to 8) digits of `value` as the characters of a word, the
+// first in the lowest byte, the bytes past the last digit '0'.
+std::uint64_t short_digit_chars(std::uint32_t value, int count) {
+  const unsigned skipped = 8 * static_cast<unsigned>(8 - count);
+  std::uint64_t chars = eight_digit_chars(value);
+  if constexpr (std::endian::native == std::endian::big) {
+    chars = __builtin_bswap64(chars);  // worked on as little-endian, stored in order below
+  }
+  // The leading zeros moved out past the last byte, '0's shifted in behind.
+  const std::uint64_t zeros = 0x3030303030303030u;
+  return (chars >> skipped) | (skipped == 0 ? 0 : zeros << (64 - skipped));
+}
+
+// Stores the word's bytes at out, the lowest first.
+void store_word(char* out, std::uint64_t chars) {
+  if constexpr (std::endian::native == std::endian::big) chars = __builtin_bswap64(chars);
+  std::memcpy(out, &chars, sizeof chars);
+}
+
+// The positional layout of `digits` (`count` of them, 1 to 8, trailing
+// zeros allowed), the first digit's decimal exponent `exponent` from -4 to
+// 15: the usual shape of a table's values. Built with whole-word stores and
+// no branch on the data but the three layouts, it writes up to 16
+// characters, past the text's end too.
+std::size_t short_positional(std::uint32_t digits, int count, int exponent, char* out) {
+  const std::uint64_t chars = short_digit_chars(digits, count);
+  // The significant digits: the trailing zeros of `digits` and the '0's
+  // after it left out. Each byte less '0' is the digit's value, and the
+  // first digit is never zero.
+  const std::uint64_t values = chars - 0x3030303030303030u;
+  const int significant = 8 - std::countl_zero(values) / 8;
+  if (exponent < 0) {
+    const int zeros = -exponent;  // the one before the point too
+    store_word(out, 0x3030303030302E30u);  // "0.000000"
+    store_word(out + zeros + 1, chars);
+    return static_cast<std::size_t>(zeros + 1 + significant);
+  }
+  const int whole = exponent + 1;  // digits before the point
+  if (significant <= whole) {
+    store_word(out, chars);
+    store_word(out + 8, 0x3030303030303030u);
+    return static_cast<std::size_t>(whole);
+  }
+  // A point after `whole` (1 to 7) digits: the word split there.
+  const unsigned split = 8 * static_cast<unsigned>(whole);
+  const std::uint64_t head = chars & ((std::uint64_t{1} << split) - 1);
+  const std::uint64_t tail = chars >> split;
+  store_word(out, head | (std::uint64_t{'.'} << split) | ((tail << split) << 8));
+  out[8] = static_cast<char>(chars >> 56);  // the eighth digit, past the shifted word
+  return static_cast<std::size_t>(significant + 1);
+}
+
 std::size_t scientific(std::uint32_t digits, int count, int exponent, char* out) {
   char chars[16];
   digit_chars(digits, count, chars);
@@ -217,15 +269,17 @@ std::size_t real32_to_shortest_text(float value, char* out) {
   if (magnitude == 0x7F800000u) return n + put(out + n, "inf");
   if (magnitude == 0) return n + put(out + n, "0");
   Decimal decimal = shortest_of(magnitude);
+  const int all_digits = digit_count(decimal.digits);  // trailing zeros too
+  const int first_exponent = decimal.exponent + all_digits - 1;  // of the first digit
+  const bool plain = first_exponent > -5 && first_exponent < 16;
+  if (plain && all_digits <= 8) return n + short_positional(decimal.digits, all_digits, first_exponent, out + n);
   while (decimal.digits % 10 == 0) {
     decimal.digits /= 10;
     ++decimal.exponent;
   }
   const int count = digit_count(decimal.digits);
-  const int exponent = decimal.exponent + count - 1;  // of the first digit
-  const bool plain = exponent > -5 && exponent < 16;
-  return n + (plain ? positional(decimal.digits, count, exponent, out + n)
-                    : scientific(decimal.digits, count, exponent, out + n));
+  return n + (plain ? positional(decimal.digits, count, first_exponent, out + n)
+                    : scientific(decimal.digits, count, first_exponent, out + n));
 }
 
 }  // namespace keldoran::numbers

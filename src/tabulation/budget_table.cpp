@@ -1,6 +1,7 @@
 #include "tabulation/budget_table.h"
 
 #include <bit>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <xmmintrin.h>
@@ -27,6 +28,16 @@ float negative_part(float value) {
 }
 #endif
 
+// The runs of neighbouring cells of one reach, in cell order.
+std::vector<ReachRun> runs_of(const RiverCell* cells, std::int32_t cell_count) {
+  std::vector<ReachRun> runs;
+  for (std::int32_t cell = 0; cell < cell_count; ++cell) {
+    if (runs.empty() || cells[cell].reach != runs.back().reach) runs.push_back({cells[cell].reach, cell});
+    runs.back().end = cell + 1;
+  }
+  return runs;
+}
+
 }  // namespace
 
 BudgetTable::BudgetTable(int period_limit, int reach_limit)
@@ -37,37 +48,30 @@ BudgetTable::BudgetTable(int period_limit, int reach_limit)
 void add_period_with_budget(ReachTable& table, BudgetTable& budget, TableSlot slot, int period, const float* row,
                             const RiverCell* cells, std::int32_t cell_count) {
   if (cell_count < 1) return;
+  // Found once: each period then sums a run's cells with no test of their
+  // reaches, the run's total and sums kept in registers.
+  if (budget.runs.empty()) budget.runs = runs_of(cells, cell_count);
   // Indexed by reach: a cell of reach 0 (in no reach, with --reaches) is
   // summed apart and never written.
   InOut* sums = &budget.sums[(static_cast<std::size_t>(slot) * budget.periods + (period - 1)) * (budget.reaches + 1)];
-  // While neighbouring cells belong to one reach, its total and sums stay in
-  // registers rather than being stored and loaded per cell.
-  std::int32_t reach = cells[0].reach;
-  float total = table.at(reach, period);
-  float in = sums[reach].in;
-  float out = sums[reach].out;
-  for (std::int32_t cell = 0; cell < cell_count; ++cell) {
-    if (cells[cell].reach != reach) {
-      table.at(reach, period) = total;
-      sums[reach] = {in, out};
-      reach = cells[cell].reach;
-      total = table.at(reach, period);
-      in = sums[reach].in;
-      out = sums[reach].out;
+  std::int32_t cell = 0;
+  for (const ReachRun& run : budget.runs) {
+    float total = table.at(run.reach, period);
+    float in = sums[run.reach].in;
+    float out = sums[run.reach].out;
+    for (; cell < run.end; ++cell) {
+      const float value = row[cell];
+      total = total + value;
+      // Each value goes into one sum and +0 into the other, which leaves it
+      // as it is (the sums are never -0); a NaN, and a zero of either sign,
+      // go into neither. Chosen without a branch: the signs of neighbouring
+      // values are as good as random.
+      in = in + positive_part(value);
+      out = out + negative_part(value);
     }
-    const float value = row[cell];
-    total = total + value;
-    // Each value goes into one sum and +0 into the other, which leaves it as
-    // it is (the sums are never -0); a NaN, and a zero of either sign, go
-    // into neither. Chosen without a branch: the signs of neighbouring
-    // values are as good as random.
-    const float positive = positive_part(value);
-    const float negative = negative_part(value);
-    in = in + positive;
-    out = out + negative;
+    table.at(run.reach, period) = total;
+    sums[run.reach] = {in, out};
   }
-  table.at(reach, period) = total;
-  sums[reach] = {in, out};
 }
 
 }  // namespace keldoran::tabulation
