@@ -79,31 +79,41 @@ Decimal shortest_decimal(int q, std::uint32_t c) {
   const std::uint32_t lower = round_to_odd(power.g, scaled_lower << shift) + (1u - ends_inside);
   const std::uint32_t upper = round_to_odd(power.g, scaled_upper << shift) - (1u - ends_inside);
   const std::uint32_t s = v >> 2;
-  if (s >= 10) {
-    // The multiples of 10^(k+1) either side of v; s / 10 as a multiply.
-    // (Below 10, s and s + 1 are single digits already.)
-    const std::uint32_t below = 10 * static_cast<std::uint32_t>((std::uint64_t{s} * 1717986919u) >> 34);
-    const std::uint32_t above = below + 10;
-    const bool below_inside = lower <= below << 2;
-    const bool above_inside = above << 2 <= upper;
-    if (below_inside != above_inside) return {below_inside ? below : above, k};
-  }
+  // Every candidate is weighed and the answer chosen without a branch:
+  // which candidates lie inside is as good as random from value to value.
+  // The multiples of 10^(k+1) either side of v (s / 10 as a multiply) win
+  // when just one of them is inside; below 10, s and s + 1 are single
+  // digits already.
+  const std::uint32_t below = 10 * static_cast<std::uint32_t>((std::uint64_t{s} * 1717986919u) >> 34);
+  const std::uint32_t above = below + 10;
+  const bool below_inside = lower <= below << 2;
+  const bool above_inside = above << 2 <= upper;
+  const bool a_multiple = (s >= 10) & (below_inside != above_inside);
+  // Otherwise s or s + 1: the one inside, or when both are, the nearer, and
+  // the even one at a tie.
   const std::uint32_t t = s + 1;
   const bool s_inside = lower <= s << 2;
   const bool t_inside = t << 2 <= upper;
-  if (s_inside != t_inside) return {s_inside ? s : t, k};
-  // Both inside: the nearer, and the even one at a tie.
   const std::int64_t from_middle = std::int64_t{v} - std::int64_t{(s + t) << 1};
-  return {from_middle < 0 || (from_middle == 0 && (s & 1) == 0) ? s : t, k};
+  const bool s_nearer = (from_middle < 0) | ((from_middle == 0) & ((s & 1) == 0));
+  // Chosen by arithmetic on the comparisons, where the compiler would
+  // otherwise branch.
+  const bool just_one = s_inside != t_inside;
+  const bool take_s = (just_one & s_inside) | (!just_one & s_nearer);
+  const std::uint32_t neighbour = t - static_cast<std::uint32_t>(take_s);
+  const std::uint32_t multiple = above - 10 * static_cast<std::uint32_t>(below_inside);
+  const std::uint32_t multiple_mask = 0u - static_cast<std::uint32_t>(a_multiple);
+  return {(multiple & multiple_mask) | (neighbour & ~multiple_mask), k};
 }
 
 // The shortest decimal of a finite nonzero magnitude given by its bits.
 Decimal shortest_of(std::uint32_t bits) {
   const std::uint32_t fraction = bits & (smallest_normal_significand - 1);
   const int biased = static_cast<int>(bits >> significand_bits);
-  if (biased == 0) return shortest_decimal(lowest_q, fraction);
-  const std::uint32_t c = fraction | smallest_normal_significand;
-  const int q = biased - 150;
+  // A subnormal has the smallest normal's exponent and no hidden bit. One
+  // call of the search, so that it is inlined here.
+  const std::uint32_t c = biased == 0 ? fraction : fraction | smallest_normal_significand;
+  const int q = biased == 0 ? lowest_q : biased - 150;
   // An integer below 2^24: its interval holds no other integer, so its own
   // digits are the fewest.
   if (q < 0 && q > -24) {
@@ -264,8 +274,10 @@ std::size_t real32_to_shortest_text(float value, char* out) {
   const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
   const std::uint32_t magnitude = bits & 0x7FFFFFFFu;
   if (magnitude > 0x7F800000u) return put(out, "nan");
-  std::size_t n = 0;
-  if (bits >> 31) out[n++] = '-';
+  // The sign written always and kept only for a negative value: signs of
+  // neighbouring values are as good as random.
+  out[0] = '-';
+  std::size_t n = bits >> 31;
   if (magnitude == 0x7F800000u) return n + put(out + n, "inf");
   if (magnitude == 0) return n + put(out + n, "0");
   Decimal decimal = shortest_of(magnitude);
