@@ -59,6 +59,10 @@ class InputCheck final : public StatementSink {
     for (Finding& finding : check_.findings.list()) report_.add(std::move(finding));
   }
 
+  bool item_seen(const WatchedStatement& s, const WatchedItem& item, const WatchedItem* before) override {
+    return s.unit == tab::rf_unit ? rf_.item_seen(s, item, before) : true;
+  }
+
   void statement(const WatchedStatement& s) override {
     if (s.unit == tab::reach_unit) reach_.statement(s);
     if (s.unit == tab::rf_unit) rf_.statement(s);

@@ -44,7 +44,9 @@ void ItemCharacters::next_block() {
 }
 
 void RunWatch::watch(const ObservedItem& item) {
-  WatchedItem& watched = current_.items.add();
+  RecentItem& recent = recent_[current_.count % 2];
+  WatchedItem& watched = recent.item;
+  watched = WatchedItem{};
   watched.kind = item.kind;
   watched.taken = item.taken;
   watched.form = item.form;
@@ -54,38 +56,61 @@ void RunWatch::watch(const ObservedItem& item) {
   watched.delimited = item.delimited;
   watched.repeated = item.repeated;
   watched.record_length = item.record.size();
+  watched.index = current_.count++;
+  const WatchedItem* before = watched.index > 0 ? &recent_[(watched.index + 1) % 2].item : nullptr;
   // Each record's bytes are looked at once, with its first item.
   if (item.line > looked_line_[slot(current_.unit)] && !item.record.empty()) look_at_record(item.line, item.record);
   const std::size_t size = item.record.size();
   const std::size_t start = item.column > 0 ? item.column - 1 : 0;
-  if (start > size) return;
-  std::size_t length = item.taken == Taken::end_of_file ? 0 : item.length;
-  if (length > size - start) length = size - start;
-  const char* const text = item.record.data() + start;
-  const std::size_t after_size = size - start - length;
-  const std::size_t after_length = after_size < 16 ? after_size : 16;
-  if (length <= 64) {
-    // The value and the characters after it, kept in one piece.
-    const char* const kept = characters_.keep(text, length + after_length);
-    watched.text = {kept, length};
-    watched.after = {kept + length, after_length};
-  } else {
-    watched.text = {characters_.keep(text, 64), 64};
-    watched.after = {characters_.keep(text + length, after_length), after_length};
+  if (start <= size) {
+    std::size_t length = item.taken == Taken::end_of_file ? 0 : item.length;
+    if (length > size - start) length = size - start;
+    const char* const text = item.record.data() + start;
+    const std::size_t after_size = size - start - length;
+    const std::size_t after_length = after_size < 16 ? after_size : 16;
+    const std::size_t kept = length < 64 ? length : 64;
+    std::memcpy(recent.characters, text, kept);
+    std::memcpy(recent.characters + kept, text + length, after_length);
+    watched.text = {recent.characters, kept};
+    watched.after = {recent.characters + kept, after_length};
+    if (start > 0) watched.before = text[-1];
+    const char* blank = text + length;
+    const char* const end = item.record.data() + size;
+    while (blank < end && (*blank == ' ' || *blank == '\t')) ++blank;
+    watched.last_in_record = blank == end;
   }
-  if (start > 0) watched.before = text[-1];
-  const char* blank = text + length;
-  const char* const end = item.record.data() + size;
-  while (blank < end && (*blank == ' ' || *blank == '\t')) ++blank;
-  watched.last_in_record = blank == end;
+  last_kept_ = sink_.item_seen(current_, watched, before);
+  if (last_kept_) keep(watched);
+}
+
+// A copy of `item` among the statement's items, its characters kept with it.
+void RunWatch::keep(const WatchedItem& item) {
+  WatchedItem& kept = current_.items.add();
+  kept = item;
+  const std::size_t length = item.text.size();
+  const char* const characters = characters_.keep(item.text.data(), length + item.after.size());
+  kept.text = {characters, length};
+  kept.after = {characters + length, item.after.size()};
+}
+
+// The statement to the sink, with its last item whether the sink kept it or not.
+void RunWatch::hand_over() {
+  if (current_.count > 0 && !last_kept_) {
+    keep(recent_[(current_.count - 1) % 2].item);
+    last_kept_ = true;
+  }
+  open_ = false;
+  sink_.statement(current_);
 }
 
 void RunWatch::statement_begun(std::int32_t unit, std::int32_t line, std::string_view record) {
-  if (open_) sink_.statement(current_);  // never left open by the reader; kept safe
+  if (open_) hand_over();  // never left open by the reader; kept safe
   current_.unit = unit;
   current_.index = ++counts_[slot(unit)];
   current_.first_line = line;
   current_.items.clear();
+  current_.count = 0;
+  last_kept_ = false;
   characters_.clear();
   current_.failed = false;
   current_.end_line = 0;
@@ -103,23 +128,21 @@ void RunWatch::item_taken(const ObservedItem& item) {
   if (item.taken == Taken::end_of_file) {
     // The statement is over (its end-of-file branch): no end_free_read.
     current_.end_line = item.line;
-    open_ = false;
-    sink_.statement(current_);
+    hand_over();
   }
 }
 
 void RunWatch::item_failed(const ObservedItem& item) {
   // A statement may fail as it begins, at the end of the file.
   if (!open_) statement_begun(item.unit, item.line, item.record);
-  watch(item);
   current_.failed = true;
   current_.end_line = item.line;
+  watch(item);
 }
 
 void RunWatch::hand_over_failed() {
   if (!open_ || !current_.failed) return;
-  open_ = false;
-  sink_.statement(current_);
+  hand_over();
 }
 
 void RunWatch::statement_ended(std::int32_t line, std::size_t rest_column, std::string_view rest) {
@@ -128,8 +151,7 @@ void RunWatch::statement_ended(std::int32_t line, std::size_t rest_column, std::
   current_.rest_column = rest_column;
   current_.rest.assign(rest.substr(0, 80));
   current_.rest_values = rest.empty() ? 0 : values_in(rest);
-  open_ = false;
-  sink_.statement(current_);
+  hand_over();
 }
 
 void RunWatch::fixed_record_read(std::int32_t unit, std::int32_t line, std::string_view record) {

@@ -1,8 +1,10 @@
-// The dry run's eyes on a run's reading and console output: a read observer that gathers what each
-// free-format statement took, item by item, where every value stood and
-// what its record holds around it, and hands each statement, once it has
-// ended or failed, to a sink. Console messages and the fixed-field record of
-// the control file are handed on as they come.
+// The dry run's eyes on a run's reading and console output: a read observer that shows a sink
+// each item of a free-format statement as it is taken, where its value
+// stood and what its record holds around it, keeps the items the sink asks
+// for, and hands each statement, once it has ended or failed, to the sink.
+// A sink that judges items as they come keeps a statement of a hundred
+// thousand values in a few of them. Console messages and the fixed-field
+// record of the control file are handed on as they come.
 #pragma once
 
 #include <cstddef>
@@ -30,6 +32,7 @@ struct WatchedItem {
   std::int32_t line = 0;
   std::size_t column = 0;  // from 1
   std::size_t record_length = 0;
+  std::size_t index = 0;   // its place in the statement, from 0
   double value = 0;        // what the item stored (records::ObservedItem::value)
   std::string_view text;   // the value's characters (the comma of a null value, the slash), up to 64
   std::string_view after;  // up to 16 characters just after it in its record
@@ -136,7 +139,10 @@ struct WatchedStatement {
   std::int32_t unit = 0;
   long long index = 0;  // from 1, per unit
   std::int32_t first_line = 0;
-  WatchedItems items;  // in list order; the failing one last when failed
+  // The items the sink kept, in list order, and always the last one taken
+  // (the failing one when failed).
+  WatchedItems items;
+  std::size_t count = 0;           // the items taken so far
   bool failed = false;             // a condition arose at the last item
   std::int32_t end_line = 0;       // the line it ended in
   std::size_t rest_column = 0;     // what it left unread of that line, from 1
@@ -146,6 +152,10 @@ struct WatchedStatement {
 
 class StatementSink {
  public:
+  // Item `item` of `s`, just taken (`s.failed` already set for the failing
+  // one); `before` is the item taken before it in `s`, or nullptr. Both are
+  // valid during the call only. Returns whether `s` must keep it for its end.
+  virtual bool item_seen(const WatchedStatement& s, const WatchedItem& item, const WatchedItem* before) = 0;
   virtual void statement(const WatchedStatement& statement) = 0;
   virtual void console_message(std::string_view text) = 0;
   virtual void fixed_record(std::int32_t unit, std::int32_t line, std::string_view record) = 0;
@@ -177,11 +187,20 @@ class RunWatch final : public records::RunObserver {
  private:
   void look_at_record(std::int32_t line, std::string_view record);
   void watch(const records::ObservedItem& item);
+  void keep(const WatchedItem& item);
+  void hand_over();
   static std::size_t slot(std::int32_t unit) { return unit >= 0 && unit < 16 ? static_cast<std::size_t>(unit) : 0; }
 
   StatementSink& sink_;
   WatchedStatement current_;
   ItemCharacters characters_;  // of current_'s items
+  // The last two items taken, each with its characters, whether kept or not.
+  struct RecentItem {
+    WatchedItem item;
+    char characters[64 + 16];
+  };
+  RecentItem recent_[2];
+  bool last_kept_ = false;  // the last item taken is among current_.items
   bool open_ = false;
   long long counts_[16] = {};  // statements per unit (units 0 to 15)
   std::int32_t looked_line_[16] = {};  // the last line of each unit whose bytes were looked at
