@@ -1,6 +1,7 @@
 #include "check/rf_check.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "check/check_text_scans.h"
@@ -119,6 +120,7 @@ bool RfCheck::item_seen(const WatchedStatement& s, const WatchedItem& item, cons
   Record& r = record_;
   const bool keep = worth_keeping(item, before);
   r.last_kept = keep;
+  r.last_line = item.line;
   if (r.done) return keep;
   // A value taken from a line after the ones its record holds, or a word
   // (the next record's label) where an RF value belongs, at the start of
@@ -144,6 +146,19 @@ bool RfCheck::item_seen(const WatchedStatement& s, const WatchedItem& item, cons
     value_seen(item, i);
   }
   return keep;
+}
+
+// What item_seen() would find of such a value: no spill (its line was
+// judged with the value before), no comma that could join it to a group, no
+// grouped number to keep it for, and no no-data value.
+bool RfCheck::takes_plain(const WatchedStatement& s, const records::ObservedItem& item) {
+  const Record& r = record_;
+  if (r.done || r.last_kept || s.count < 5 || item.line != r.last_line) return false;
+  if (item.form != records::ItemForm::number || item.delimited || item.repeated) return false;
+  const double magnitude = std::fabs(item.value);
+  if (!(magnitude < 999.0) || item.value == std::trunc(item.value)) return false;
+  no_data_.ordinary(magnitude);
+  return true;
 }
 
 void RfCheck::value_seen(const WatchedItem& item, std::size_t i) {

@@ -25,6 +25,10 @@ class RfCheck {
   void check_file();
   // Judges `item` of `s` as it is taken; returns whether `s` must keep it.
   bool item_seen(const WatchedStatement& s, const WatchedItem& item, const WatchedItem* before);
+  // Most RF values: a fraction well below any no-data value, in the line of
+  // the value before, which is not kept. Judged here whole, from the
+  // reader's account; returns false for any other item.
+  bool takes_plain(const WatchedStatement& s, const records::ObservedItem& item);
   void statement(const WatchedStatement& s);
 
  private:
@@ -60,6 +64,7 @@ class RfCheck {
     bool done = false;       // nothing after a slash or the failing item is looked at
     bool label_read = false;  // its label taken as a value, with no semicolon
     bool last_kept = false;   // the item before the one being seen is kept
+    std::int32_t last_line = 0;  // the line of the item before
   };
   Record record_;
 };

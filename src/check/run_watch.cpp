@@ -43,8 +43,52 @@ void ItemCharacters::next_block() {
   used_ = 0;
 }
 
+namespace {
+
+// More of the record follows `item`'s value than blanks and one comma: the
+// next item of its statement stands in the same record.
+bool more_in_record(const ObservedItem& item) {
+  const char* p = item.record.data() + item.column - 1 + item.length;
+  const char* const end = item.record.data() + item.record.size();
+  while (p < end && (*p == ' ' || *p == '\t')) ++p;
+  if (p < end && *p == ',') {
+    ++p;
+    while (p < end && (*p == ' ' || *p == '\t')) ++p;
+  }
+  return p < end;
+}
+
+}  // namespace
+
+// A plain number the sink judges from the reader's own account, where one
+// comes after it in the same record: nothing is copied.
+bool RunWatch::watch_plain(const ObservedItem& item) {
+  if (current_.count == 0 || item.taken != Taken::value || item.column == 0 ||
+      item.column - 1 + item.length > item.record.size() || !more_in_record(item)) {
+    return false;
+  }
+  if (!sink_.takes_plain(current_, item)) return false;
+  plain_ = item;
+  plain_held_ = true;
+  ++current_.count;
+  last_kept_ = false;
+  return true;
+}
+
 void RunWatch::watch(const ObservedItem& item) {
-  RecentItem& recent = recent_[current_.count % 2];
+  if (plain_held_) recall(plain_, current_.count - 1, true);
+  recall(item, current_.count++, true);
+  RecentItem& recent = recent_[(current_.count - 1) % 2];
+  const WatchedItem* before = current_.count > 1 ? &recent_[current_.count % 2].item : nullptr;
+  last_kept_ = sink_.item_seen(current_, recent.item, before);
+  if (last_kept_) keep(recent.item);
+}
+
+// Item `index` of the statement among the last two, with its characters
+// when they may still be read.
+void RunWatch::recall(const ObservedItem& item, std::size_t index, bool with_characters) {
+  plain_held_ = false;
+  RecentItem& recent = recent_[index % 2];
   WatchedItem& watched = recent.item;
   watched = WatchedItem{};
   watched.kind = item.kind;
@@ -56,9 +100,9 @@ void RunWatch::watch(const ObservedItem& item) {
   watched.delimited = item.delimited;
   watched.repeated = item.repeated;
   watched.record_length = item.record.size();
-  watched.index = current_.count++;
-  const WatchedItem* before = watched.index > 0 ? &recent_[(watched.index + 1) % 2].item : nullptr;
+  watched.index = index;
   // Each record's bytes are looked at once, with its first item.
+  if (!with_characters) return;
   if (item.line > looked_line_[slot(current_.unit)] && !item.record.empty()) look_at_record(item.line, item.record);
   const std::size_t size = item.record.size();
   const std::size_t start = item.column > 0 ? item.column - 1 : 0;
@@ -69,8 +113,12 @@ void RunWatch::watch(const ObservedItem& item) {
     const std::size_t after_size = size - start - length;
     const std::size_t after_length = after_size < 16 ? after_size : 16;
     const std::size_t kept = length < 64 ? length : 64;
-    std::memcpy(recent.characters, text, kept);
-    std::memcpy(recent.characters + kept, text + length, after_length);
+    if (length <= 64) {
+      ItemCharacters::copy(recent.characters, text, length + after_length);
+    } else {
+      ItemCharacters::copy(recent.characters, text, 64);
+      ItemCharacters::copy(recent.characters + 64, text + length, after_length);
+    }
     watched.text = {recent.characters, kept};
     watched.after = {recent.characters + kept, after_length};
     if (start > 0) watched.before = text[-1];
@@ -79,8 +127,6 @@ void RunWatch::watch(const ObservedItem& item) {
     while (blank < end && (*blank == ' ' || *blank == '\t')) ++blank;
     watched.last_in_record = blank == end;
   }
-  last_kept_ = sink_.item_seen(current_, watched, before);
-  if (last_kept_) keep(watched);
 }
 
 // A copy of `item` among the statement's items, its characters kept with it.
@@ -95,6 +141,7 @@ void RunWatch::keep(const WatchedItem& item) {
 
 // The statement to the sink, with its last item whether the sink kept it or not.
 void RunWatch::hand_over() {
+  if (plain_held_) recall(plain_, current_.count - 1, true);
   if (current_.count > 0 && !last_kept_) {
     keep(recent_[(current_.count - 1) % 2].item);
     last_kept_ = true;
@@ -104,13 +151,19 @@ void RunWatch::hand_over() {
 }
 
 void RunWatch::statement_begun(std::int32_t unit, std::int32_t line, std::string_view record) {
-  if (open_) hand_over();  // never left open by the reader; kept safe
+  if (open_) {
+    // Never left open by the reader; kept safe: the record of a plain item
+    // held may be gone.
+    if (plain_held_) recall(plain_, current_.count - 1, false);
+    hand_over();
+  }
   current_.unit = unit;
   current_.index = ++counts_[slot(unit)];
   current_.first_line = line;
   current_.items.clear();
   current_.count = 0;
   last_kept_ = false;
+  plain_held_ = false;
   characters_.clear();
   current_.failed = false;
   current_.end_line = 0;
@@ -124,6 +177,7 @@ void RunWatch::item_taken(const ObservedItem& item) {
   // A statement with the end-of-file branch may meet the end as it begins.
   if (!open_ && item.taken == Taken::end_of_file) statement_begun(item.unit, item.line, item.record);
   if (!open_) return;
+  if (watch_plain(item)) return;
   watch(item);
   if (item.taken == Taken::end_of_file) {
     // The statement is over (its end-of-file branch): no end_free_read.
