@@ -148,15 +148,20 @@ bool RfCheck::item_seen(const WatchedStatement& s, const WatchedItem& item, cons
   return keep;
 }
 
-// What item_seen() would find of such a value: no spill (its line was
-// judged with the value before), no comma that could join it to a group, no
-// grouped number to keep it for, and no no-data value.
-bool RfCheck::takes_plain(const WatchedStatement& s, const records::ObservedItem& item) {
-  const Record& r = record_;
-  if (r.done || r.last_kept || s.count < 5 || item.line != r.last_line) return false;
-  if (item.form != records::ItemForm::number || item.delimited || item.repeated) return false;
-  const double magnitude = std::fabs(item.value);
-  if (!(magnitude < 999.0) || item.value == std::trunc(item.value)) return false;
+// What item_seen() would find of such a value: no spill, no comma that
+// could join it to a group, no grouped number to keep it for, and no
+// no-data value.
+bool RfCheck::takes_plain(const WatchedStatement& s, std::int32_t line, double value, std::string_view text) {
+  Record& r = record_;
+  if (r.done || r.last_kept || s.count < 5) return false;
+  const double magnitude = std::fabs(value);
+  if (!(magnitude < 999.0) || value == std::trunc(value)) return false;
+  if (line != r.last_line) {
+    // The first value of a line: past the record's own lines, or a word,
+    // the record is short of values.
+    if ((r.norm > 0 && line >= r.start + r.norm) || is_word(text)) return false;
+    r.last_line = line;
+  }
   no_data_.ordinary(magnitude);
   return true;
 }

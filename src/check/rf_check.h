@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "check/check_context.h"
 #include "check/item_roles.h"
@@ -25,10 +26,11 @@ class RfCheck {
   void check_file();
   // Judges `item` of `s` as it is taken; returns whether `s` must keep it.
   bool item_seen(const WatchedStatement& s, const WatchedItem& item, const WatchedItem* before);
-  // Most RF values: a fraction well below any no-data value, in the line of
-  // the value before, which is not kept. Judged here whole, from the
-  // reader's account; returns false for any other item.
-  bool takes_plain(const WatchedStatement& s, const records::ObservedItem& item);
+  // Most RF values: a number (`value`, spelled `text`, from `line`) with a
+  // fraction, well below any no-data value, after a value that is not kept,
+  // in a line the record's layout holds. Judged here whole; returns false
+  // for any other.
+  bool takes_plain(const WatchedStatement& s, std::int32_t line, double value, std::string_view text);
   void statement(const WatchedStatement& s);
 
  private:

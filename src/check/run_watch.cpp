@@ -45,11 +45,11 @@ void ItemCharacters::next_block() {
 
 namespace {
 
-// More of the record follows `item`'s value than blanks and one comma: the
-// next item of its statement stands in the same record.
-bool more_in_record(const ObservedItem& item) {
-  const char* p = item.record.data() + item.column - 1 + item.length;
-  const char* const end = item.record.data() + item.record.size();
+// More of `record` follows character `from` than blanks and one comma: the
+// next item of a statement stands in the same record.
+bool more_in_record(std::string_view record, std::size_t from) {
+  const char* p = record.data() + from;
+  const char* const end = record.data() + record.size();
   while (p < end && (*p == ' ' || *p == '\t')) ++p;
   if (p < end && *p == ',') {
     ++p;
@@ -58,21 +58,61 @@ bool more_in_record(const ObservedItem& item) {
   return p < end;
 }
 
+ObservedItem item_of(const records::ObservedValues& run, std::size_t k) {
+  ObservedItem seen;
+  seen.unit = run.unit;
+  seen.kind = records::ItemKind::real;
+  seen.line = run.line;
+  seen.record = run.record;
+  seen.column = static_cast<std::size_t>(run.spans[k].start - run.record.data()) + 1;
+  seen.length = run.spans[k].length;
+  seen.form = records::ItemForm::number;
+  seen.value = run.values[k];
+  return seen;
+}
+
 }  // namespace
 
 // A plain number the sink judges from the reader's own account, where one
 // comes after it in the same record: nothing is copied.
-bool RunWatch::watch_plain(const ObservedItem& item) {
-  if (current_.count == 0 || item.taken != Taken::value || item.column == 0 ||
-      item.column - 1 + item.length > item.record.size() || !more_in_record(item)) {
-    return false;
-  }
-  if (!sink_.takes_plain(current_, item)) return false;
-  plain_ = item;
-  plain_held_ = true;
+bool RunWatch::takes_plain(std::int32_t line, double value, std::string_view text) {
+  if (!open_ || current_.count == 0 || !sink_.takes_plain(current_, line, value, text)) return false;
   ++current_.count;
   last_kept_ = false;
   return true;
+}
+
+bool RunWatch::watch_plain(const ObservedItem& item) {
+  if (item.taken != Taken::value || item.form != records::ItemForm::number || item.delimited || item.repeated ||
+      item.column == 0 || item.column - 1 + item.length > item.record.size() ||
+      !more_in_record(item.record, item.column - 1 + item.length) || !takes_plain(item.line, item.value, item.record.substr(item.column - 1, item.length))) {
+    return false;
+  }
+  plain_ = item;
+  plain_held_ = true;
+  return true;
+}
+
+void RunWatch::values_taken(const records::ObservedValues& run) {
+  std::size_t held = run.count;  // the plain value of the run last held
+  for (std::size_t k = 0; k < run.count; ++k) {
+    const std::size_t end = static_cast<std::size_t>(run.spans[k].start - run.record.data()) + run.spans[k].length;
+    if ((k + 1 < run.count || more_in_record(run.record, end)) &&
+        takes_plain(run.line, run.values[k], std::string_view(run.spans[k].start, run.spans[k].length))) {
+      held = k;
+      continue;
+    }
+    if (held < run.count) {
+      plain_ = item_of(run, held);
+      plain_held_ = true;
+      held = run.count;
+    }
+    if (open_) watch(item_of(run, k));
+  }
+  if (held < run.count) {
+    plain_ = item_of(run, held);
+    plain_held_ = true;
+  }
 }
 
 void RunWatch::watch(const ObservedItem& item) {

@@ -157,12 +157,13 @@ class StatementSink {
   // one); `before` is the item taken before it in `s`, or nullptr. Both are
   // valid during the call only. Returns whether `s` must keep it for its end.
   virtual bool item_seen(const WatchedStatement& s, const WatchedItem& item, const WatchedItem* before) = 0;
-  // A number taken from the record the item before it in `s` stood in,
-  // with more of that record after it: the sink may judge it from what the
-  // reader tells and return true, when it needs neither to keep it nor to
+  // A number (`value`, from `line`, spelled `text`, valid during the call)
+  // taken after the first item of `s`, with
+  // more of its record after it: the sink may judge it from these alone and
+  // return true, when it needs neither to keep it nor to
   // see it again as the item before the next. It is then never shown to
   // item_seen(), unless as `before` or as the statement's last.
-  virtual bool takes_plain(const WatchedStatement& s, const records::ObservedItem& item) = 0;
+  virtual bool takes_plain(const WatchedStatement& s, std::int32_t line, double value, std::string_view text) = 0;
   virtual void statement(const WatchedStatement& statement) = 0;
   virtual void console_message(std::string_view text) = 0;
   virtual void fixed_record(std::int32_t unit, std::int32_t line, std::string_view record) = 0;
@@ -186,6 +187,7 @@ class RunWatch final : public records::RunObserver {
 
   void statement_begun(std::int32_t unit, std::int32_t line, std::string_view record) override;
   void item_taken(const records::ObservedItem& item) override;
+  void values_taken(const records::ObservedValues& run) override;
   void item_failed(const records::ObservedItem& item) override;
   void statement_ended(std::int32_t line, std::size_t rest_column, std::string_view rest) override;
   void fixed_record_read(std::int32_t unit, std::int32_t line, std::string_view record) override;
@@ -193,6 +195,7 @@ class RunWatch final : public records::RunObserver {
 
  private:
   void look_at_record(std::int32_t line, std::string_view record);
+  bool takes_plain(std::int32_t line, double value, std::string_view text);
   bool watch_plain(const records::ObservedItem& item);
   void watch(const records::ObservedItem& item);
   void recall(const records::ObservedItem& item, std::size_t index, bool with_characters);
