@@ -85,21 +85,36 @@ bool RunWatch::takes_plain(std::int32_t line, double value, std::string_view tex
 bool RunWatch::watch_plain(const ObservedItem& item) {
   if (item.taken != Taken::value || item.form != records::ItemForm::number || item.delimited || item.repeated ||
       item.column == 0 || item.column - 1 + item.length > item.record.size() ||
-      !more_in_record(item.record, item.column - 1 + item.length) || !takes_plain(item.line, item.value, item.record.substr(item.column - 1, item.length))) {
+      !takes_plain(item.line, item.value, item.record.substr(item.column - 1, item.length))) {
     return false;
   }
-  plain_ = item;
-  plain_held_ = true;
+  hold_plain(item, more_in_record(item.record, item.column - 1 + item.length));
   return true;
+}
+
+// The plain item just taken, as the item before the next or the
+// statement's last: its characters are copied only where the next item
+// may stand in another record.
+void RunWatch::hold_plain(const ObservedItem& item, bool more_in_its_record) {
+  if (more_in_its_record) {
+    plain_ = item;
+    plain_held_ = true;
+  } else {
+    recall(item, current_.count - 1, true);
+  }
 }
 
 void RunWatch::values_taken(const records::ObservedValues& run) {
   std::size_t held = run.count;  // the plain value of the run last held
   for (std::size_t k = 0; k < run.count; ++k) {
-    const std::size_t end = static_cast<std::size_t>(run.spans[k].start - run.record.data()) + run.spans[k].length;
-    if ((k + 1 < run.count || more_in_record(run.record, end)) &&
-        takes_plain(run.line, run.values[k], std::string_view(run.spans[k].start, run.spans[k].length))) {
-      held = k;
+    if (takes_plain(run.line, run.values[k], std::string_view(run.spans[k].start, run.spans[k].length))) {
+      const std::size_t end = static_cast<std::size_t>(run.spans[k].start - run.record.data()) + run.spans[k].length;
+      if (k + 1 < run.count || more_in_record(run.record, end)) {
+        held = k;
+      } else {
+        held = run.count;
+        hold_plain(item_of(run, k), false);
+      }
       continue;
     }
     if (held < run.count) {

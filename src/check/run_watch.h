@@ -158,9 +158,8 @@ class StatementSink {
   // valid during the call only. Returns whether `s` must keep it for its end.
   virtual bool item_seen(const WatchedStatement& s, const WatchedItem& item, const WatchedItem* before) = 0;
   // A number (`value`, from `line`, spelled `text`, valid during the call)
-  // taken after the first item of `s`, with
-  // more of its record after it: the sink may judge it from these alone and
-  // return true, when it needs neither to keep it nor to
+  // taken after the first item of `s`: the sink may judge it from these
+  // alone and return true, when it needs neither to keep it nor to
   // see it again as the item before the next. It is then never shown to
   // item_seen(), unless as `before` or as the statement's last.
   virtual bool takes_plain(const WatchedStatement& s, std::int32_t line, double value, std::string_view text) = 0;
@@ -197,6 +196,7 @@ class RunWatch final : public records::RunObserver {
   void look_at_record(std::int32_t line, std::string_view record);
   bool takes_plain(std::int32_t line, double value, std::string_view text);
   bool watch_plain(const records::ObservedItem& item);
+  void hold_plain(const records::ObservedItem& item, bool more_in_its_record);
   void watch(const records::ObservedItem& item);
   void recall(const records::ObservedItem& item, std::size_t index, bool with_characters);
   void keep(const WatchedItem& item);
