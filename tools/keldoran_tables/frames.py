@@ -19,7 +19,7 @@ import os
 import numpy
 import pandas
 
-from keldoran_tables import dates, groups as reach_groups, names, sets, tables, volumes
+from keldoran_tables import dates, groups as reach_groups, names, sets, table_values, tables, volumes
 
 BUDGET_FILE = "BUDGET.CSV"
 BUDGET_COLUMNS = ("table", "set", "period", "reach", "in", "out", "net", "cells")
@@ -27,7 +27,7 @@ BUDGET_COLUMNS = ("table", "set", "period", "reach", "in", "out", "net", "cells"
 
 def _table_frame(table, set_number):
     periods, reaches = len(table.values), table.reaches
-    values = numpy.array([[float(text) for text in row] for row in table.values], dtype="float64")
+    values = table.values
     return pandas.DataFrame({
         "table": table.name,
         "set": pandas.array([set_number] * (periods * reaches), dtype="Int64"),
@@ -53,7 +53,7 @@ def read_tables(folder, *, periods=None, reaches=None, start=None, period_length
     reaches are those the tables hold; `periods` and `reaches` insist on a
     count (the --periods of the run).
     """
-    run = tables.read_run(os.fspath(folder), periods, reaches)
+    run = table_values.read_run(os.fspath(folder), periods, reaches)
     by_name = {table.name: table for table in run.tables}
     if all_tables:
         filled = sets.filled_tables(None)
