@@ -70,12 +70,19 @@ def _read_budget_file(path):
                                 f"(keldoran --budget, or run(folder, budget=True))")
     types = {"table": str, "set": "Int64", "period": "int64", "reach": "Int64",
              "in": "float64", "out": "float64", "net": "float64", "cells": "int64"}
+    # round_trip: every value read exactly as Python's float() reads it.
+    spelling = {"float_precision": "round_trip", "keep_default_na": False, "na_values": ["nan"]}
     try:
-        # round_trip: every value read exactly as Python's float() reads it.
-        frame = pandas.read_csv(path, dtype=types, float_precision="round_trip", keep_default_na=False,
-                                na_values=["nan"])
-    except (ValueError, TypeError, pandas.errors.ParserError) as error:
-        raise tables.TableError(f"{path}: not a budget table ({error})") from None
+        # Plain integers are much quicker to read than Int64's missing-aware
+        # ones; a set or reach that is missing (or not plain) is read again
+        # the careful way, which also says what is wrong with it.
+        frame = pandas.read_csv(path, dtype=dict(types, set="int64", reach="int64"), **spelling)
+        frame = frame.astype({"set": "Int64", "reach": "Int64"})
+    except (ValueError, TypeError, OverflowError, pandas.errors.ParserError):
+        try:
+            frame = pandas.read_csv(path, dtype=types, **spelling)
+        except (ValueError, TypeError, pandas.errors.ParserError) as error:
+            raise tables.TableError(f"{path}: not a budget table ({error})") from None
     if tuple(frame.columns) != BUDGET_COLUMNS:
         raise tables.TableError(f"{path}, line 1: the columns are {','.join(frame.columns)}; "
                                 f"a budget table has {','.join(BUDGET_COLUMNS)}")
