@@ -28,13 +28,20 @@ BUDGET_COLUMNS = ("table", "set", "period", "reach", "in", "out", "net", "cells"
 def _table_frame(table, set_number):
     periods, reaches = len(table.values), table.reaches
     values = table.values
+    rows = periods * reaches
     return pandas.DataFrame({
         "table": table.name,
-        "set": pandas.array([set_number] * (periods * reaches), dtype="Int64"),
+        "set": _integers(numpy.full(rows, set_number or 0, dtype="int64"), set_number is None),
         "period": numpy.repeat(numpy.arange(1, periods + 1, dtype="int64"), reaches),
-        "reach": pandas.array(numpy.tile(numpy.arange(1, reaches + 1, dtype="int64"), periods), dtype="Int64"),
-        "value": values.reshape(periods * reaches),
+        "reach": _integers(numpy.tile(numpy.arange(1, reaches + 1, dtype="int64"), periods), False),
+        "value": values.reshape(rows),
     })
+
+
+def _integers(values, missing):
+    """An Int64 column of `values`, every one missing or none (built from
+    the arrays: pandas.array() looks at a list's items one by one)."""
+    return pandas.arrays.IntegerArray(values, numpy.full(len(values), missing, dtype=bool))
 
 
 def _with_names(frame, reach_names):
