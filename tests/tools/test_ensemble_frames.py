@@ -35,3 +35,12 @@ def test_joined_frames_are_those_of_concat(tmp_path):
     for pieces in (budgets, alike, table_frames, table_frames[1:2]):
         pandas.testing.assert_frame_equal(joined(pieces), concat(pieces), check_exact=True)
     assert joined([]).columns.tolist() == ["realisation"] and len(joined([])) == 0
+
+
+def test_integers_of_any_size_come_back_as_they_were():
+    pieces = []
+    for number, values in enumerate(([1, 2, 3], [-2 ** 63, 2 ** 63 - 1], [-1, 2 ** 40], [2 ** 40, 2 ** 62], [])):
+        pieces.append((f"r{number}", pandas.DataFrame({
+            "reach": pandas.array(values + [None], dtype="Int64"),
+            "cells": pandas.Series(values + [0], dtype="int64")})))
+    pandas.testing.assert_frame_equal(joined(pieces), concat(pieces), check_exact=True)

@@ -5,8 +5,9 @@ from a worker to the client, and joined there into one frame with the
 A frame's text columns hold a few names repeated on every row; pickled, each
 row's text costs as much as its number, and joining hundreds of frames with
 pandas.concat copies them again. So a worker sends each text column as codes
-into its few distinct values, every other column as its array, and the
-client builds each column of the whole ensemble once. Frames that are not
+into its few distinct values, each integer column in the fewest bytes that
+hold it, every other column as its array, and the client builds each column
+of the whole ensemble once. Frames that are not
 alike (other columns or types) are joined by pandas.concat as they are.
 """
 
@@ -15,7 +16,8 @@ import numpy
 
 class Packed:
     """One frame: its column names, and per column ("codes", codes, texts),
-    ("array", ndarray) or ("series", Series) for any other kind."""
+    ("ints", narrowed int64 values, Int64's mask or None), ("array",
+    ndarray) or ("series", Series) for any other kind."""
 
     def __init__(self, names, columns, length):
         self.names, self.columns, self.length = names, columns, length
@@ -25,7 +27,11 @@ class Packed:
 
 
 def _dtype(column):
-    return None if column[0] == "codes" else column[1].dtype
+    if column[0] == "codes":
+        return None
+    if column[0] == "ints":
+        return column[2] is None
+    return column[1].dtype
 
 
 def _pack_column(pandas, series):
@@ -35,11 +41,30 @@ def _pack_column(pandas, series):
             codes, texts = pandas.factorize(values)
             return "codes", codes.astype(numpy.min_scalar_type(len(texts))), texts
         return "array", values
+    if series.dtype == numpy.int64:
+        return "ints", _narrow(series.to_numpy()), None
     if isinstance(series.dtype, numpy.dtype):
         return "array", series.to_numpy()
-    if isinstance(series.array, pandas.arrays.IntegerArray):
-        return "array", series.array
+    if series.dtype == "Int64":
+        mask = series.isna().to_numpy()
+        return "ints", _narrow(series.array.to_numpy(dtype=numpy.int64, na_value=0)), mask
     return "series", series
+
+
+def _narrow(values):
+    """Integers in the fewest bytes that hold them all (periods, reaches,
+    sets and cell counts are small)."""
+    if not len(values):
+        return values
+    smallest = numpy.promote_types(numpy.min_scalar_type(values.min()), numpy.min_scalar_type(values.max()))
+    # Values that need 8 bytes stay as they are (a large unsigned type would
+    # not go back into int64, and a mixed one would be a float).
+    return values if smallest.kind not in "iu" or smallest.itemsize >= 8 else values.astype(smallest)
+
+
+def _integers(pandas, values, mask):
+    """int64 values, or Int64 ones with their mask."""
+    return values if mask is None else pandas.arrays.IntegerArray(values, mask)
 
 
 def pack(pandas, frame):
@@ -57,6 +82,8 @@ def unpack(pandas, packed):
             data[name] = column[2][column[1]]
         elif column[0] == "array":
             data[name] = column[1]
+        elif column[0] == "ints":
+            data[name] = _integers(pandas, column[1].astype(numpy.int64), column[2])
         else:
             data[name] = column[1].reset_index(drop=True)
     return pandas.DataFrame(data, index=pandas.RangeIndex(packed.length), columns=packed.names)
@@ -69,10 +96,12 @@ def _joined_column(pandas, columns):
         texts = numpy.concatenate([numpy.asarray(column[2], dtype=object) for column in columns])
         codes = numpy.concatenate([column[1].astype(numpy.intp) + offset for column, offset in zip(columns, offsets)])
         return texts[codes]
-    if kind == "array" and isinstance(columns[0][1], numpy.ndarray):
-        return numpy.concatenate([column[1] for column in columns])
     if kind == "array":
-        return type(columns[0][1])._concat_same_type([column[1] for column in columns])
+        return numpy.concatenate([column[1] for column in columns])
+    if kind == "ints":
+        values = numpy.concatenate([column[1] for column in columns], dtype=numpy.int64, casting="safe")
+        masks = None if columns[0][2] is None else numpy.concatenate([column[2] for column in columns])
+        return _integers(pandas, values, masks)
     return pandas.concat([column[1] for column in columns], ignore_index=True)
 
 
