@@ -1,6 +1,7 @@
 #include "check/rf_check.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "check/check_text_scans.h"
@@ -119,6 +120,7 @@ bool RfCheck::item_seen(const WatchedStatement& s, const WatchedItem& item, cons
   Record& r = record_;
   const bool keep = worth_keeping(item, before);
   r.last_kept = keep;
+  r.last_line = item.line;
   if (r.done) return keep;
   // A value taken from a line after the ones its record holds, or a word
   // (the next record's label) where an RF value belongs, at the start of
@@ -144,6 +146,24 @@ bool RfCheck::item_seen(const WatchedStatement& s, const WatchedItem& item, cons
     value_seen(item, i);
   }
   return keep;
+}
+
+// What item_seen() would find of such a value: no spill, no comma that
+// could join it to a group, no grouped number to keep it for, and no
+// no-data value.
+bool RfCheck::takes_plain(const WatchedStatement& s, std::int32_t line, double value, std::string_view text) {
+  Record& r = record_;
+  if (r.done || r.last_kept || s.count < 5) return false;
+  const double magnitude = std::fabs(value);
+  if (!(magnitude < 999.0) || value == std::trunc(value)) return false;
+  if (line != r.last_line) {
+    // The first value of a line: past the record's own lines, or a word,
+    // the record is short of values.
+    if ((r.norm > 0 && line >= r.start + r.norm) || is_word(text)) return false;
+    r.last_line = line;
+  }
+  no_data_.ordinary(magnitude);
+  return true;
 }
 
 void RfCheck::value_seen(const WatchedItem& item, std::size_t i) {

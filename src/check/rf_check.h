@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "check/check_context.h"
 #include "check/item_roles.h"
@@ -25,6 +26,11 @@ class RfCheck {
   void check_file();
   // Judges `item` of `s` as it is taken; returns whether `s` must keep it.
   bool item_seen(const WatchedStatement& s, const WatchedItem& item, const WatchedItem* before);
+  // Most RF values: a number (`value`, spelled `text`, from `line`) with a
+  // fraction, well below any no-data value, after a value that is not kept,
+  // in a line the record's layout holds. Judged here whole; returns false
+  // for any other.
+  bool takes_plain(const WatchedStatement& s, std::int32_t line, double value, std::string_view text);
   void statement(const WatchedStatement& s);
 
  private:
@@ -60,6 +66,7 @@ class RfCheck {
     bool done = false;       // nothing after a slash or the failing item is looked at
     bool label_read = false;  // its label taken as a value, with no semicolon
     bool last_kept = false;   // the item before the one being seen is kept
+    std::int32_t last_line = 0;  // the line of the item before
   };
   Record record_;
 };

@@ -63,9 +63,6 @@ class ItemCharacters {
   }
   void clear() { used_block_ = 0, used_ = 0; }
 
- private:
-  static constexpr std::size_t block_size = 64 * 1024;
-  void next_block();
   // A few dozen characters, most often: copied in pieces of a fixed size
   // (the last two may overlap), which the compiler turns into plain moves,
   // where a copy of any length would be a string instruction that costs
@@ -85,6 +82,10 @@ class ItemCharacters {
       for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
     }
   }
+
+ private:
+  static constexpr std::size_t block_size = 64 * 1024;
+  void next_block();
   std::vector<std::unique_ptr<char[]>> blocks_;
   std::size_t used_block_ = 0;  // the block being filled
   std::size_t used_ = 0;        // characters of it used
@@ -156,6 +157,12 @@ class StatementSink {
   // one); `before` is the item taken before it in `s`, or nullptr. Both are
   // valid during the call only. Returns whether `s` must keep it for its end.
   virtual bool item_seen(const WatchedStatement& s, const WatchedItem& item, const WatchedItem* before) = 0;
+  // A number (`value`, from `line`, spelled `text`, valid during the call)
+  // taken after the first item of `s`: the sink may judge it from these
+  // alone and return true, when it needs neither to keep it nor to
+  // see it again as the item before the next. It is then never shown to
+  // item_seen(), unless as `before` or as the statement's last.
+  virtual bool takes_plain(const WatchedStatement& s, std::int32_t line, double value, std::string_view text) = 0;
   virtual void statement(const WatchedStatement& statement) = 0;
   virtual void console_message(std::string_view text) = 0;
   virtual void fixed_record(std::int32_t unit, std::int32_t line, std::string_view record) = 0;
@@ -179,6 +186,7 @@ class RunWatch final : public records::RunObserver {
 
   void statement_begun(std::int32_t unit, std::int32_t line, std::string_view record) override;
   void item_taken(const records::ObservedItem& item) override;
+  void values_taken(const records::ObservedValues& run) override;
   void item_failed(const records::ObservedItem& item) override;
   void statement_ended(std::int32_t line, std::size_t rest_column, std::string_view rest) override;
   void fixed_record_read(std::int32_t unit, std::int32_t line, std::string_view record) override;
@@ -186,7 +194,11 @@ class RunWatch final : public records::RunObserver {
 
  private:
   void look_at_record(std::int32_t line, std::string_view record);
+  bool takes_plain(std::int32_t line, double value, std::string_view text);
+  bool watch_plain(const records::ObservedItem& item);
+  void hold_plain(const records::ObservedItem& item, bool more_in_its_record);
   void watch(const records::ObservedItem& item);
+  void recall(const records::ObservedItem& item, std::size_t index, bool with_characters);
   void keep(const WatchedItem& item);
   void hand_over();
   static std::size_t slot(std::int32_t unit) { return unit >= 0 && unit < 16 ? static_cast<std::size_t>(unit) : 0; }
@@ -201,6 +213,10 @@ class RunWatch final : public records::RunObserver {
   };
   RecentItem recent_[2];
   bool last_kept_ = false;  // the last item taken is among current_.items
+  // The last item taken, a plain one, as the reader told it: its record is
+  // still the reader's current one, until the next item.
+  records::ObservedItem plain_;
+  bool plain_held_ = false;
   bool open_ = false;
   long long counts_[16] = {};  // statements per unit (units 0 to 15)
   std::int32_t looked_line_[16] = {};  // the last line of each unit whose bytes were looked at
