@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "numbers/plain_decimal_real32.h"
 #include "numbers/short_real32.h"
 #include "numbers/short_real32_pair.h"
 #include "records/internal/free_read_steps.h"
@@ -77,6 +78,7 @@ bool take_runs_of_span(ValueRuns& runs, const char* p) {
   const char* const end = span.end();
   const char* const readable = state.readable_end;
   std::uint64_t feeds = 0;  // the line feeds of the chunk at p
+  const char* const lowest = state.record;  // where the reading may look back to
   // The statement ends its fast reading here; at the end-of-file mark,
   // the file's end is reported as the record-by-record reading would.
   auto stop_at = [&](const char* at) {
@@ -107,20 +109,46 @@ bool take_runs_of_span(ValueRuns& runs, const char* p) {
     }
     return true;
   };
+  // A run whose end lies in the chunk (`stops_from` holds the chunk's
+  // separators from its start on) is tried as a plain decimal first, its
+  // length known: most values that are not model output's are written so.
+  // After the first run that is not, the short forms read the rest of the
+  // span: in a file of mixed spellings each run would otherwise be read
+  // twice.
+  bool plain = true;
+  auto take_plain_or_one = [&](const char* start, std::uint64_t stops_from) __attribute__((always_inline)) {
+    const int length = stops_from != 0 ? std::countr_zero(stops_from) : 64;
+    if (length <= 9 && readable - start >= 9) {
+      const ShortReal32 value = take_plain_decimal_real32(start, length);
+      if (value.end != nullptr) {
+        *out = value.value;
+        if (++out == out_end) {
+          filled(value.end);
+          return false;
+        }
+        return true;
+      }
+      plain = false;
+    }
+    return take_one(start);
+  };
   // Runs are taken two at a time where both are of the fifteen-column
   // form; `waiting` holds the first of two while the second is found.
   const char* waiting = nullptr;
   std::uint64_t run_before = 0;  // the character before the chunk is part of a run
   for (; p < end; p += 64) {
     const std::size_t n = static_cast<std::size_t>(end - p) < 64 ? static_cast<std::size_t>(end - p) : 64;
-    bool pairs = true;
+    // Pairs of plain decimals read the eight characters before each run's
+    // end and nine from its start: from the chunk's, where all may be read.
+    bool pairs = model_output || (plain && p - lowest >= 8 && readable - p >= 64 + 9);
     const std::uint64_t used = ~std::uint64_t{0} >> (64 - n);  // 1 <= n <= 64
     const SeparatorBits separators = separator_bits<Span::over_lines>(p, n, readable);
     // Past the span's end counts as blank, as a record's end does.
     const std::uint64_t blanks = separators.blanks | ~used;
     const std::uint64_t commas = separators.commas & used;
     feeds = separators.feeds & used;
-    const std::uint64_t run_bits = ~(blanks | commas);
+    const std::uint64_t stops = blanks | commas;  // where runs end
+    const std::uint64_t run_bits = ~stops;
     std::uint64_t starts = run_bits & ~((run_bits << 1) | run_before);
     run_before = run_bits >> 63;
     // The comma rule: a carry set just after each comma (and at the start
@@ -139,7 +167,37 @@ bool take_runs_of_span(ValueRuns& runs, const char* p) {
     for (; starts != 0; starts &= starts - 1) {
       const char* const start = p + static_cast<unsigned>(std::countr_zero(starts));
       if constexpr (!model_output) {
-        if (!take_one(start)) return leave(true);
+        if (!plain) {
+          if (!take_one(start)) return leave(true);
+          continue;
+        }
+        const unsigned at = static_cast<unsigned>(start - p);
+        const std::uint64_t next_starts = starts & (starts - 1);
+        // Two runs at once while they are plain decimals; once a pair is
+        // not, the rest of the chunk is read one by one, and the rest of
+        // the span by the short forms.
+        if (pairs && next_starts != 0 && out < out_last) {
+          const unsigned next_at = static_cast<unsigned>(std::countr_zero(next_starts));
+          const std::uint64_t stops_after_next = stops >> next_at;
+          // A separator lies between two starts, so the first run ends in
+          // the chunk; the second must too.
+          const int length = std::countr_zero(stops >> at);
+          if (stops_after_next != 0) {
+            const int next_length = std::countr_zero(stops_after_next);
+            if (take_two_plain_decimals(start, length, p + next_at, next_length, out)) {
+              out += 2;
+              starts = next_starts;
+              if (out == out_end) {
+                filled(p + next_at + next_length);
+                return leave(true);
+              }
+              continue;
+            }
+            plain = false;
+          }
+          pairs = false;
+        }
+        if (!take_plain_or_one(start, stops >> at)) return leave(true);
         continue;
       }
       if (waiting == nullptr) {
