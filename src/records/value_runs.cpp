@@ -38,6 +38,8 @@ struct ValueRuns {
   // value, and at the start of the statement: a comma met then is a null
   // value. It runs on over record ends, as the comma rule does.
   std::uint64_t after_comma;
+  // Runs are tried as plain decimals first (take_runs_of_span).
+  bool plain_decimals = false;
   ReadStatus status = ReadStatus::ok;
 
   std::size_t stored() const { return static_cast<std::size_t>(out - items); }
@@ -57,6 +59,22 @@ bool looks_like_model_output(const char* p, const char* readable) {
 // take_value_runs is done (the items filled, or a run or null value
 // stopped it); false when the whole span was passed and the statement
 // stands at the end of its record.
+// Whether the values from p look like a script's plain decimals: the first
+// few runs all read as such. A file of mixed spellings seldom starts a
+// statement so; there the attempt would cost more than it saves.
+[[gnu::noinline]] bool looks_like_plain_decimals(const char* p, const char* readable) {
+  auto separates = [](char c) { return c == ' ' || c == '\t' || c == ',' || c == '\r' || c == '\n'; };
+  for (int run = 0; run < 4; ++run) {
+    while (p < readable && separates(*p)) ++p;
+    if (readable - p < 9) return false;
+    int length = 0;
+    while (length < 10 && p + length < readable && !separates(p[length])) ++length;
+    if (length > 9 || take_plain_decimal_real32(p, length).end == nullptr) return false;
+    p += length;
+  }
+  return true;
+}
+
 template <class Span, bool model_output>
 bool take_runs_of_span(ValueRuns& runs, const char* p) {
   FreeReadState& state = runs.state;
@@ -114,8 +132,9 @@ bool take_runs_of_span(ValueRuns& runs, const char* p) {
   // length known: most values that are not model output's are written so.
   // After the first run that is not, the short forms read the rest of the
   // span: in a file of mixed spellings each run would otherwise be read
-  // twice.
-  bool plain = true;
+  // twice. A statement whose first values are not plain decimals is read
+  // by the short forms throughout.
+  bool plain = runs.plain_decimals;
   auto take_plain_or_one = [&](const char* start, std::uint64_t stops_from) __attribute__((always_inline)) {
     const int length = stops_from != 0 ? std::countr_zero(stops_from) : 64;
     if (length <= 9 && readable - start >= 9) {
@@ -164,6 +183,11 @@ bool take_runs_of_span(ValueRuns& runs, const char* p) {
     }
     // Only the runs before the first null value are taken.
     if (nulls != 0) starts &= (nulls & (0 - nulls)) - 1;
+    if (!model_output && !plain) {
+      for (; starts != 0; starts &= starts - 1) {
+        if (!take_one(p + static_cast<unsigned>(std::countr_zero(starts)))) return leave(true);
+      }
+    }
     for (; starts != 0; starts &= starts - 1) {
       const char* const start = p + static_cast<unsigned>(std::countr_zero(starts));
       if constexpr (!model_output) {
@@ -249,14 +273,18 @@ std::size_t take_value_runs(FreeReadState& state, float* items, std::size_t coun
   ValueRuns runs{state, items, items, items + count, items + count - 1,
                  std::uint64_t{!state.seen_nonblank || state.last_nonblank == ','}};
   // Chosen once, at the first value: a statement's values are mostly
-  // spelt alike.
+  // spelt alike. Model output's are read two at a time by their own
+  // reading, a script's plain decimals by theirs.
   int model_output = -1;
   for (;;) {
     // A record read to its end needs no span: the next one is taken, and
     // its length chooses how the scan goes on.
     if (state.position < state.length) {
       const char* const p = state.record + state.position;
-      if (model_output < 0) model_output = looks_like_model_output(p, state.readable_end) ? 1 : 0;
+      if (model_output < 0) {
+        model_output = looks_like_model_output(p, state.readable_end) ? 1 : 0;
+        runs.plain_decimals = !model_output && looks_like_plain_decimals(p, state.readable_end);
+      }
       const bool done = state.length < short_record
                             ? (model_output ? take_runs_of_span<ScannedLines, true>(runs, p)
                                             : take_runs_of_span<ScannedLines, false>(runs, p))
