@@ -131,10 +131,11 @@ bool take_runs_of_span(ValueRuns& runs, const char* p) {
   // separators from its start on) is tried as a plain decimal first, its
   // length known: most values that are not model output's are written so.
   // After the first run that is not, the short forms read the rest of the
-  // span: in a file of mixed spellings each run would otherwise be read
-  // twice. A statement whose first values are not plain decimals is read
-  // by the short forms throughout.
-  bool plain = runs.plain_decimals;
+  // chunk, and the next chunk tries again: a script's file may hold a value
+  // in another form now and then. A statement whose first values are not
+  // plain decimals (a file of mixed spellings, where most runs would be read
+  // twice) is read by the short forms throughout.
+  bool plain = false;
   auto take_plain_or_one = [&](const char* start, std::uint64_t stops_from) __attribute__((always_inline)) {
     const int length = stops_from != 0 ? std::countr_zero(stops_from) : 64;
     if (length <= 9 && readable - start >= 9) {
@@ -159,6 +160,7 @@ bool take_runs_of_span(ValueRuns& runs, const char* p) {
     const std::size_t n = static_cast<std::size_t>(end - p) < 64 ? static_cast<std::size_t>(end - p) : 64;
     // Pairs of plain decimals read the eight characters before each run's
     // end and nine from its start: from the chunk's, where all may be read.
+    plain = runs.plain_decimals;
     bool pairs = model_output || (plain && p - lowest >= 8 && readable - p >= 64 + 9);
     const std::uint64_t used = ~std::uint64_t{0} >> (64 - n);  // 1 <= n <= 64
     const SeparatorBits separators = separator_bits<Span::over_lines>(p, n, readable);
