@@ -137,10 +137,19 @@ def test_budget_reads_every_value_exactly(tmp_path):
     assert frame["cells"].tolist() == [2, 1, 3] and frame["name"].tolist()[1] == "Ford"
 
 
+def test_budget_with_a_set_not_known(tmp_path):
+    (tmp_path / "BUDGET.CSV").write_text("table,set,period,reach,in,out,net,cells\n"
+                                         "FROM1.TXT,1,1,1,1,0,1,1\nTO.TXT,,1,1,2,0,2,1\nTO.TXT,nan,2,1,3,0,3,1\n")
+    frame = frames.read_budget(tmp_path)
+    assert frame["set"].dtype == "Int64" and frame["reach"].dtype == "Int64"
+    assert frame["set"].isna().tolist() == [False, True, True] and frame["in"].tolist() == [1, 2, 3]
+
+
 @pytest.mark.parametrize("text, message", [
     (None, "no such file; a run with --budget writes it"),
     ("table,set,period,reach,value\nFROM1.TXT,1,1,1,2\n", "the columns are table,set,period,reach,value"),
     ("table,set,period,reach,in,out,net,cells\nFROM1.TXT,1,x,1,0,0,0,1\n", "not a budget table"),
+    ("table,set,period,reach,in,out,net,cells\nFROM1.TXT,1.5,1,1,0,0,0,1\n", "not a budget table"),
 ])
 def test_budget_refused(tmp_path, text, message):
     if text is not None:

@@ -13,7 +13,7 @@ import os
 import subprocess
 from dataclasses import dataclass
 
-from keldoran_tables import frames, runner, tables
+from keldoran_tables import ensemble_frames, frames, runner, tables
 
 
 @dataclass
@@ -35,7 +35,9 @@ def realisation_names(folders):
 
 
 def run_realisation(folder, realisation, program, check, read, options):
-    """One realisation, on a worker: (realisation, tables, budget, failure)."""
+    """One realisation, on a worker: (realisation, tables, budget, failure),
+    the frames packed for the trip back."""
+    import pandas
     try:
         found = runner.run(folder, program, check=check, start=read.get("start"),
                            period_length=read.get("table_period_length"), **options)
@@ -47,19 +49,7 @@ def run_realisation(folder, realisation, program, check, read, options):
         return realisation, None, None, (error.status, str(error))
     except (tables.TableError, OSError, ValueError, subprocess.SubprocessError) as error:
         return realisation, None, None, (None, f"{type(error).__name__}: {error}")
-    found.attrs.clear()
-    return realisation, found, budget, None
-
-
-def _labelled(pandas, pieces):
-    labelled = []
-    for realisation, frame in pieces:
-        frame = frame.copy()
-        frame.insert(0, "realisation", realisation)
-        labelled.append(frame)
-    if not labelled:
-        return pandas.DataFrame({"realisation": pandas.Series([], dtype="object")})
-    return pandas.concat(labelled, ignore_index=True)
+    return realisation, ensemble_frames.pack(pandas, found), ensemble_frames.pack(pandas, budget), None
 
 
 def gather(pandas, folders, outcomes):
@@ -69,9 +59,10 @@ def gather(pandas, folders, outcomes):
     failed = pandas.DataFrame(failures, columns=["folder", "realisation", "status", "report"])
     failed["status"] = failed["status"].astype("Int64")
     return EnsembleResult(
-        tables=_labelled(pandas, [(name, found) for name, found, _, failure in outcomes if failure is None]),
-        budget=_labelled(pandas, [(name, budget) for name, _, budget, failure in outcomes
-                                  if failure is None and budget is not None]),
+        tables=ensemble_frames.join(pandas, [(name, found) for name, found, _, failure in outcomes
+                                             if failure is None]),
+        budget=ensemble_frames.join(pandas, [(name, budget) for name, _, budget, failure in outcomes
+                                             if failure is None and budget is not None]),
         failures=failed)
 
 

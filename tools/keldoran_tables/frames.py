@@ -19,7 +19,7 @@ import os
 import numpy
 import pandas
 
-from keldoran_tables import dates, groups as reach_groups, names, sets, tables, volumes
+from keldoran_tables import dates, groups as reach_groups, names, sets, table_values, tables, volumes
 
 BUDGET_FILE = "BUDGET.CSV"
 BUDGET_COLUMNS = ("table", "set", "period", "reach", "in", "out", "net", "cells")
@@ -27,14 +27,21 @@ BUDGET_COLUMNS = ("table", "set", "period", "reach", "in", "out", "net", "cells"
 
 def _table_frame(table, set_number):
     periods, reaches = len(table.values), table.reaches
-    values = numpy.array([[float(text) for text in row] for row in table.values], dtype="float64")
+    values = table.values
+    rows = periods * reaches
     return pandas.DataFrame({
         "table": table.name,
-        "set": pandas.array([set_number] * (periods * reaches), dtype="Int64"),
+        "set": _integers(numpy.full(rows, set_number or 0, dtype="int64"), set_number is None),
         "period": numpy.repeat(numpy.arange(1, periods + 1, dtype="int64"), reaches),
-        "reach": pandas.array(numpy.tile(numpy.arange(1, reaches + 1, dtype="int64"), periods), dtype="Int64"),
-        "value": values.reshape(periods * reaches),
+        "reach": _integers(numpy.tile(numpy.arange(1, reaches + 1, dtype="int64"), periods), False),
+        "value": values.reshape(rows),
     })
+
+
+def _integers(values, missing):
+    """An Int64 column of `values`, every one missing or none (built from
+    the arrays: pandas.array() looks at a list's items one by one)."""
+    return pandas.arrays.IntegerArray(values, numpy.full(len(values), missing, dtype=bool))
 
 
 def _with_names(frame, reach_names):
@@ -53,7 +60,7 @@ def read_tables(folder, *, periods=None, reaches=None, start=None, period_length
     reaches are those the tables hold; `periods` and `reaches` insist on a
     count (the --periods of the run).
     """
-    run = tables.read_run(os.fspath(folder), periods, reaches)
+    run = table_values.read_run(os.fspath(folder), periods, reaches)
     by_name = {table.name: table for table in run.tables}
     if all_tables:
         filled = sets.filled_tables(None)
@@ -70,12 +77,19 @@ def _read_budget_file(path):
                                 f"(keldoran --budget, or run(folder, budget=True))")
     types = {"table": str, "set": "Int64", "period": "int64", "reach": "Int64",
              "in": "float64", "out": "float64", "net": "float64", "cells": "int64"}
+    # round_trip: every value read exactly as Python's float() reads it.
+    spelling = {"float_precision": "round_trip", "keep_default_na": False, "na_values": ["nan"]}
     try:
-        # round_trip: every value read exactly as Python's float() reads it.
-        frame = pandas.read_csv(path, dtype=types, float_precision="round_trip", keep_default_na=False,
-                                na_values=["nan"])
-    except (ValueError, TypeError, pandas.errors.ParserError) as error:
-        raise tables.TableError(f"{path}: not a budget table ({error})") from None
+        # Plain integers are much quicker to read than Int64's missing-aware
+        # ones; a set or reach that is missing (or not plain) is read again
+        # the careful way, which also says what is wrong with it.
+        frame = pandas.read_csv(path, dtype=dict(types, set="int64", reach="int64"), **spelling)
+        frame = frame.astype({"set": "Int64", "reach": "Int64"})
+    except (ValueError, TypeError, OverflowError, pandas.errors.ParserError):
+        try:
+            frame = pandas.read_csv(path, dtype=types, **spelling)
+        except (ValueError, TypeError, pandas.errors.ParserError) as error:
+            raise tables.TableError(f"{path}: not a budget table ({error})") from None
     if tuple(frame.columns) != BUDGET_COLUMNS:
         raise tables.TableError(f"{path}, line 1: the columns are {','.join(frame.columns)}; "
                                 f"a budget table has {','.join(BUDGET_COLUMNS)}")

@@ -159,14 +159,17 @@ def parse_table(name, path, data, periods=None, reaches=None):
     return Table(name, path, reaches, per_period, values)
 
 
-def read_table(directory, name, periods=None, reaches=None):
-    path = os.path.join(directory, name)
+def read_bytes(path):
     try:
         with open(path, "rb") as table_file:
-            data = table_file.read()
+            return table_file.read()
     except OSError as error:
         raise TableError(f"{path}: {error.strerror}") from None
-    return parse_table(name, path, data, periods, reaches)
+
+
+def read_table(directory, name, periods=None, reaches=None):
+    path = os.path.join(directory, name)
+    return parse_table(name, path, read_bytes(path), periods, reaches)
 
 
 def _odd_one_out(tables, shape):
@@ -184,7 +187,12 @@ def read_run(directory, periods=None, reaches=None):
     `periods` and `reaches` as for parse_table."""
     if not os.path.isdir(directory):
         raise TableError(f"{directory}: not a directory")
-    tables = [read_table(directory, name, periods, reaches) for name in TABLE_NAMES]
+    return check_one_run(directory, [read_table(directory, name, periods, reaches) for name in TABLE_NAMES])
+
+
+def check_one_run(directory, tables):
+    """The Run of the four tables read from `directory`, once they are seen
+    to have one shape (the same reaches and periods)."""
     again = "the tables are not of one run: run keldoran again"
     odd, model = _odd_one_out(tables, lambda table: table.reaches)
     if odd is not None:
