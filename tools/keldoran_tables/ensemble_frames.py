@@ -37,8 +37,8 @@ def _dtype(column):
 def _pack_column(pandas, series):
     if series.dtype == object:
         values = series.to_numpy()
-        if pandas.api.types.infer_dtype(values, skipna=False) == "string":
-            codes, texts = pandas.factorize(values)
+        codes, texts = pandas.factorize(values)  # a missing value's code is -1
+        if (codes >= 0).all() and all(type(text) is str for text in texts):
             return "codes", codes.astype(numpy.min_scalar_type(len(texts))), texts
         return "array", values
     if series.dtype == numpy.int64:
