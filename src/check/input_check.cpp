@@ -59,6 +59,14 @@ class InputCheck final : public StatementSink {
     for (Finding& finding : check_.findings.list()) report_.add(std::move(finding));
   }
 
+  bool item_seen(const WatchedStatement& s, const WatchedItem& item, const WatchedItem* before) override {
+    return s.unit == tab::rf_unit ? rf_.item_seen(s, item, before) : true;
+  }
+
+  bool takes_plain(const WatchedStatement& s, std::int32_t line, double value, std::string_view text) override {
+    return s.unit == tab::rf_unit && rf_.takes_plain(s, line, value, text);
+  }
+
   void statement(const WatchedStatement& s) override {
     if (s.unit == tab::reach_unit) reach_.statement(s);
     if (s.unit == tab::rf_unit) rf_.statement(s);

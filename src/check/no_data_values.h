@@ -19,6 +19,11 @@ class NoDataValues {
 
   // An RF value taken: cell `cell` of the record a run reads as `period` of `set`.
   void look(const WatchedItem& item, long long set, long long period, std::size_t cell);
+  // An RF value well below every no-data value (magnitude under 999), as
+  // look() would take it.
+  void ordinary(double magnitude) {
+    if (magnitude > largest_other_) largest_other_ = magnitude;
+  }
   // Once the file is read: -999 and the like, when they stand out, or
   // else those that keep their cell.
   void report();

@@ -1,11 +1,13 @@
 #include "check/rf_check.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "check/check_text_scans.h"
 #include "check/common_findings.h"
 #include "check/finding_text.h"
+#include "check/grouped_numbers.h"
 #include "check/leftover_lines.h"
 #include "check/statement_stop.h"
 #include "numbers/char_classes.h"
@@ -91,54 +93,105 @@ ItemRole RfCheck::role(std::size_t item, long long set, long long period) const 
   return {"the RF value of cell " + std::to_string(item - 3) + record + " (a real)", Field::real};
 }
 
+void RfCheck::record_begun(const WatchedStatement& s, const WatchedItem& first) {
+  record_.set = (s.index - 1) / check_.shape.periods + 1;
+  record_.period = (s.index - 1) % check_.shape.periods + 1;
+  record_.start = first.line;
+  // The lines a record takes, by the file's own layout: the fewest any
+  // record before took (a record short of values takes more).
+  record_.norm = record_lines_;
+  record_.suspects.clear();
+  record_.spilled = record_.slash = record_.done = record_.label_read = record_.last_kept = false;
+}
+
+// What the record's end needs: its label and integers and the value after
+// them, and every value that could be part of a number written with
+// thousands separators (a first group, or a later group joined by a comma
+// to a kept one).
+bool RfCheck::worth_keeping(const WatchedItem& item, const WatchedItem* before) const {
+  if (item.index < 5 || is_first_group(item.text)) return true;
+  return record_.last_kept && before != nullptr && item.before == ',' && before->line == item.line &&
+         (is_middle_group(item.text) || is_last_group(item.text));
+}
+
+bool RfCheck::item_seen(const WatchedStatement& s, const WatchedItem& item, const WatchedItem* before) {
+  const std::size_t i = item.index;
+  if (i == 0) record_begun(s, item);
+  Record& r = record_;
+  const bool keep = worth_keeping(item, before);
+  r.last_kept = keep;
+  r.last_line = item.line;
+  if (r.done) return keep;
+  // A value taken from a line after the ones its record holds, or a word
+  // (the next record's label) where an RF value belongs, at the start of
+  // a line: the record is short of values.
+  const bool past_norm = r.norm > 0 && item.line >= r.start + r.norm;
+  const bool label_taken = i >= 4 && item.taken == Taken::value && !item.delimited && before != nullptr &&
+                           item.line > before->line && is_word(item.text);
+  if (!r.spilled && (past_norm || label_taken) && item.taken != Taken::end_of_file) {
+    r.spilled = true;
+    r.suspects.push_back(spill_suspect(item, before, r.set, r.period, role(i, r.set, r.period).name, cells_));
+    if (label_taken) return keep;
+  }
+  if (s.failed) {  // the failing item, the statement's last
+    r.done = true;
+    return keep;
+  }
+  if (item.taken == Taken::null_value) {
+    null_value(item, i, r.set, r.period);
+  } else if (item.taken == Taken::slash) {
+    slash_met(item, before, r.set, r.period);
+    r.slash = r.done = true;
+  } else if (item.taken == Taken::value) {
+    value_seen(item, i);
+  }
+  return keep;
+}
+
+// What item_seen() would find of such a value: no spill, no comma that
+// could join it to a group, no grouped number to keep it for, and no
+// no-data value.
+bool RfCheck::takes_plain(const WatchedStatement& s, std::int32_t line, double value, std::string_view text) {
+  Record& r = record_;
+  if (r.done || r.last_kept || s.count < 5) return false;
+  const double magnitude = std::fabs(value);
+  if (!(magnitude < 999.0) || value == std::trunc(value)) return false;
+  if (line != r.last_line) {
+    // The first value of a line: past the record's own lines, or a word,
+    // the record is short of values.
+    if ((r.norm > 0 && line >= r.start + r.norm) || is_word(text)) return false;
+    r.last_line = line;
+  }
+  no_data_.ordinary(magnitude);
+  return true;
+}
+
+void RfCheck::value_seen(const WatchedItem& item, std::size_t i) {
+  if (item.form == records::ItemForm::logical) word_read_as_logical(check_, check_.rf, item);
+  if (i == 0) {
+    record_.label_read = !label_semicolons(check_, item);
+    return;
+  }
+  comma_suspects(item, i, record_.suspects);
+  if (i >= 4 && !item.repeated) no_data_.look(item, record_.set, record_.period, i - 3);
+}
+
 void RfCheck::statement(const WatchedStatement& s) {
   const InputFile& in = check_.rf;
   look_at_marks(check_, in);
-  const long long set = (s.index - 1) / check_.shape.periods + 1;
-  const long long period = (s.index - 1) % check_.shape.periods + 1;
   if (s.items.empty()) return;
-  const std::int32_t start = s.items.front().line;
-  const std::int32_t lines = s.end_line - start + 1;
-  // The lines a record takes, by the file's own layout: the fewest any
-  // record before took (a record short of values takes more).
-  const std::int32_t norm = record_lines_;
+  const long long set = record_.set;
+  const long long period = record_.period;
+  const std::int32_t lines = s.end_line - record_.start + 1;
   if (!s.failed && (record_lines_ == 0 || lines < record_lines_)) record_lines_ = lines;
 
-  std::vector<Suspect> suspects;
-  bool spilled = false;
-  bool slash = false;
-  for (std::size_t i = 0; i < s.items.size(); ++i) {
-    const WatchedItem& item = s.items[i];
-    const bool failing = s.failed && i + 1 == s.items.size();
-    // A value taken from a line after the ones its record holds, or a word
-    // (the next record's label) where an RF value belongs, at the start of
-    // a line: the record is short of values.
-    const bool past_norm = norm > 0 && item.line >= start + norm;
-    const bool label_taken = i >= 4 && item.taken == Taken::value && !item.delimited &&
-                             item.line > s.items[i - 1].line && is_word(item.text);
-    if (!spilled && (past_norm || label_taken) && item.taken != Taken::end_of_file) {
-      spilled = true;
-      suspects.push_back(spill_suspect(s, i, set, period, role(i, set, period).name, cells_));
-      if (label_taken) continue;
-    }
-    if (failing) break;
-    if (item.taken == Taken::null_value) {
-      null_value(item, i, set, period);
-      continue;
-    }
-    if (item.taken == Taken::slash) {
-      slash_met(s, i, set, period);
-      slash = true;
-      break;
-    }
-    if (item.taken != Taken::value) continue;
-    if (item.form == records::ItemForm::logical) word_read_as_logical(check_, in, item);
-    if (i == 0) {
-      label_suspects(check_, s, suspects);
-      continue;
-    }
-    comma_suspects(item, i, suspects);
-    if (i >= 4 && !item.repeated) no_data_.look(item, set, period, i - 3);
+  std::vector<Suspect>& suspects = record_.suspects;
+  if (record_.label_read) {
+    // The label's blank needs the items after it: judged once the record
+    // is read, and first among its suspects, where the label stands.
+    std::vector<Suspect> label;
+    label_suspects(check_, s, label);
+    suspects.insert(suspects.begin(), label.begin(), label.end());
   }
   // A label with a blank, or a comma between the integers, is the cause
   // only when nothing else is.
@@ -150,10 +203,10 @@ void RfCheck::statement(const WatchedStatement& s) {
       blame(suspect);
       break;
     }
-    add_statement_stop(check_, in, s, role(s.items.size() - 1, set, period), end_advice());
+    add_statement_stop(check_, in, s, role(s.count - 1, set, period), end_advice());
     return;
   }
-  record_read(s, set, period, suspects, spilled, slash);
+  record_read(s, set, period, suspects, record_.spilled, record_.slash);
 }
 
 // A record read whole: what its period number and the values it left
@@ -207,14 +260,13 @@ void RfCheck::null_value(const WatchedItem& item, std::size_t i, long long set, 
                            "as 0");
 }
 
-void RfCheck::slash_met(const WatchedStatement& s, std::size_t i, long long set, long long period) {
-  const WatchedItem& item = s.items[i];
+void RfCheck::slash_met(const WatchedItem& item, const WatchedItem* before, long long set, long long period) {
   const bool inside = item.before != 0 && !numbers::is_blank(item.before) && item.before != ',';
   std::string token(item.text);
-  if (inside && i > 0 && s.items[i - 1].line == item.line) {
-    token = std::string(s.items[i - 1].text) + "/" + std::string(item.after.substr(0, item.after.find_first_of(" \t,")));
+  if (inside && before != nullptr && before->line == item.line) {
+    token = std::string(before->text) + "/" + std::string(item.after.substr(0, item.after.find_first_of(" \t,")));
   }
-  const long long skipped = static_cast<long long>(4 + cells_) - static_cast<long long>(i);
+  const long long skipped = static_cast<long long>(4 + cells_) - static_cast<long long>(item.index);
   const std::string what =
       (inside ? "a \"/\" inside the unquoted value " + quoted(token) : std::string("a slash")) +
       ": a run ends the record's values at the slash, so " + plural(skipped, "item", "items") +

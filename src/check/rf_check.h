@@ -1,10 +1,13 @@
 // RF.TXT: the RF records of every set a run reads, through the run's own
-// reader, each statement handed over as it ends.
+// reader. Each value is judged as it is taken; a record keeps only what its
+// end needs (its first items, and those that could be part of a grouped
+// number), so a record of any width costs little memory.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "check/check_context.h"
 #include "check/item_roles.h"
@@ -21,6 +24,13 @@ class RfCheck {
 
   // Reads every RF record a run reads; once every cell was read.
   void check_file();
+  // Judges `item` of `s` as it is taken; returns whether `s` must keep it.
+  bool item_seen(const WatchedStatement& s, const WatchedItem& item, const WatchedItem* before);
+  // Most RF values: a number (`value`, spelled `text`, from `line`) with a
+  // fraction, well below any no-data value, after a value that is not kept,
+  // in a line the record's layout holds. Judged here whole; returns false
+  // for any other.
+  bool takes_plain(const WatchedStatement& s, std::int32_t line, double value, std::string_view text);
   void statement(const WatchedStatement& s);
 
  private:
@@ -29,8 +39,11 @@ class RfCheck {
   void record_read(const WatchedStatement& s, long long set, long long period, std::vector<Suspect>& suspects,
                    bool spilled, bool slash);
   void blame(const Suspect& suspect);
+  void record_begun(const WatchedStatement& s, const WatchedItem& first);
+  void value_seen(const WatchedItem& item, std::size_t i);
+  bool worth_keeping(const WatchedItem& item, const WatchedItem* before) const;
   void null_value(const WatchedItem& item, std::size_t i, long long set, long long period);
-  void slash_met(const WatchedStatement& s, std::size_t i, long long set, long long period);
+  void slash_met(const WatchedItem& item, const WatchedItem* before, long long set, long long period);
   void lines_after_records();
   void finish();
 
@@ -41,6 +54,21 @@ class RfCheck {
   RfSurplus surplus_;
   int sets_ = 2;
   std::int32_t record_lines_ = 0;  // the fewest lines a whole record took
+
+  // The record being read.
+  struct Record {
+    long long set = 0, period = 0;
+    std::int32_t start = 0;  // its first line
+    std::int32_t norm = 0;   // the lines a record takes, as known when it began
+    std::vector<Suspect> suspects;
+    bool spilled = false;
+    bool slash = false;
+    bool done = false;       // nothing after a slash or the failing item is looked at
+    bool label_read = false;  // its label taken as a value, with no semicolon
+    bool last_kept = false;   // the item before the one being seen is kept
+    std::int32_t last_line = 0;  // the line of the item before
+  };
+  Record record_;
 };
 
 }  // namespace keldoran::check

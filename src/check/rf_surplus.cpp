@@ -12,15 +12,18 @@ namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
-// The record's values as a run split them, with what it left unread of
-// its last line (as far as the watch kept it), and where each stands.
+// The record's values as a run split them, those the watch kept (every one
+// that could be part of a grouped number), with what it left unread of its
+// last line (as far as the watch kept it), and where each stands.
 std::vector<RecordToken> record_tokens(const WatchedStatement& s, std::vector<Place>& places) {
   std::vector<RecordToken> tokens;
   for (std::size_t i = 0; i < s.items.size(); ++i) {
     const WatchedItem& item = s.items[i];
     const WatchedItem* before = i > 0 ? &s.items[i - 1] : nullptr;
-    const bool joined = before != nullptr && item.before == ',' && before->line == item.line &&
-                        before->column + before->text.size() + 1 == item.column;
+    // Items the watch let go stand between two kept ones: those two never
+    // join.
+    const bool joined = before != nullptr && before->index + 1 == item.index && item.before == ',' &&
+                        before->line == item.line && before->column + before->text.size() + 1 == item.column;
     tokens.push_back({item.text, joined});
     places.push_back(place_of(item));
   }

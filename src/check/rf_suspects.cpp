@@ -22,11 +22,10 @@ std::string cells_advice(std::int32_t cells) {
 
 }  // namespace
 
-Suspect spill_suspect(const WatchedStatement& s, std::size_t i, long long set, long long period, const std::string& role,
-                      std::int32_t cells) {
-  const WatchedItem& item = s.items[i];
-  if (i > 0) {
-    const WatchedItem& before = s.items[i - 1];
+Suspect spill_suspect(const WatchedItem& item, const WatchedItem* previous, long long set, long long period,
+                      const std::string& role, std::int32_t cells) {
+  if (previous != nullptr) {
+    const WatchedItem& before = *previous;
     const std::size_t comma = before.after.find_first_not_of(" \t");
     if (before.line < item.line && before.last_in_record == false && comma != std::string::npos &&
         before.after[comma] == ',' && before.after.find_first_not_of(" \t", comma + 1) == std::string::npos) {
@@ -38,28 +37,32 @@ Suspect spill_suspect(const WatchedStatement& s, std::size_t i, long long set, l
               "remove the trailing comma, or give the empty cell its value"};
     }
   }
-  const WatchedItem& last = s.items[i > 0 ? i - 1 : 0];
+  const WatchedItem& last = previous != nullptr ? *previous : item;
   const Place line_end{last.line, last.record_length + 1, ""};
-  return {"record-short-of-values", i > 0 && last.line < item.line ? line_end : place_of(item),
+  return {"record-short-of-values", previous != nullptr && last.line < item.line ? line_end : place_of(item),
           "the record for set " + std::to_string(set) + ", period " + std::to_string(period) +
               " ends here, short of values: a run reads " + role + " from line " + std::to_string(item.line) + " (" +
               quoted(item.text) + "), the line after the record's own lines, so the records after it shift",
           cells_advice(cells)};
 }
 
+bool label_semicolons(CheckContext& check, const WatchedItem& label) {
+  if (label.delimited) return false;
+  const std::size_t semicolon = label.text.find(';');
+  if (semicolon == std::string::npos) return false;
+  const Place at{label.line, label.column + semicolon, printable(label.text)};
+  if (!check.findings.counted(check.rf, "semicolons", at)) {
+    check.findings.add_kind("semicolons", FindingWeight::warning, check.rf, at,
+                            "semicolons between values: a run separates values by blanks and commas only, so the "
+                            "label takes " + quoted(label.text) + " and every later value shifts",
+                            "separate values by blanks or commas (save the spreadsheet as CSV with commas)");
+  }
+  return true;
+}
+
 void label_suspects(CheckContext& check, const WatchedStatement& s, std::vector<Suspect>& suspects) {
   const WatchedItem& label = s.items[0];
   if (label.delimited) return;
-  if (const std::size_t semicolon = label.text.find(';'); semicolon != std::string::npos) {
-    const Place at{label.line, label.column + semicolon, printable(label.text)};
-    if (!check.findings.counted(check.rf, "semicolons", at)) {
-      check.findings.add_kind("semicolons", FindingWeight::warning, check.rf, at,
-                              "semicolons between values: a run separates values by blanks and commas only, so the "
-                              "label takes " + quoted(label.text) + " and every later value shifts",
-                              "separate values by blanks or commas (save the spreadsheet as CSV with commas)");
-    }
-    return;
-  }
   // "RIVER 1": a blank, then a word on the same line, before the first
   // integer.
   if (s.items.size() < 5 || label.after.empty() || !is_blank(label.after[0])) return;

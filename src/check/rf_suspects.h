@@ -31,15 +31,20 @@ struct Suspect {
 // values even where the count still fits.
 inline constexpr const char* comma_inside_a_number = "comma-inside-a-number";
 
-// Item `i` of `s`, the record a run reads as `period` of `set`, was taken
-// from a line after the record's own: the record is short of values, or its
-// line ends in a trailing comma. `role` is what a run reads item `i` as;
-// `cells` the RF values of a record.
-Suspect spill_suspect(const WatchedStatement& s, std::size_t i, long long set, long long period, const std::string& role,
-                      std::int32_t cells);
+// `item`, taken by the record a run reads as `period` of `set` (`before`
+// the item taken before it, if any), was taken from a line after the
+// record's own: the record is short of values, or its line ends in a
+// trailing comma. `role` is what a run reads `item` as; `cells` the RF
+// values of a record.
+Suspect spill_suspect(const WatchedItem& item, const WatchedItem* before, long long set, long long period,
+                      const std::string& role, std::int32_t cells);
 
-// The label of `s`: semicolons in it are a finding of their own; a blank
-// in it that the record's period number confirms is a suspect.
+// Semicolons in the label `label`: a finding of their own. Returns whether
+// there were any.
+bool label_semicolons(CheckContext& check, const WatchedItem& label);
+
+// A blank in the label of `s` (which holds no semicolon) that the record's
+// period number confirms: a suspect. Needs the statement's first five items.
 void label_suspects(CheckContext& check, const WatchedStatement& s, std::vector<Suspect>& suspects);
 
 // A comma right after item `index` that makes a decimal fraction of the

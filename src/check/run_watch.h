@@ -1,8 +1,10 @@
-// The dry run's eyes on a run's reading and console output: a read observer that gathers what each
-// free-format statement took, item by item, where every value stood and
-// what its record holds around it, and hands each statement, once it has
-// ended or failed, to a sink. Console messages and the fixed-field record of
-// the control file are handed on as they come.
+// The dry run's eyes on a run's reading and console output: a read observer that shows a sink
+// each item of a free-format statement as it is taken, where its value
+// stood and what its record holds around it, keeps the items the sink asks
+// for, and hands each statement, once it has ended or failed, to the sink.
+// A sink that judges items as they come keeps a statement of a hundred
+// thousand values in a few of them. Console messages and the fixed-field
+// record of the control file are handed on as they come.
 #pragma once
 
 #include <cstddef>
@@ -30,6 +32,7 @@ struct WatchedItem {
   std::int32_t line = 0;
   std::size_t column = 0;  // from 1
   std::size_t record_length = 0;
+  std::size_t index = 0;   // its place in the statement, from 0
   double value = 0;        // what the item stored (records::ObservedItem::value)
   std::string_view text;   // the value's characters (the comma of a null value, the slash), up to 64
   std::string_view after;  // up to 16 characters just after it in its record
@@ -60,9 +63,6 @@ class ItemCharacters {
   }
   void clear() { used_block_ = 0, used_ = 0; }
 
- private:
-  static constexpr std::size_t block_size = 64 * 1024;
-  void next_block();
   // A few dozen characters, most often: copied in pieces of a fixed size
   // (the last two may overlap), which the compiler turns into plain moves,
   // where a copy of any length would be a string instruction that costs
@@ -82,6 +82,10 @@ class ItemCharacters {
       for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
     }
   }
+
+ private:
+  static constexpr std::size_t block_size = 64 * 1024;
+  void next_block();
   std::vector<std::unique_ptr<char[]>> blocks_;
   std::size_t used_block_ = 0;  // the block being filled
   std::size_t used_ = 0;        // characters of it used
@@ -136,7 +140,10 @@ struct WatchedStatement {
   std::int32_t unit = 0;
   long long index = 0;  // from 1, per unit
   std::int32_t first_line = 0;
-  WatchedItems items;  // in list order; the failing one last when failed
+  // The items the sink kept, in list order, and always the last one taken
+  // (the failing one when failed).
+  WatchedItems items;
+  std::size_t count = 0;           // the items taken so far
   bool failed = false;             // a condition arose at the last item
   std::int32_t end_line = 0;       // the line it ended in
   std::size_t rest_column = 0;     // what it left unread of that line, from 1
@@ -146,6 +153,16 @@ struct WatchedStatement {
 
 class StatementSink {
  public:
+  // Item `item` of `s`, just taken (`s.failed` already set for the failing
+  // one); `before` is the item taken before it in `s`, or nullptr. Both are
+  // valid during the call only. Returns whether `s` must keep it for its end.
+  virtual bool item_seen(const WatchedStatement& s, const WatchedItem& item, const WatchedItem* before) = 0;
+  // A number (`value`, from `line`, spelled `text`, valid during the call)
+  // taken after the first item of `s`: the sink may judge it from these
+  // alone and return true, when it needs neither to keep it nor to
+  // see it again as the item before the next. It is then never shown to
+  // item_seen(), unless as `before` or as the statement's last.
+  virtual bool takes_plain(const WatchedStatement& s, std::int32_t line, double value, std::string_view text) = 0;
   virtual void statement(const WatchedStatement& statement) = 0;
   virtual void console_message(std::string_view text) = 0;
   virtual void fixed_record(std::int32_t unit, std::int32_t line, std::string_view record) = 0;
@@ -169,6 +186,7 @@ class RunWatch final : public records::RunObserver {
 
   void statement_begun(std::int32_t unit, std::int32_t line, std::string_view record) override;
   void item_taken(const records::ObservedItem& item) override;
+  void values_taken(const records::ObservedValues& run) override;
   void item_failed(const records::ObservedItem& item) override;
   void statement_ended(std::int32_t line, std::size_t rest_column, std::string_view rest) override;
   void fixed_record_read(std::int32_t unit, std::int32_t line, std::string_view record) override;
@@ -176,12 +194,29 @@ class RunWatch final : public records::RunObserver {
 
  private:
   void look_at_record(std::int32_t line, std::string_view record);
+  bool takes_plain(std::int32_t line, double value, std::string_view text);
+  bool watch_plain(const records::ObservedItem& item);
+  void hold_plain(const records::ObservedItem& item, bool more_in_its_record);
   void watch(const records::ObservedItem& item);
+  void recall(const records::ObservedItem& item, std::size_t index, bool with_characters);
+  void keep(const WatchedItem& item);
+  void hand_over();
   static std::size_t slot(std::int32_t unit) { return unit >= 0 && unit < 16 ? static_cast<std::size_t>(unit) : 0; }
 
   StatementSink& sink_;
   WatchedStatement current_;
   ItemCharacters characters_;  // of current_'s items
+  // The last two items taken, each with its characters, whether kept or not.
+  struct RecentItem {
+    WatchedItem item;
+    char characters[64 + 16];
+  };
+  RecentItem recent_[2];
+  bool last_kept_ = false;  // the last item taken is among current_.items
+  // The last item taken, a plain one, as the reader told it: its record is
+  // still the reader's current one, until the next item.
+  records::ObservedItem plain_;
+  bool plain_held_ = false;
   bool open_ = false;
   long long counts_[16] = {};  // statements per unit (units 0 to 15)
   std::int32_t looked_line_[16] = {};  // the last line of each unit whose bytes were looked at

@@ -506,10 +506,7 @@ ReadStatus read_text(FreeReadState& state, char* item, std::size_t length) {
 
 // A value of the current record as the fast reading finds it: a run of
 // characters between blanks, tabs and commas.
-struct Token {
-  const char* start;
-  std::size_t length;
-};
+using Token = ValueSpan;
 
 // The tokens from the position to the record's end, at most `most`, found
 // from the separator bits of 64 characters at a time.
@@ -564,7 +561,7 @@ bool only_blanks_left(const FreeReadState& state) {
     const std::size_t ahead = tokens_ahead(state, tokens, count - done < batch ? count - done : batch);
     if (ahead > 0) {
       const std::size_t taken = take_value_runs(state, items + done, ahead, status);
-      for (std::size_t i = 0; i < taken; ++i) observed::run_value(state, tokens[i].start, tokens[i].length, items[done + i]);
+      if (taken > 0) observed::run_values(state, tokens, items + done, taken);
       done += taken;
       if (status != ReadStatus::ok) return status;
       if (taken == ahead) continue;

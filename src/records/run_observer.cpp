@@ -8,6 +8,21 @@ namespace keldoran::records {
 
 RunObserver* run_observer = nullptr;
 
+void RunObserver::values_taken(const ObservedValues& run) {
+  for (std::size_t k = 0; k < run.count; ++k) {
+    ObservedItem seen;
+    seen.unit = run.unit;
+    seen.kind = ItemKind::real;
+    seen.line = run.line;
+    seen.record = run.record;
+    seen.column = static_cast<std::size_t>(run.spans[k].start - run.record.data()) + 1;
+    seen.length = run.spans[k].length;
+    seen.form = ItemForm::number;
+    seen.value = run.values[k];
+    item_taken(seen);
+  }
+}
+
 namespace observed {
 namespace {
 
@@ -99,17 +114,15 @@ void fast_real(const FreeReadState& state, float value) {
   state.observer->item_taken(seen);
 }
 
-void run_value(const FreeReadState& state, const char* start, std::size_t length, float value) {
-  ObservedItem seen;
-  seen.unit = state.block->unit;
-  seen.kind = ItemKind::real;
-  seen.line = state.block->record_count;
-  seen.record = std::string_view(state.record, state.length);
-  seen.column = static_cast<std::size_t>(start - state.record) + 1;
-  seen.length = length;
-  seen.form = ItemForm::number;
-  seen.value = value;
-  state.observer->item_taken(seen);
+void run_values(const FreeReadState& state, const ValueSpan* spans, const float* values, std::size_t count) {
+  ObservedValues run;
+  run.unit = state.block->unit;
+  run.line = state.block->record_count;
+  run.record = std::string_view(state.record, state.length);
+  run.spans = spans;
+  run.values = values;
+  run.count = count;
+  state.observer->values_taken(run);
 }
 
 void end_of_file(const FreeReadState& state) {

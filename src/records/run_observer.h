@@ -6,6 +6,7 @@
 //
 // A run has no observer: the reader then pays one test of a pointer per
 // statement and per run of real values, never one per value it takes fast.
+// An observer is told the values the reader takes fast a run at a time.
 // The dry run (check/) installs one to learn what a run reads, from the run's
 // own reading code.
 #pragma once
@@ -45,8 +46,28 @@ struct ObservedItem {
   double value = 0;
 };
 
+// Where a value stands in its record.
+struct ValueSpan {
+  const char* start;
+  std::size_t length;
+};
+
+// Real values the reader took many at a time from one record, in order:
+// value k stood at `spans[k]` in `record` and stored `values[k]` (each a
+// number, as item_taken would tell it).
+struct ObservedValues {
+  std::int32_t unit = 0;
+  std::int32_t line = 0;
+  std::string_view record;
+  const ValueSpan* spans = nullptr;
+  const float* values = nullptr;
+  std::size_t count = 0;
+};
+
 class RunObserver {
  public:
+  // Values taken many at a time; by default told one by one to item_taken.
+  virtual void values_taken(const ObservedValues& run);
   // A free-format statement took its first record.
   virtual void statement_begun(std::int32_t unit, std::int32_t line, std::string_view record) = 0;
   // An item took a value (once it has stored it), a null value, a slash or

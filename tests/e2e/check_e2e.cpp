@@ -146,6 +146,31 @@ std::string as_utf16(const std::string& text) {
   return out;
 }
 
+// RF.TXT for `cells` cells of 0.25 each, every record's values in lines of
+// `per_line`; `edit` may change a record's values and its value lines.
+std::string wide_rf(int cells, int per_line,
+                    const std::function<void(int set, int period, std::vector<std::string>& lines)>& edit) {
+  return rf_file(2, [&](int s, int p) {
+    std::vector<std::string> lines;
+    for (int c = 0; c < cells; c += per_line) {
+      std::string line;
+      for (int k = c; k < cells && k < c + per_line; ++k) line += " 0.25";
+      lines.push_back(line);
+    }
+    edit(s, p, lines);
+    std::string record = "FLUX 1 1 " + std::to_string(p) + "\r\n";
+    for (const std::string& line : lines) record += line + "\r\n";
+    return record;
+  });
+}
+
+// TRANSF.RIV for `cells` cells, of reaches 1 and 2 in turn.
+std::string wide_riv(int cells) {
+  QuarterRun run;
+  for (int c = 0; c < cells; ++c) run.reaches.push_back(c % 2 + 1);
+  return run.riv();
+}
+
 const std::vector<CheckCase>& cases() {
   static const std::vector<CheckCase> table = [] {
     const QuarterRun run = clean_run();
@@ -317,6 +342,39 @@ const std::vector<CheckCase>& cases() {
                  },
                  "warning  RF.TXT, line 451, column 24:", 2, RunBehaviour::stops(24, 9), false,
                  {"short of values"}, {"thousands"}});
+    // Records of 600 values judged as they are read: what a finding needs
+    // far into a record, or across its lines, is still at hand at its end.
+    c.push_back({"a grouped number far into a wide comma-separated record",
+                 [](Inputs& in) {
+                   in.riv = wide_riv(600);
+                   in.rf = rf_csv(2, [](int s, int p) {
+                     std::vector<std::string> values(600, "0.25");
+                     if (s == 0 && p == 3) values[499] = "-1,234.5";
+                     return rf_record(p, values, "FLUX");
+                   });
+                 },
+                 "warning  RF.TXT, line 3, column 2509: \"-1,234.5\"", 1, RunBehaviour::completes(), false,
+                 {"write numbers without thousands separators: -1234.5"}});
+    c.push_back({"two grouped numbers far apart in a wide record, one value too many",
+                 [](Inputs& in) {
+                   in.riv = wide_riv(600);
+                   in.rf = rf_csv(2, [](int s, int p) {
+                     std::vector<std::string> values(600, "0.25");
+                     if (s == 0 && p == 3) values.pop_back(), values[9] = "1,250.5", values[589] = "7,125.5";
+                     return rf_record(p, values, "FLUX");
+                   });
+                 },
+                 "warning  RF.TXT, line 3, column 58: \"1,250.5\"", 1, RunBehaviour::completes(), false,
+                 {"line 3, column 2961: \"7,125.5\"", "(1250.5 or 7125.5)"}, {"write numbers without thousands"}});
+    c.push_back({"a trailing comma ending a line inside a record of several lines",
+                 [](Inputs& in) {
+                   in.riv = wide_riv(600);
+                   in.rf = wide_rf(600, 100, [](int s, int p, std::vector<std::string>& lines) {
+                     if (s == 0 && p == 5) lines[5] = lines[5].substr(0, lines[5].size() - 5) + ",";
+                   });
+                 },
+                 "warning  RF.TXT, line 35, column 496: \",\"", 2, RunBehaviour::stops(24, 9), false,
+                 {"a trailing comma at the end of the line"}, {"thousands"}});
     // No-data values by their value: -9999 keeps cell 2 for five periods in
     // a file whose values reach 20000, once spelled another way.
     c.push_back({"no-data value repeated in a cell, within the file's range",

@@ -12,6 +12,7 @@ namespace keldoran::records {
 enum class ItemKind : std::uint8_t;
 enum class Taken : std::uint8_t;
 enum class ItemForm : std::uint8_t;
+struct ValueSpan;
 }  // namespace keldoran::records
 
 namespace keldoran::records::observed {
@@ -24,8 +25,9 @@ void item(const FreeReadState& state, ItemKind kind, Taken taken, const char* st
           bool repeated, ItemForm form, double value);
 // A real item taken by the fast reading: its token ends at the position.
 void fast_real(const FreeReadState& state, float value);
-// A real item taken by the fast reading from `start` in the current record.
-void run_value(const FreeReadState& state, const char* start, std::size_t length, float value);
+// Real items taken by the fast reading from the current record: value k
+// from `spans[k]`.
+void run_values(const FreeReadState& state, const ValueSpan* spans, const float* values, std::size_t count);
 void end_of_file(const FreeReadState& state);
 void failure(const FreeReadState& state, bool at_end_of_file);
 void ended(const FreeReadState& state);
