@@ -3,7 +3,8 @@ on a Dask distributed cluster, and the tables and budgets gathered into one
 long DataFrame each with a `realisation` column (the folder's name).
 
 Each task runs keldoran in its folder and reads that folder's tables (and
-BUDGET.CSV) on the worker that ran it: only the frames travel back. A
+BUDGET.CSV) on the worker that ran it: only the frames travel back, packed
+small (ensemble_frames), and are joined once on the client. A
 realisation that fails is listed in .failures with its exit status and
 report; the others go on. Dask and distributed are the `ensemble` extra of
 the package (Debian: python3-dask, python3-distributed).
