@@ -126,7 +126,12 @@ def run_many(folders, *, client=None, check=False, program=None, workers=None, p
         return gather(pandas, folders, _outcomes(distributed, client, folders, names, program, check, read, options,
                                                  progress, own))
     program = runner.find_program(program)
-    with _main_file_readable() if processes else contextlib.nullcontext():
+    import dask
+    # No sampling profiler in the workers: every 10 ms it walks the running
+    # task's stack (with threads, holding the lock the tasks' Python needs),
+    # for a dashboard page that a cluster living for one call never shows.
+    quiet = dask.config.set({"distributed.worker.profile.enabled": False})
+    with quiet, _main_file_readable() if processes else contextlib.nullcontext():
         # Threads by default: they start quickly and need no main module to
         # import again (a script without a __main__ guard).
         cluster = distributed.LocalCluster(n_workers=workers or os.cpu_count() or 1, threads_per_worker=1,
