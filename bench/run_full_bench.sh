@@ -14,9 +14,10 @@
 # summary is kept there as full_bench.txt. KELDORAN_SPELLINGS may list the
 # spellings to time (default: all). KELDORAN_COMPARE may name another build
 # of the program (an older one, say), timed in the same run as
-# "keldoran_compare", its check beside it; its tables, console output,
+# "keldoran_compare", its check and its run with --budget
+# ("keldoran_compare_budget") beside it; its tables, console output,
 # reports and exit status are compared with this build's on every input
-# first, and so are the two checks' reports.
+# first, and so are the two checks' reports and the two BUDGET.CSV files.
 set -euo pipefail
 
 bench_dir=$(cd "$(dirname "$0")" && pwd)
@@ -44,8 +45,10 @@ names=(keldoran "keldoran --check" keldoran_budget "line_scan 8192" "line_scan 1
 commands=("$build/keldoran" "$build/keldoran --check" "$build/keldoran --budget" "$build/bench/line_scan RF.TXT 8192"
   "$build/bench/line_scan RF.TXT 1048576" "$build/bench/iostream_baseline")
 if [[ -n ${KELDORAN_COMPARE:-} ]]; then  # timed next to the program
-  names=(keldoran keldoran_compare "keldoran --check" "keldoran_compare --check" "${names[@]:2}")
-  commands=("${commands[0]}" "$KELDORAN_COMPARE" "${commands[1]}" "$KELDORAN_COMPARE --check" "${commands[@]:2}")
+  names=(keldoran keldoran_compare "keldoran --check" "keldoran_compare --check" keldoran_budget keldoran_compare_budget
+    "${names[@]:3}")
+  commands=("${commands[0]}" "$KELDORAN_COMPARE" "${commands[1]}" "$KELDORAN_COMPARE --check" "${commands[2]}"
+    "$KELDORAN_COMPARE --budget" "${commands[@]:3}")
 fi
 hyperfine_commands=()
 for i in "${!names[@]}"; do hyperfine_commands+=(-n "${names[i]}" "${commands[i]}"); done
@@ -59,17 +62,17 @@ same_run() {
     mkdir -p "$dir/$side"
     (
       cd "$dir"
-      rm -f FROM?.TXT TO.TXT
+      rm -f FROM?.TXT TO.TXT BUDGET.CSV
       status=0
       # shellcheck disable=SC2086  # split into the program and its arguments
       ${programs[$side]} >"$side/out" 2>"$side/err" || status=$?
       echo "$status" >"$side/status"
-      for file in FROM1.TXT FROM2.TXT FROM3.TXT TO.TXT; do
+      for file in FROM1.TXT FROM2.TXT FROM3.TXT TO.TXT BUDGET.CSV; do
         if [[ -e $file ]]; then mv "$file" "$side/"; fi
       done
     )
   done
-  for file in out err status FROM1.TXT FROM2.TXT FROM3.TXT TO.TXT; do
+  for file in out err status FROM1.TXT FROM2.TXT FROM3.TXT TO.TXT BUDGET.CSV; do
     if [[ -e $dir/a/$file || -e $dir/b/$file ]] && ! cmp -s "$dir/a/$file" "$dir/b/$file"; then
       result="DIFFERENT ($file)"
     fi
@@ -81,6 +84,7 @@ if [[ -n ${KELDORAN_COMPARE:-} ]]; then
   for spelling in "${spellings[@]}"; do
     echo "$spelling: keldoran and keldoran_compare: $(same_run "$work/$spelling" "$build/keldoran" "$KELDORAN_COMPARE")"
     echo "$spelling: their checks: $(same_run "$work/$spelling" "$build/keldoran --check" "$KELDORAN_COMPARE --check")"
+    echo "$spelling: their budget runs: $(same_run "$work/$spelling" "$build/keldoran --budget" "$KELDORAN_COMPARE --budget")"
   done
 fi
 # The check ends with status 1 where it has warnings (the mixed spelling's

@@ -95,6 +95,9 @@ def summarise(work, spelling):
               f"   target: under {PEAK_TARGET_MB} MB ({peaks[program] * 1024 / 1e6:.1f} MB)")
     if "keldoran_budget" in results:
         print(f"{'keldoran_budget / keldoran':<38}{ratio('keldoran_budget', 'keldoran')}   target: at most 1.15x")
+    if "keldoran_compare_budget" in results:
+        print(f"{'keldoran_compare_budget / keldoran_compare':<38}"
+              f"{ratio('keldoran_compare_budget', 'keldoran_compare')}")
     for program in ("keldoran", "keldoran_compare"):
         check = program + " --check"
         if check not in results:

@@ -79,31 +79,41 @@ Decimal shortest_decimal(int q, std::uint32_t c) {
   const std::uint32_t lower = round_to_odd(power.g, scaled_lower << shift) + (1u - ends_inside);
   const std::uint32_t upper = round_to_odd(power.g, scaled_upper << shift) - (1u - ends_inside);
   const std::uint32_t s = v >> 2;
-  if (s >= 10) {
-    // The multiples of 10^(k+1) either side of v; s / 10 as a multiply.
-    // (Below 10, s and s + 1 are single digits already.)
-    const std::uint32_t below = 10 * static_cast<std::uint32_t>((std::uint64_t{s} * 1717986919u) >> 34);
-    const std::uint32_t above = below + 10;
-    const bool below_inside = lower <= below << 2;
-    const bool above_inside = above << 2 <= upper;
-    if (below_inside != above_inside) return {below_inside ? below : above, k};
-  }
+  // Every candidate is weighed and the answer chosen without a branch:
+  // which candidates lie inside is as good as random from value to value.
+  // The multiples of 10^(k+1) either side of v (s / 10 as a multiply) win
+  // when just one of them is inside; below 10, s and s + 1 are single
+  // digits already.
+  const std::uint32_t below = 10 * static_cast<std::uint32_t>((std::uint64_t{s} * 1717986919u) >> 34);
+  const std::uint32_t above = below + 10;
+  const bool below_inside = lower <= below << 2;
+  const bool above_inside = above << 2 <= upper;
+  const bool a_multiple = (s >= 10) & (below_inside != above_inside);
+  // Otherwise s or s + 1: the one inside, or when both are, the nearer, and
+  // the even one at a tie.
   const std::uint32_t t = s + 1;
   const bool s_inside = lower <= s << 2;
   const bool t_inside = t << 2 <= upper;
-  if (s_inside != t_inside) return {s_inside ? s : t, k};
-  // Both inside: the nearer, and the even one at a tie.
   const std::int64_t from_middle = std::int64_t{v} - std::int64_t{(s + t) << 1};
-  return {from_middle < 0 || (from_middle == 0 && (s & 1) == 0) ? s : t, k};
+  const bool s_nearer = (from_middle < 0) | ((from_middle == 0) & ((s & 1) == 0));
+  // Chosen by arithmetic on the comparisons, where the compiler would
+  // otherwise branch.
+  const bool just_one = s_inside != t_inside;
+  const bool take_s = (just_one & s_inside) | (!just_one & s_nearer);
+  const std::uint32_t neighbour = t - static_cast<std::uint32_t>(take_s);
+  const std::uint32_t multiple = above - 10 * static_cast<std::uint32_t>(below_inside);
+  const std::uint32_t multiple_mask = 0u - static_cast<std::uint32_t>(a_multiple);
+  return {(multiple & multiple_mask) | (neighbour & ~multiple_mask), k};
 }
 
 // The shortest decimal of a finite nonzero magnitude given by its bits.
 Decimal shortest_of(std::uint32_t bits) {
   const std::uint32_t fraction = bits & (smallest_normal_significand - 1);
   const int biased = static_cast<int>(bits >> significand_bits);
-  if (biased == 0) return shortest_decimal(lowest_q, fraction);
-  const std::uint32_t c = fraction | smallest_normal_significand;
-  const int q = biased - 150;
+  // A subnormal has the smallest normal's exponent and no hidden bit. One
+  // call of the search, so that it is inlined here.
+  const std::uint32_t c = biased == 0 ? fraction : fraction | smallest_normal_significand;
+  const int q = biased == 0 ? lowest_q : biased - 150;
   // An integer below 2^24: its interval holds no other integer, so its own
   // digits are the fewest.
   if (q < 0 && q > -24) {
@@ -188,6 +198,58 @@ std::size_t positional(std::uint32_t digits, int count, int exponent, char* out)
   return n + 1;
 }
 
+// The `count` (1 to 8) digits of `value` as the characters of a word, the
+// first in the lowest byte, the bytes past the last digit '0'.
+std::uint64_t short_digit_chars(std::uint32_t value, int count) {
+  const unsigned skipped = 8 * static_cast<unsigned>(8 - count);
+  std::uint64_t chars = eight_digit_chars(value);
+  if constexpr (std::endian::native == std::endian::big) {
+    chars = __builtin_bswap64(chars);  // worked on as little-endian, stored in order below
+  }
+  // The leading zeros moved out past the last byte, '0's shifted in behind.
+  const std::uint64_t zeros = 0x3030303030303030u;
+  return (chars >> skipped) | (skipped == 0 ? 0 : zeros << (64 - skipped));
+}
+
+// Stores the word's bytes at out, the lowest first.
+void store_word(char* out, std::uint64_t chars) {
+  if constexpr (std::endian::native == std::endian::big) chars = __builtin_bswap64(chars);
+  std::memcpy(out, &chars, sizeof chars);
+}
+
+// The positional layout of `digits` (`count` of them, 1 to 8, trailing
+// zeros allowed), the first digit's decimal exponent `exponent` from -4 to
+// 15: the usual shape of a table's values. Built with whole-word stores and
+// no branch on the data but the three layouts, it writes up to 16
+// characters, past the text's end too.
+std::size_t short_positional(std::uint32_t digits, int count, int exponent, char* out) {
+  const std::uint64_t chars = short_digit_chars(digits, count);
+  // The significant digits: the trailing zeros of `digits` and the '0's
+  // after it left out. Each byte less '0' is the digit's value, and the
+  // first digit is never zero.
+  const std::uint64_t values = chars - 0x3030303030303030u;
+  const int significant = 8 - std::countl_zero(values) / 8;
+  if (exponent < 0) {
+    const int zeros = -exponent;  // the one before the point too
+    store_word(out, 0x3030303030302E30u);  // "0.000000"
+    store_word(out + zeros + 1, chars);
+    return static_cast<std::size_t>(zeros + 1 + significant);
+  }
+  const int whole = exponent + 1;  // digits before the point
+  if (significant <= whole) {
+    store_word(out, chars);
+    store_word(out + 8, 0x3030303030303030u);
+    return static_cast<std::size_t>(whole);
+  }
+  // A point after `whole` (1 to 7) digits: the word split there.
+  const unsigned split = 8 * static_cast<unsigned>(whole);
+  const std::uint64_t head = chars & ((std::uint64_t{1} << split) - 1);
+  const std::uint64_t tail = chars >> split;
+  store_word(out, head | (std::uint64_t{'.'} << split) | ((tail << split) << 8));
+  out[8] = static_cast<char>(chars >> 56);  // the eighth digit, past the shifted word
+  return static_cast<std::size_t>(significant + 1);
+}
+
 std::size_t scientific(std::uint32_t digits, int count, int exponent, char* out) {
   char chars[16];
   digit_chars(digits, count, chars);
@@ -212,20 +274,24 @@ std::size_t real32_to_shortest_text(float value, char* out) {
   const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
   const std::uint32_t magnitude = bits & 0x7FFFFFFFu;
   if (magnitude > 0x7F800000u) return put(out, "nan");
-  std::size_t n = 0;
-  if (bits >> 31) out[n++] = '-';
+  // The sign written always and kept only for a negative value: signs of
+  // neighbouring values are as good as random.
+  out[0] = '-';
+  std::size_t n = bits >> 31;
   if (magnitude == 0x7F800000u) return n + put(out + n, "inf");
   if (magnitude == 0) return n + put(out + n, "0");
   Decimal decimal = shortest_of(magnitude);
+  const int all_digits = digit_count(decimal.digits);  // trailing zeros too
+  const int first_exponent = decimal.exponent + all_digits - 1;  // of the first digit
+  const bool plain = first_exponent > -5 && first_exponent < 16;
+  if (plain && all_digits <= 8) return n + short_positional(decimal.digits, all_digits, first_exponent, out + n);
   while (decimal.digits % 10 == 0) {
     decimal.digits /= 10;
     ++decimal.exponent;
   }
   const int count = digit_count(decimal.digits);
-  const int exponent = decimal.exponent + count - 1;  // of the first digit
-  const bool plain = exponent > -5 && exponent < 16;
-  return n + (plain ? positional(decimal.digits, count, exponent, out + n)
-                    : scientific(decimal.digits, count, exponent, out + n));
+  return n + (plain ? positional(decimal.digits, count, first_exponent, out + n)
+                    : scientific(decimal.digits, count, first_exponent, out + n));
 }
 
 }  // namespace keldoran::numbers

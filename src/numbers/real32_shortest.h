@@ -7,8 +7,9 @@
 
 namespace keldoran::numbers {
 
-// Room for the longest text real32_to_shortest_text writes
-// ("-1.23456789e-38", "-0.000123456789").
+// The room real32_to_shortest_text needs at `out`: more than its longest
+// text ("-1.23456789e-38", "-0.000123456789"), as it may store whole words
+// past the text's end.
 inline constexpr std::size_t shortest_text_capacity = 24;
 
 // Writes the fewest significant digits (1 to 9) that a correctly rounding
@@ -18,7 +19,8 @@ inline constexpr std::size_t shortest_text_capacity = 24;
 // -5 < k < 16 ("0.1", "1234.5", "16777216"), otherwise d.ddde+kk or e-kk
 // with at least two exponent digits ("1e-05", "3.4028235e+38"). Zero is "0"
 // or "-0"; infinities "inf" and "-inf"; any NaN "nan". The period is the
-// decimal point, whatever the locale.
+// decimal point, whatever the locale. Characters of out past the text, up
+// to shortest_text_capacity, may be overwritten.
 std::size_t real32_to_shortest_text(float value, char* out);
 
 }  // namespace keldoran::numbers

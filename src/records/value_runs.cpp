@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "numbers/plain_decimal_real32.h"
 #include "numbers/short_real32.h"
 #include "numbers/short_real32_pair.h"
 #include "records/internal/free_read_steps.h"
@@ -37,6 +38,8 @@ struct ValueRuns {
   // value, and at the start of the statement: a comma met then is a null
   // value. It runs on over record ends, as the comma rule does.
   std::uint64_t after_comma;
+  // Runs are tried as plain decimals first (take_runs_of_span).
+  bool plain_decimals = false;
   ReadStatus status = ReadStatus::ok;
 
   std::size_t stored() const { return static_cast<std::size_t>(out - items); }
@@ -56,6 +59,22 @@ bool looks_like_model_output(const char* p, const char* readable) {
 // take_value_runs is done (the items filled, or a run or null value
 // stopped it); false when the whole span was passed and the statement
 // stands at the end of its record.
+// Whether the values from p look like a script's plain decimals: the first
+// few runs all read as such. A file of mixed spellings seldom starts a
+// statement so; there the attempt would cost more than it saves.
+[[gnu::noinline]] bool looks_like_plain_decimals(const char* p, const char* readable) {
+  auto separates = [](char c) { return c == ' ' || c == '\t' || c == ',' || c == '\r' || c == '\n'; };
+  for (int run = 0; run < 4; ++run) {
+    while (p < readable && separates(*p)) ++p;
+    if (readable - p < 9) return false;
+    int length = 0;
+    while (length < 10 && p + length < readable && !separates(p[length])) ++length;
+    if (length > 9 || take_plain_decimal_real32(p, length).end == nullptr) return false;
+    p += length;
+  }
+  return true;
+}
+
 template <class Span, bool model_output>
 bool take_runs_of_span(ValueRuns& runs, const char* p) {
   FreeReadState& state = runs.state;
@@ -77,6 +96,7 @@ bool take_runs_of_span(ValueRuns& runs, const char* p) {
   const char* const end = span.end();
   const char* const readable = state.readable_end;
   std::uint64_t feeds = 0;  // the line feeds of the chunk at p
+  const char* const lowest = state.record;  // where the reading may look back to
   // The statement ends its fast reading here; at the end-of-file mark,
   // the file's end is reported as the record-by-record reading would.
   auto stop_at = [&](const char* at) {
@@ -107,20 +127,49 @@ bool take_runs_of_span(ValueRuns& runs, const char* p) {
     }
     return true;
   };
+  // A run whose end lies in the chunk (`stops_from` holds the chunk's
+  // separators from its start on) is tried as a plain decimal first, its
+  // length known: most values that are not model output's are written so.
+  // After the first run that is not, the short forms read the rest of the
+  // chunk, and the next chunk tries again: a script's file may hold a value
+  // in another form now and then. A statement whose first values are not
+  // plain decimals (a file of mixed spellings, where most runs would be read
+  // twice) is read by the short forms throughout.
+  bool plain = false;
+  auto take_plain_or_one = [&](const char* start, std::uint64_t stops_from) __attribute__((always_inline)) {
+    const int length = stops_from != 0 ? std::countr_zero(stops_from) : 64;
+    if (length <= 9 && readable - start >= 9) {
+      const ShortReal32 value = take_plain_decimal_real32(start, length);
+      if (value.end != nullptr) {
+        *out = value.value;
+        if (++out == out_end) {
+          filled(value.end);
+          return false;
+        }
+        return true;
+      }
+      plain = false;
+    }
+    return take_one(start);
+  };
   // Runs are taken two at a time where both are of the fifteen-column
   // form; `waiting` holds the first of two while the second is found.
   const char* waiting = nullptr;
   std::uint64_t run_before = 0;  // the character before the chunk is part of a run
   for (; p < end; p += 64) {
     const std::size_t n = static_cast<std::size_t>(end - p) < 64 ? static_cast<std::size_t>(end - p) : 64;
-    bool pairs = true;
+    // Pairs of plain decimals read the eight characters before each run's
+    // end and nine from its start: from the chunk's, where all may be read.
+    plain = runs.plain_decimals;
+    bool pairs = model_output || (plain && p - lowest >= 8 && readable - p >= 64 + 9);
     const std::uint64_t used = ~std::uint64_t{0} >> (64 - n);  // 1 <= n <= 64
     const SeparatorBits separators = separator_bits<Span::over_lines>(p, n, readable);
     // Past the span's end counts as blank, as a record's end does.
     const std::uint64_t blanks = separators.blanks | ~used;
     const std::uint64_t commas = separators.commas & used;
     feeds = separators.feeds & used;
-    const std::uint64_t run_bits = ~(blanks | commas);
+    const std::uint64_t stops = blanks | commas;  // where runs end
+    const std::uint64_t run_bits = ~stops;
     std::uint64_t starts = run_bits & ~((run_bits << 1) | run_before);
     run_before = run_bits >> 63;
     // The comma rule: a carry set just after each comma (and at the start
@@ -136,10 +185,45 @@ bool take_runs_of_span(ValueRuns& runs, const char* p) {
     }
     // Only the runs before the first null value are taken.
     if (nulls != 0) starts &= (nulls & (0 - nulls)) - 1;
+    if (!model_output && !plain) {
+      for (; starts != 0; starts &= starts - 1) {
+        if (!take_one(p + static_cast<unsigned>(std::countr_zero(starts)))) return leave(true);
+      }
+    }
     for (; starts != 0; starts &= starts - 1) {
       const char* const start = p + static_cast<unsigned>(std::countr_zero(starts));
       if constexpr (!model_output) {
-        if (!take_one(start)) return leave(true);
+        if (!plain) {
+          if (!take_one(start)) return leave(true);
+          continue;
+        }
+        const unsigned at = static_cast<unsigned>(start - p);
+        const std::uint64_t next_starts = starts & (starts - 1);
+        // Two runs at once while they are plain decimals; once a pair is
+        // not, the rest of the chunk is read one by one, and the rest of
+        // the span by the short forms.
+        if (pairs && next_starts != 0 && out < out_last) {
+          const unsigned next_at = static_cast<unsigned>(std::countr_zero(next_starts));
+          const std::uint64_t stops_after_next = stops >> next_at;
+          // A separator lies between two starts, so the first run ends in
+          // the chunk; the second must too.
+          const int length = std::countr_zero(stops >> at);
+          if (stops_after_next != 0) {
+            const int next_length = std::countr_zero(stops_after_next);
+            if (take_two_plain_decimals(start, length, p + next_at, next_length, out)) {
+              out += 2;
+              starts = next_starts;
+              if (out == out_end) {
+                filled(p + next_at + next_length);
+                return leave(true);
+              }
+              continue;
+            }
+            plain = false;
+          }
+          pairs = false;
+        }
+        if (!take_plain_or_one(start, stops >> at)) return leave(true);
         continue;
       }
       if (waiting == nullptr) {
@@ -191,14 +275,18 @@ std::size_t take_value_runs(FreeReadState& state, float* items, std::size_t coun
   ValueRuns runs{state, items, items, items + count, items + count - 1,
                  std::uint64_t{!state.seen_nonblank || state.last_nonblank == ','}};
   // Chosen once, at the first value: a statement's values are mostly
-  // spelt alike.
+  // spelt alike. Model output's are read two at a time by their own
+  // reading, a script's plain decimals by theirs.
   int model_output = -1;
   for (;;) {
     // A record read to its end needs no span: the next one is taken, and
     // its length chooses how the scan goes on.
     if (state.position < state.length) {
       const char* const p = state.record + state.position;
-      if (model_output < 0) model_output = looks_like_model_output(p, state.readable_end) ? 1 : 0;
+      if (model_output < 0) {
+        model_output = looks_like_model_output(p, state.readable_end) ? 1 : 0;
+        runs.plain_decimals = !model_output && looks_like_plain_decimals(p, state.readable_end);
+      }
       const bool done = state.length < short_record
                             ? (model_output ? take_runs_of_span<ScannedLines, true>(runs, p)
                                             : take_runs_of_span<ScannedLines, false>(runs, p))

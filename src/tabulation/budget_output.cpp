@@ -17,6 +17,10 @@ constexpr std::string_view header = "table,set,period,reach,in,out,net,cells";
 // Longest line: a table name, four integers, three values and seven commas.
 constexpr std::size_t line_capacity = 16 + 4 * 12 + 3 * numbers::shortest_text_capacity + 8;
 
+// The start every line of a period shares: a table name and two integers.
+constexpr std::size_t prefix_room = 64;
+static_assert(prefix_room >= 16 + 2 * 12 + 3 && prefix_room <= line_capacity);
+
 // A line built in place from its start.
 class Line {
  public:
@@ -28,6 +32,12 @@ class Line {
   void integer(std::int64_t value) { end_ = std::to_chars(end_, start_ + line_capacity, value).ptr; }
   void real(float value) { end_ += numbers::real32_to_shortest_text(value, end_); }
   void comma() { *end_++ = ','; }
+  // A line's start of at most prefix_room characters, copied as a whole
+  // block (the line has room for it) rather than by its length.
+  void prefix(const Line& start) {
+    std::memcpy(end_, start.data(), prefix_room);
+    end_ += start.size();
+  }
   const char* data() const { return start_; }
   std::size_t size() const { return static_cast<std::size_t>(end_ - start_); }
 
@@ -40,7 +50,7 @@ void write_period(records::TextWriteState& statement, const RunState& state, con
                   TableSlot slot, int set, int period, const std::vector<std::int32_t>& cells_of) {
   const ReachTable& table = table_in(state, slot);
   // What every line of the period starts with: table,set,period,
-  char prefix_chars[line_capacity];
+  char prefix_chars[line_capacity] = {};
   Line prefix(prefix_chars);
   prefix.text(table_file_name(slot));
   for (const std::int64_t number : {std::int64_t{set}, std::int64_t{period}}) {
@@ -51,7 +61,7 @@ void write_period(records::TextWriteState& statement, const RunState& state, con
   for (std::int32_t reach = 1; reach <= state.max_reach; ++reach) {
     const InOut& sums = budget.at(slot, reach, period);
     Line line(records::line_room(statement, line_capacity));
-    line.text({prefix.data(), prefix.size()});
+    line.prefix(prefix);
     line.integer(reach);
     for (const float value : {sums.in, sums.out, table.at(reach, period)}) {
       line.comma();

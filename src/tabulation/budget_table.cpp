@@ -1,6 +1,7 @@
 #include "tabulation/budget_table.h"
 
 #include <bit>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <xmmintrin.h>
@@ -9,13 +10,41 @@
 namespace keldoran::tabulation {
 namespace {
 
-// value when it is above zero, else +0; value when it is below zero, else
-// +0. The processor's maximum and minimum against +0 give just that (they
-// give their second operand, +0, for a NaN or a zero), where the
-// compiler would otherwise branch on the sign.
+// Each value goes into one sum and +0 into the other, which leaves it as it
+// is (the sums are never -0); a NaN, and a zero of either sign, go into
+// neither. The in part is the value when it is above zero, else +0; the out
+// part the value when it is below zero, else +0. The processor's maximum
+// and minimum against +0 give just that (they give their second operand,
+// +0, for a NaN or a zero), where the compiler would otherwise branch on
+// the sign, as good as random from value to value.
 #if defined(__SSE2__)
-float positive_part(float value) { return _mm_cvtss_f32(_mm_max_ss(_mm_set_ss(value), _mm_setzero_ps())); }
-float negative_part(float value) { return _mm_cvtss_f32(_mm_min_ss(_mm_set_ss(value), _mm_setzero_ps())); }
+// A run's values into its total and its in and out sums, two values a step:
+// both values' parts are found at once and added to in and out side by side
+// in one register, first the first value's, then the second's, so each sum
+// is still taken value by value in cell order.
+void sum_run(const float* values, std::int32_t count, float& total, InOut& sums) {
+  const __m128 zero = _mm_setzero_ps();
+  __m128 in_out = _mm_setr_ps(sums.in, sums.out, 0.0f, 0.0f);
+  float run_total = total;
+  std::int32_t i = 0;
+  for (; i + 2 <= count; i += 2) {
+    run_total = run_total + values[i];
+    run_total = run_total + values[i + 1];
+    const __m128 pair = _mm_loadl_pi(zero, reinterpret_cast<const __m64*>(values + i));
+    // in and out parts of the first value, then of the second
+    const __m128 parts = _mm_unpacklo_ps(_mm_max_ps(pair, zero), _mm_min_ps(pair, zero));
+    in_out = _mm_add_ps(in_out, parts);
+    in_out = _mm_add_ps(in_out, _mm_movehl_ps(parts, parts));
+  }
+  if (i < count) {
+    run_total = run_total + values[i];
+    const __m128 last = _mm_set_ss(values[i]);
+    in_out = _mm_add_ps(in_out, _mm_unpacklo_ps(_mm_max_ss(last, zero), _mm_min_ss(last, zero)));
+  }
+  total = run_total;
+  sums.in = _mm_cvtss_f32(in_out);
+  sums.out = _mm_cvtss_f32(_mm_shuffle_ps(in_out, in_out, _MM_SHUFFLE(1, 1, 1, 1)));
+}
 #else
 float positive_part(float value) {
   const std::uint32_t mask = 0u - static_cast<std::uint32_t>(value > 0.0f);
@@ -25,7 +54,30 @@ float negative_part(float value) {
   const std::uint32_t mask = 0u - static_cast<std::uint32_t>(value < 0.0f);
   return std::bit_cast<float>(std::bit_cast<std::uint32_t>(value) & mask);
 }
+
+void sum_run(const float* values, std::int32_t count, float& total, InOut& sums) {
+  float run_total = total;
+  float in = sums.in;
+  float out = sums.out;
+  for (std::int32_t i = 0; i < count; ++i) {
+    run_total = run_total + values[i];
+    in = in + positive_part(values[i]);
+    out = out + negative_part(values[i]);
+  }
+  total = run_total;
+  sums = {in, out};
+}
 #endif
+
+// The runs of neighbouring cells of one reach, in cell order.
+std::vector<ReachRun> runs_of(const RiverCell* cells, std::int32_t cell_count) {
+  std::vector<ReachRun> runs;
+  for (std::int32_t cell = 0; cell < cell_count; ++cell) {
+    if (runs.empty() || cells[cell].reach != runs.back().reach) runs.push_back({cells[cell].reach, cell});
+    runs.back().end = cell + 1;
+  }
+  return runs;
+}
 
 }  // namespace
 
@@ -37,37 +89,17 @@ BudgetTable::BudgetTable(int period_limit, int reach_limit)
 void add_period_with_budget(ReachTable& table, BudgetTable& budget, TableSlot slot, int period, const float* row,
                             const RiverCell* cells, std::int32_t cell_count) {
   if (cell_count < 1) return;
+  // Found once: each period then sums a run's cells with no test of their
+  // reaches, the run's total and sums kept in registers.
+  if (budget.runs.empty()) budget.runs = runs_of(cells, cell_count);
   // Indexed by reach: a cell of reach 0 (in no reach, with --reaches) is
   // summed apart and never written.
   InOut* sums = &budget.sums[(static_cast<std::size_t>(slot) * budget.periods + (period - 1)) * (budget.reaches + 1)];
-  // While neighbouring cells belong to one reach, its total and sums stay in
-  // registers rather than being stored and loaded per cell.
-  std::int32_t reach = cells[0].reach;
-  float total = table.at(reach, period);
-  float in = sums[reach].in;
-  float out = sums[reach].out;
-  for (std::int32_t cell = 0; cell < cell_count; ++cell) {
-    if (cells[cell].reach != reach) {
-      table.at(reach, period) = total;
-      sums[reach] = {in, out};
-      reach = cells[cell].reach;
-      total = table.at(reach, period);
-      in = sums[reach].in;
-      out = sums[reach].out;
-    }
-    const float value = row[cell];
-    total = total + value;
-    // Each value goes into one sum and +0 into the other, which leaves it as
-    // it is (the sums are never -0); a NaN, and a zero of either sign, go
-    // into neither. Chosen without a branch: the signs of neighbouring
-    // values are as good as random.
-    const float positive = positive_part(value);
-    const float negative = negative_part(value);
-    in = in + positive;
-    out = out + negative;
+  std::int32_t cell = 0;
+  for (const ReachRun& run : budget.runs) {
+    sum_run(row + cell, run.end - cell, table.at(run.reach, period), sums[run.reach]);
+    cell = run.end;
   }
-  table.at(reach, period) = total;
-  sums[reach] = {in, out};
 }
 
 }  // namespace keldoran::tabulation

@@ -17,10 +17,18 @@ struct InOut {
   float out = 0.0f;
 };
 
+// Neighbouring cells of one reach: the cells before `end` from the end of
+// the run before.
+struct ReachRun {
+  std::int32_t reach;
+  std::int32_t end;
+};
+
 struct BudgetTable {
   int periods = 0;
   int reaches = 0;
   std::vector<InOut> sums;  // [slot][period - 1][reach], reach 0 the cells in no reach
+  std::vector<ReachRun> runs;  // of the cells summed, found at the first period
 
   BudgetTable(int period_limit, int reach_limit);
   const InOut& at(TableSlot slot, int reach, int period) const {
@@ -31,7 +39,7 @@ struct BudgetTable {
 // Adds one period's RF values (row[0] for cell 1 on), each cell into its
 // reach, both into the table's totals, exactly as a run without the budget
 // sums them, and into the slot's in and out sums: one pass over the cells
-// for all three.
+// for all three. The cells are the same on every call.
 void add_period_with_budget(ReachTable& table, BudgetTable& budget, TableSlot slot, int period, const float* row,
                             const RiverCell* cells, std::int32_t cell_count);
 

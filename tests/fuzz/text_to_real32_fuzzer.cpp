@@ -3,17 +3,21 @@
 // significant digits in groups of 9, scaled in double precision by the
 // nearest doubles to powers of ten (taken here from strtod, not from the
 // program's table) and rounded once to single precision. The reader's short
-// way (take_short_real32_at) is held to the same rules on what it takes.
+// way (take_short_real32_at) is held to the same rules on what it takes, and
+// so is its reading of plain decimals of a known length, one run and two at
+// a time.
 #include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "fuzz_support.h"
 #include "real_text_reference.h"
 #include "numbers/conversions.h"
+#include "numbers/plain_decimal_real32.h"
 #include "numbers/short_real32.h"
 #include "records/internal/line_ends.h"
 
@@ -115,6 +119,44 @@ void check_short_way(const char* text, std::size_t size) {
   }
 }
 
+// The input as a run of known length, with digits around it that a wider
+// reading would take in: taken only when the rules take it, to their value;
+// and, split at its first comma, as two runs read at once, which must give
+// what the runs give one at a time.
+void check_plain_decimals(const char* text, std::size_t size) {
+  if (size == 0 || size > 32) return;
+  char placed[8 + 32 + 16];
+  std::memset(placed, '7', sizeof placed);
+  std::memcpy(placed + 8, text, size);
+  const char* const run = placed + 8;
+  const keldoran::numbers::ShortReal32 single = keldoran::numbers::take_plain_decimal_real32(run, static_cast<int>(size));
+  if (single.end != nullptr) {
+    if (single.end != run + size) finding("take_plain_decimal_real32 ended inside its run");
+    const Outcome rules = by_the_rules(scan_real_text(std::string_view(text, size)));
+    if (rules.status != ParseStatus::parsed ||
+        std::bit_cast<std::uint32_t>(rules.value) != std::bit_cast<std::uint32_t>(single.value)) {
+      finding("take_plain_decimal_real32: %a, the rules give %a", static_cast<double>(single.value),
+              static_cast<double>(rules.value));
+    }
+  }
+  const void* const comma = std::memchr(run, ',', size);
+  if (comma == nullptr) return;
+  const int a_length = static_cast<int>(static_cast<const char*>(comma) - run);
+  const int b_length = static_cast<int>(size) - a_length - 1;
+  if (a_length == 0 || b_length == 0) return;
+  const char* const b = run + a_length + 1;
+  float two[2] = {0, 0};
+  const bool both = keldoran::numbers::take_two_plain_decimals(run, a_length, b, b_length, two);
+  const keldoran::numbers::ShortReal32 first = keldoran::numbers::take_plain_decimal_real32(run, a_length);
+  const keldoran::numbers::ShortReal32 second = keldoran::numbers::take_plain_decimal_real32(b, b_length);
+  if (both != (first.end != nullptr && second.end != nullptr)) finding("take_two_plain_decimals: taken %d", both);
+  if (both && (std::bit_cast<std::uint32_t>(two[0]) != std::bit_cast<std::uint32_t>(first.value) ||
+               std::bit_cast<std::uint32_t>(two[1]) != std::bit_cast<std::uint32_t>(second.value))) {
+    finding("take_two_plain_decimals: %a %a, one at a time %a %a", static_cast<double>(two[0]),
+            static_cast<double>(two[1]), static_cast<double>(first.value), static_cast<double>(second.value));
+  }
+}
+
 }  // namespace
 }  // namespace keldoran::fuzz
 
@@ -137,5 +179,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // whole lines also to a line feed or a carriage return before one.
   check_short_way<keldoran::numbers::SeparatorEnds>(text, size);
   check_short_way<keldoran::records::LineEnds>(text, size);
+  check_plain_decimals(text, size);
   return 0;
 }

@@ -9,6 +9,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -47,6 +48,32 @@ TEST(Real32ShortestText, WorkedValues) {
       {-std::numeric_limits<float>::quiet_NaN(), "nan"},
   };
   for (const auto& c : cases) EXPECT_EQ(shortest(c.value), c.text) << std::hexfloat << c.value;
+}
+
+// Eight digits or fewer in the positional layout are stored as whole words:
+// the point after each count of whole digits, leading zeros after the point,
+// zeros past the digits, and a sign before all. Nothing is written past the
+// room the header promises.
+TEST(Real32ShortestText, PositionalLayoutsAtTheEdgesOfAWord) {
+  const struct {
+    float value;
+    const char* text;
+  } cases[] = {
+      {1.2345678f, "1.2345678"},         {12.345678f, "12.345678"},
+      {123456.78f, "123456.78"},         {1234567.5f, "1234567.5"},
+      {-1234567.5f, "-1234567.5"},       {0.00012345678f, "0.00012345678"},
+      {-0.0012345678f, "-0.0012345678"}, {0.0001f, "0.0001"},
+      {12345678.0f, "12345678"},         {1.0e7f, "10000000"},
+      {3.0e15f, "3000000000000000"},     {8589934600.0f, "8589935000"},
+      {99999999.0f, "100000000"},        {1.5f, "1.5"},
+  };
+  for (const auto& c : cases) {
+    char out[shortest_text_capacity + 8];
+    std::memset(out, '#', sizeof out);
+    const std::size_t length = real32_to_shortest_text(c.value, out);
+    EXPECT_EQ(std::string(out, length), c.text) << std::hexfloat << c.value;
+    EXPECT_EQ(std::string(out + shortest_text_capacity, 8), "########") << c.text;
+  }
 }
 
 // The decimal exponent and digits of a finite text in either layout.

@@ -84,13 +84,20 @@ std::string read_real_statements(const std::vector<std::size_t>& counts, RealRea
   return shown;
 }
 
-TEST_F(ValueRuns, ManyRealsReadAsOneByOne) {
+// One in `model_share` of the usual values is model output's, the rest what
+// a script writes; one token in `other_share` is of another form.
+struct Mix {
+  int model_share;
+  int other_share;
+};
+
+void check_reals_read_as_one_by_one(Mix mix) {
   std::mt19937_64 random(1213);
   auto pick = [&](int n) { return static_cast<int>(random() % static_cast<std::uint64_t>(n)); };
   // Model output, and what a script writes ("%.4g").
   auto usual = [&] {
     char value[32];
-    if (pick(2) == 0) {
+    if (pick(mix.model_share) == 0) {
       std::snprintf(value, sizeof value, "%s0.%07dE%+03d", pick(3) == 0 ? "-" : "", pick(10000000), pick(20) - 10);
     } else {
       std::snprintf(value, sizeof value, "%.4g", (pick(3) == 0 ? -1 : 1) * std::ldexp(pick(1 << 20), pick(40) - 30));
@@ -115,7 +122,7 @@ TEST_F(ValueRuns, ManyRealsReadAsOneByOne) {
         case 1: file += ","; break;
         default: file += (pick(6) == 0 ? "\t" : " ") + blanks(pick(4) == 0 ? 40 : 2); break;
       }
-      file += pick(6) == 0 ? std::string(others[pick(other_count)]) : usual();
+      file += pick(mix.other_share) == 0 ? std::string(others[pick(other_count)]) : usual();
       if (pick(8) == 0) file += pick(2) == 0 ? "\r\n" : "\n";
       // Now and then empty and blank lines, and rarely the end-of-file mark.
       if (pick(40) == 0) file += pick(2) == 0 ? "\n\n" : "\n \t\r\n";
@@ -138,6 +145,12 @@ TEST_F(ValueRuns, ManyRealsReadAsOneByOne) {
     ASSERT_EQ(together, read_real_statements(counts, RealReading::as_text));
   }
 }
+
+TEST_F(ValueRuns, ManyRealsReadAsOneByOne) { check_reals_read_as_one_by_one({2, 6}); }
+
+// Mostly a script's plain decimals, so that most statements are read as
+// such, in pairs, with now and then another form among them.
+TEST_F(ValueRuns, ManyScriptWrittenRealsReadAsOneByOne) { check_reals_read_as_one_by_one({50, 30}); }
 
 // An end-of-file mark among the whole lines a scan passes from a short
 // record: the fast reading stops before it just as the record-by-record

@@ -1,0 +1,82 @@
+// The budget's sums of one period: each reach's total, in and out sums taken
+// value by value in cell order in single precision, whatever the lengths of
+// the runs of neighbouring cells of one reach. Checked bit for bit against
+// the sums taken one cell at a time, on values whose sums depend on the
+// order they are added in.
+#include "tabulation/budget_table.h"
+
+#include <bit>
+#include <cstdint>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace keldoran::tabulation {
+namespace {
+
+struct Sums {
+  std::vector<float> totals;  // by reach
+  std::vector<InOut> in_out;
+};
+
+// One cell at a time, each value into its reach's total and into its in sum
+// when above zero or its out sum when below.
+Sums sums_cell_by_cell(const std::vector<std::int32_t>& reaches, const std::vector<float>& row, int max_reach) {
+  Sums want{std::vector<float>(static_cast<std::size_t>(max_reach) + 1, 0.0f),
+            std::vector<InOut>(static_cast<std::size_t>(max_reach) + 1)};
+  for (std::size_t c = 0; c < row.size(); ++c) {
+    const auto r = static_cast<std::size_t>(reaches[c]);
+    want.totals[r] = want.totals[r] + row[c];
+    if (row[c] > 0.0f) want.in_out[r].in = want.in_out[r].in + row[c];
+    if (row[c] < 0.0f) want.in_out[r].out = want.in_out[r].out + row[c];
+  }
+  return want;
+}
+
+std::uint32_t bits(float value) { return std::bit_cast<std::uint32_t>(value); }
+
+TEST(BudgetTable, SumsOfAPeriodAreTakenInCellOrderWhateverTheRuns) {
+  // 2^24 then ones: added in order each one is lost, in pairs they are not.
+  const float big = 16777216.0f;
+  const struct {
+    const char* name;
+    std::vector<std::int32_t> reaches;
+    std::vector<float> row;
+  } cases[] = {
+      {"a run of odd length", {1, 1, 1, 1, 1}, {big, 1.0f, 1.0f, 1.0f, 1.0f}},
+      {"out sums in order", {2, 2, 2, 2}, {-big, -1.0f, -1.0f, -1.0f}},
+      {"zeros of both signs go into neither sum", {1, 1, 1, 1}, {-0.0f, 0.0f, -0.0f, -0.0f}},
+      {"signs mixed, runs of one", {1, 2, 1, 2, 1, 2}, {big, -big, 1.0f, -1.0f, 1.0f, -1.0f}},
+      {"a reach met again after another, and cells in no reach",
+       {3, 3, 0, 0, 3, 1, 3, 3},
+       {big, 1.0f, 5.0f, -5.0f, 1.0f, 2.5f, -3.0f, 1.0f}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int max_reach = 3;
+    const int periods = 2;
+    std::vector<float> totals(static_cast<std::size_t>(periods) * (max_reach + 1), 0.0f);
+    ReachTable table{totals.data(), max_reach + 1, 0};
+    BudgetTable budget(periods, max_reach);
+    std::vector<RiverCell> cells;
+    for (const std::int32_t r : c.reaches) cells.push_back(RiverCell{r});
+    // Period 2 after period 1: the runs found at the first period serve both.
+    for (int period = 1; period <= periods; ++period) {
+      add_period_with_budget(table, budget, TableSlot::from2, period, c.row.data(), cells.data(),
+                             static_cast<std::int32_t>(cells.size()));
+    }
+    const Sums want = sums_cell_by_cell(c.reaches, c.row, max_reach);
+    for (int period = 1; period <= periods; ++period) {
+      for (int reach = 0; reach <= max_reach; ++reach) {
+        const auto r = static_cast<std::size_t>(reach);
+        const InOut& got = budget.at(TableSlot::from2, reach, period);
+        EXPECT_EQ(bits(table.at(reach, period)), bits(want.totals[r])) << "total, reach " << reach;
+        EXPECT_EQ(bits(got.in), bits(want.in_out[r].in)) << "in, reach " << reach;
+        EXPECT_EQ(bits(got.out), bits(want.in_out[r].out)) << "out, reach " << reach;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace keldoran::tabulation
