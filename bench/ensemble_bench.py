@@ -11,13 +11,15 @@ two runs at once on one file would refuse each other).
 Prints the wall time of the loop and of run_many on a local cluster of
 --workers (the cluster's start timed apart), their ratio, the scheduler's
 own cost per folder (a task that does nothing, through the same cluster),
-and the load before and after. Run it on a quiet machine: the ratio is
-only meaningful when the cores are free.
+the CPU time of each step of a task (which load stretches far less than
+the wall time), and the load before and after. Run it on a quiet machine:
+the ratio is only meaningful when the cores are free.
 """
 
 import argparse
 import os
 import pathlib
+import resource
 import shutil
 import subprocess
 import sys
@@ -58,6 +60,43 @@ def nothing(_):
     return None
 
 
+def cpu_seconds():
+    """This process's CPU time and that of the children it has waited for (keldoran)."""
+    own, children = resource.getrusage(resource.RUSAGE_SELF), resource.getrusage(resource.RUSAGE_CHILDREN)
+    return own.ru_utime + own.ru_stime, children.ru_utime + children.ru_stime
+
+
+def step_costs(folders, program):
+    """CPU time a folder of each step of a task, in this process alone (load
+    stretches wall time far more than CPU time): keldoran's run, reading the
+    tables and the budget, packing both for the trip to the client, and the
+    client's share of joining them."""
+    import pandas
+    from keldoran_tables import ensemble_frames, runner, table_values  # noqa: F401
+    costs = dict.fromkeys(("keldoran (its own CPU)", "start and wait for it", "read tables", "read budget",
+                           "pack both", "join on the client"), 0.0)
+    packed = []
+    for folder in folders:
+        own, child = cpu_seconds()
+        runner.subprocess.run([program, "--budget"], cwd=folder, stdin=runner.subprocess.DEVNULL,
+                              capture_output=True, check=True)
+        after_own, after_child = cpu_seconds()
+        costs["keldoran (its own CPU)"] += after_child - child
+        costs["start and wait for it"] += after_own - own
+        for step, read in (("read tables", frames.read_tables), ("read budget", frames.read_budget)):
+            start = time.process_time()
+            frame = read(folder)
+            costs[step] += time.process_time() - start
+            start = time.process_time()
+            packed.append((os.path.basename(folder), ensemble_frames.pack(pandas, frame)))
+            costs["pack both"] += time.process_time() - start
+    start = time.process_time()
+    ensemble_frames.join(pandas, packed[0::2])
+    ensemble_frames.join(pandas, packed[1::2])
+    costs["join on the client"] += time.process_time() - start
+    return "; ".join(f"{step} {1000 * cost / len(folders):.1f}" for step, cost in costs.items())
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("program")
@@ -95,7 +134,11 @@ def main():
         print(f"run_many on {args.workers} workers ({kind}): {ensemble:.1f} s ({1000 * ensemble / args.folders:.0f} ms a "
               f"folder; the cluster started in {started:.1f} s apart); load {load()}")
         print(f"ratio loop / run_many: {loop / ensemble:.2f}")
+
         print(f"scheduler's own cost: {1000 * overhead / args.folders:.2f} ms a folder (a task that does nothing)")
+        count = min(20, len(folders))
+        print(f"CPU ms a folder, each step (first {count} folders, one at a time): "
+              f"{step_costs(folders[:count], program)}")
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

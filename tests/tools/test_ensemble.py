@@ -4,6 +4,8 @@ others; the ensemble command writes the budgets of those that completed."""
 
 import json
 import os
+import subprocess
+import sys
 
 import pandas
 import pytest
@@ -94,3 +96,17 @@ def test_the_ensemble_command_writes_the_budgets(realisations, program, tmp_path
 def ensemble_output_parquet():
     from keldoran_tables import ensemble_output
     return ensemble_output.parquet_available()
+
+
+def test_processes_start_for_a_script_read_from_standard_input(realisations, program):
+    # The workers must not try to run the script's file ("<stdin>") first:
+    # that failed in each of them and the cluster waited for ever.
+    script = (f"import keldoran_tables as kt\n"
+              f"result = kt.run_many({[str(f) for f in realisations[:2]]!r}, program={program!r}, workers=2,\n"
+              f"                     processes=True, progress=False, periods={PERIODS})\n"
+              f"print(len(result.tables), len(result.failures))\n")
+    tools = os.path.dirname(os.path.dirname(os.path.abspath(frames.__file__)))
+    done = subprocess.run([sys.executable, "-"], input=script.encode(), capture_output=True, timeout=120,
+                          env=dict(os.environ, PYTHONPATH=tools))
+    assert done.returncode == 0, done.stderr.decode()
+    assert done.stdout.decode().split() == [str(2 * 2 * PERIODS * 5), "0"]

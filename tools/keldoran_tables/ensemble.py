@@ -3,14 +3,17 @@ on a Dask distributed cluster, and the tables and budgets gathered into one
 long DataFrame each with a `realisation` column (the folder's name).
 
 Each task runs keldoran in its folder and reads that folder's tables (and
-BUDGET.CSV) on the worker that ran it: only the frames travel back. A
+BUDGET.CSV) on the worker that ran it: only the frames travel back, packed
+small (ensemble_frames), and are joined once on the client. A
 realisation that fails is listed in .failures with its exit status and
 report; the others go on. Dask and distributed are the `ensemble` extra of
 the package (Debian: python3-dask, python3-distributed).
 """
 
+import contextlib
 import os
 import subprocess
+import sys
 from dataclasses import dataclass
 
 from keldoran_tables import ensemble_frames, frames, runner, tables
@@ -76,6 +79,25 @@ def _distributed():
     return distributed
 
 
+@contextlib.contextmanager
+def _main_file_readable():
+    """While a process cluster lives: a main module whose file cannot be read
+    (a script given on standard input, `python -`) seen as one with no file.
+    Each worker process would otherwise try to run that file first, fail,
+    and the cluster would wait for it for ever; the workers need nothing
+    from the main module to run realisations."""
+    main = sys.modules.get("__main__")
+    path = getattr(main, "__file__", None)
+    hide = path is not None and not os.path.isfile(path)
+    if hide:
+        del main.__file__
+    try:
+        yield
+    finally:
+        if hide:
+            main.__file__ = path
+
+
 def run_many(folders, *, client=None, check=False, program=None, workers=None, processes=False, progress=True,
              start=None, period_length=None, groups=None, **options):
     """Runs keldoran with `options` (budget=True, periods=365, ...) in every
@@ -100,22 +122,33 @@ def run_many(folders, *, client=None, check=False, program=None, workers=None, p
     read = {"start": start, "period_length": period_length, "groups": groups,
             "table_period_length": period_length if start is not None else None}
     own = client is None
-    if own:
-        program = runner.find_program(program)
+    if not own:
+        return gather(pandas, folders, _outcomes(distributed, client, folders, names, program, check, read, options,
+                                                 progress, own))
+    program = runner.find_program(program)
+    import dask
+    # No sampling profiler in the workers: every 10 ms it walks the running
+    # task's stack (with threads, holding the lock the tasks' Python needs),
+    # for a dashboard page that a cluster living for one call never shows.
+    quiet = dask.config.set({"distributed.worker.profile.enabled": False})
+    with quiet, _main_file_readable() if processes else contextlib.nullcontext():
         # Threads by default: they start quickly and need no main module to
-        # import again (a script without a __main__ guard, standard input).
+        # import again (a script without a __main__ guard).
         cluster = distributed.LocalCluster(n_workers=workers or os.cpu_count() or 1, threads_per_worker=1,
                                            processes=processes, dashboard_address=":0")
-        client = distributed.Client(cluster)
-    try:
-        futures = [client.submit(run_realisation, os.path.abspath(folder), name, program, check, read, options,
-                                 key=f"keldoran-{index}-{name}", pure=False)
-                   for index, (folder, name) in enumerate(zip(folders, names))]
-        if progress:
-            distributed.progress(futures, notebook=False if own else None)
-        outcomes = client.gather(futures)
-    finally:
-        if own:
-            client.close()
+        try:
+            with distributed.Client(cluster) as client:
+                outcomes = _outcomes(distributed, client, folders, names, program, check, read, options, progress,
+                                     own)
+        finally:
             cluster.close()
     return gather(pandas, folders, outcomes)
+
+
+def _outcomes(distributed, client, folders, names, program, check, read, options, progress, own):
+    futures = [client.submit(run_realisation, os.path.abspath(folder), name, program, check, read, options,
+                             key=f"keldoran-{index}-{name}", pure=False)
+               for index, (folder, name) in enumerate(zip(folders, names))]
+    if progress:
+        distributed.progress(futures, notebook=False if own else None)
+    return client.gather(futures)

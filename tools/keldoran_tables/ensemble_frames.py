@@ -37,8 +37,8 @@ def _dtype(column):
 def _pack_column(pandas, series):
     if series.dtype == object:
         values = series.to_numpy()
-        if pandas.api.types.infer_dtype(values, skipna=False) == "string":
-            codes, texts = pandas.factorize(values)
+        codes, texts = pandas.factorize(values)  # a missing value's code is -1
+        if (codes >= 0).all() and all(type(text) is str for text in texts):
             return "codes", codes.astype(numpy.min_scalar_type(len(texts))), texts
         return "array", values
     if series.dtype == numpy.int64:
@@ -99,7 +99,8 @@ def _joined_column(pandas, columns):
     if kind == "array":
         return numpy.concatenate([column[1] for column in columns])
     if kind == "ints":
-        values = numpy.concatenate([column[1] for column in columns], dtype=numpy.int64, casting="safe")
+        # (astype each: numpy.concatenate's dtype= is newer than the numpy pandas 1.1 runs on)
+        values = numpy.concatenate([column[1].astype(numpy.int64) for column in columns])
         masks = None if columns[0][2] is None else numpy.concatenate([column[2] for column in columns])
         return _integers(pandas, values, masks)
     return pandas.concat([column[1] for column in columns], ignore_index=True)

@@ -84,7 +84,8 @@ def _read_budget_file(path):
         # ones; a set or reach that is missing (or not plain) is read again
         # the careful way, which also says what is wrong with it.
         frame = pandas.read_csv(path, dtype=dict(types, set="int64", reach="int64"), **spelling)
-        frame = frame.astype({"set": "Int64", "reach": "Int64"})
+        for name in ("set", "reach"):
+            frame[name] = _integers(frame[name].to_numpy(), False)
     except (ValueError, TypeError, OverflowError, pandas.errors.ParserError):
         try:
             frame = pandas.read_csv(path, dtype=types, **spelling)
