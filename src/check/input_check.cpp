@@ -67,6 +67,11 @@ class InputCheck final : public StatementSink {
     return s.unit == tab::rf_unit && rf_.takes_plain(s, line, value, text);
   }
 
+  std::size_t takes_plain_run(const WatchedStatement& s, const records::ObservedValues& run,
+                              std::size_t from) override {
+    return s.unit == tab::rf_unit ? rf_.takes_plain_run(s, run, from) : 0;
+  }
+
   void statement(const WatchedStatement& s) override {
     if (s.unit == tab::reach_unit) reach_.statement(s);
     if (s.unit == tab::rf_unit) rf_.statement(s);

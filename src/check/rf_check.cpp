@@ -166,6 +166,25 @@ bool RfCheck::takes_plain(const WatchedStatement& s, std::int32_t line, double v
   return true;
 }
 
+// A run's values all stand in one line, so only the first needs the line's
+// test; the record's state cannot change while its values are plain.
+std::size_t RfCheck::takes_plain_run(const WatchedStatement& s, const records::ObservedValues& run, std::size_t from) {
+  if (from >= run.count ||
+      !takes_plain(s, run.line, run.values[from], std::string_view(run.spans[from].start, run.spans[from].length))) {
+    return 0;
+  }
+  double largest = 0;
+  std::size_t k = from + 1;
+  for (; k < run.count; ++k) {
+    const double value = run.values[k];
+    const double magnitude = std::fabs(value);
+    if (!(magnitude < 999.0) || value == std::trunc(value)) break;
+    if (magnitude > largest) largest = magnitude;
+  }
+  no_data_.ordinary(largest);
+  return k - from;
+}
+
 void RfCheck::value_seen(const WatchedItem& item, std::size_t i) {
   if (item.form == records::ItemForm::logical) word_read_as_logical(check_, check_.rf, item);
   if (i == 0) {

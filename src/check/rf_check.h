@@ -31,6 +31,9 @@ class RfCheck {
   // in a line the record's layout holds. Judged here whole; returns false
   // for any other.
   bool takes_plain(const WatchedStatement& s, std::int32_t line, double value, std::string_view text);
+  // How many of `run`'s numbers from `from` on takes_plain() would take in
+  // a row, taken.
+  std::size_t takes_plain_run(const WatchedStatement& s, const records::ObservedValues& run, std::size_t from);
   void statement(const WatchedStatement& s);
 
  private:

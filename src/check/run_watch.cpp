@@ -105,28 +105,21 @@ void RunWatch::hold_plain(const ObservedItem& item, bool more_in_its_record) {
 }
 
 void RunWatch::values_taken(const records::ObservedValues& run) {
-  std::size_t held = run.count;  // the plain value of the run last held
-  for (std::size_t k = 0; k < run.count; ++k) {
-    if (takes_plain(run.line, run.values[k], std::string_view(run.spans[k].start, run.spans[k].length))) {
-      const std::size_t end = static_cast<std::size_t>(run.spans[k].start - run.record.data()) + run.spans[k].length;
-      if (k + 1 < run.count || more_in_record(run.record, end)) {
-        held = k;
-      } else {
-        held = run.count;
-        hold_plain(item_of(run, k), false);
-      }
+  std::size_t k = 0;
+  while (k < run.count) {
+    const std::size_t plain = open_ && current_.count > 0 ? sink_.takes_plain_run(current_, run, k) : 0;
+    if (plain == 0) {
+      if (open_) watch(item_of(run, k));
+      ++k;
       continue;
     }
-    if (held < run.count) {
-      plain_ = item_of(run, held);
-      plain_held_ = true;
-      held = run.count;
-    }
-    if (open_) watch(item_of(run, k));
-  }
-  if (held < run.count) {
-    plain_ = item_of(run, held);
-    plain_held_ = true;
+    current_.count += plain;
+    last_kept_ = false;
+    k += plain;
+    // Only the last of them can be the item before the next.
+    const records::ValueSpan& last = run.spans[k - 1];
+    const std::size_t end = static_cast<std::size_t>(last.start - run.record.data()) + last.length;
+    hold_plain(item_of(run, k - 1), k < run.count || more_in_record(run.record, end));
   }
 }
 

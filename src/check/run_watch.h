@@ -163,6 +163,11 @@ class StatementSink {
   // see it again as the item before the next. It is then never shown to
   // item_seen(), unless as `before` or as the statement's last.
   virtual bool takes_plain(const WatchedStatement& s, std::int32_t line, double value, std::string_view text) = 0;
+  // Of the numbers of `run` from value `from` on, how many in a row
+  // takes_plain() would take, each as the statement's next item, taken as
+  // it would take them: one call for a record's many plain values.
+  virtual std::size_t takes_plain_run(const WatchedStatement& s, const records::ObservedValues& run,
+                                      std::size_t from) = 0;
   virtual void statement(const WatchedStatement& statement) = 0;
   virtual void console_message(std::string_view text) = 0;
   virtual void fixed_record(std::int32_t unit, std::int32_t line, std::string_view record) = 0;
