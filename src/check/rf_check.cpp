@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "check/check_text_scans.h"
@@ -173,13 +174,14 @@ std::size_t RfCheck::takes_plain_run(const WatchedStatement& s, const records::O
       !takes_plain(s, run.line, run.values[from], std::string_view(run.spans[from].start, run.spans[from].length))) {
     return 0;
   }
-  double largest = 0;
+  // In single precision, as the values were stored: below 999 a value is
+  // whole when its integer part is all of it.
+  float largest = 0;
   std::size_t k = from + 1;
   for (; k < run.count; ++k) {
-    const double value = run.values[k];
-    const double magnitude = std::fabs(value);
-    if (!(magnitude < 999.0) || value == std::trunc(value)) break;
-    if (magnitude > largest) largest = magnitude;
+    const float magnitude = std::fabs(run.values[k]);
+    if (!(magnitude < 999.0f) || static_cast<float>(static_cast<std::int32_t>(magnitude)) == magnitude) break;
+    largest = magnitude > largest ? magnitude : largest;
   }
   no_data_.ordinary(largest);
   return k - from;

@@ -522,15 +522,22 @@ std::size_t tokens_ahead(const FreeReadState& state, Token* tokens, std::size_t 
     // Past the record's end counts as a separator.
     const std::uint64_t separators = bits.blanks | bits.commas | ~(~std::uint64_t{0} >> (64 - n));
     const std::uint64_t runs = ~separators;
-    const std::uint64_t starts = runs & ~((runs << 1) | in_run);
-    const std::uint64_t ends = separators & ((runs << 1) | in_run);
-    for (std::uint64_t marks = starts | ends; marks != 0; marks &= marks - 1) {
-      const unsigned at = static_cast<unsigned>(std::countr_zero(marks));
-      if ((starts >> at) & 1) {
+    // A token open from the chunk before ends at this chunk's first
+    // separator, unless it runs through the whole chunk.
+    if (in_run != 0 && separators != 0) {
+      tokens[found++] = {open, static_cast<std::size_t>(p + std::countr_zero(separators) - open)};
+      if (found == most) return found;
+    }
+    // Each token starting here ends at the first separator after its start:
+    // one step a token, its end found from the bits.
+    for (std::uint64_t starts = runs & ~((runs << 1) | in_run); starts != 0; starts &= starts - 1) {
+      const unsigned at = static_cast<unsigned>(std::countr_zero(starts));
+      const std::uint64_t after = separators >> at;
+      if (after == 0) {
         open = p + at;
-        continue;
+        break;  // the chunk's last token, going on into the next
       }
-      tokens[found++] = {open, static_cast<std::size_t>(p + at - open)};
+      tokens[found++] = {p + at, static_cast<std::size_t>(std::countr_zero(after))};
       if (found == most) return found;
     }
     in_run = runs >> 63;
@@ -553,7 +560,9 @@ bool only_blanks_left(const FreeReadState& state) {
 // and is told where it stands. A value in a later record is taken alone,
 // and one the fast reading does not take goes the general way.
 [[gnu::noinline]] ReadStatus observed_reals(FreeReadState& state, float* items, std::size_t count) {
-  constexpr std::size_t batch = 64;
+  // Each call of the fast reading sizes up the values' spelling again:
+  // a few long calls to a record rather than many short ones.
+  constexpr std::size_t batch = 256;
   Token tokens[batch];
   std::size_t done = 0;
   while (done < count) {

@@ -158,6 +158,36 @@ TEST(RunObserver, ReadsLongRunsAsTheFastReadingDoes) {
   EXPECT_EQ(observed.line, plain.line);
 }
 
+TEST(RunObserver, ToldWhereEachValueOfALongRecordStands) {
+  // Values of every length from one to nine characters, separated in turn
+  // by a blank, a comma, two blanks and a tab: over some hundreds of values
+  // their starts and ends fall at every place of the 64-character steps
+  // the reading scans by, some running across from one to the next.
+  static const char* const separators[] = {" ", ",", "  ", "\t"};
+  for (const char* first : {"", " ", "   "}) {
+    std::string file = first;
+    std::string kinds = "R";
+    std::string expected = "[1";
+    for (int i = 0; i < 300; ++i) {
+      if (i > 0) {
+        file += separators[i % 4];
+        kinds += "r";
+      }
+      std::string value = std::to_string(i % 7) + "." + std::string(static_cast<std::size_t>(i % 8), '5');
+      if (i % 9 == 0) value = std::to_string(i);
+      expected += " v@1:" + std::to_string(file.size() + 1) + ":" + value;
+      file += value;
+    }
+    file += "\n";
+    expected += "]";
+    SCOPED_TRACE(std::string("leading blanks: ") + std::to_string(std::string(first).size()));
+    Recorder recorder;
+    const Reading observed = read_all(file, {kinds}, &recorder);
+    EXPECT_EQ(recorder.events, expected);
+    EXPECT_EQ(observed.bits, read_all(file, {kinds}, nullptr).bits);
+  }
+}
+
 // What each item stored, as the observer is told it: n (number), l
 // (logical) or t (text) and the value.
 class StoredValues final : public RunObserver {
