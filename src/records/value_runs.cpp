@@ -55,10 +55,6 @@ bool looks_like_model_output(const char* p, const char* readable) {
   return readable - p >= 16 && p[1] == '.' && p[9] == 'E';
 }
 
-// Reads the runs of a span (RecordSpan or ScannedLines) from p. true when
-// take_value_runs is done (the items filled, or a run or null value
-// stopped it); false when the whole span was passed and the statement
-// stands at the end of its record.
 // Whether the values from p look like a script's plain decimals: the first
 // few runs all read as such. A file of mixed spellings seldom starts a
 // statement so; there the attempt would cost more than it saves.
@@ -75,6 +71,10 @@ bool looks_like_model_output(const char* p, const char* readable) {
   return true;
 }
 
+// Reads the runs of a span (RecordSpan or ScannedLines) from p. true when
+// take_value_runs is done (the items filled, or a run or null value
+// stopped it); false when the whole span was passed and the statement
+// stands at the end of its record.
 template <class Span, bool model_output>
 bool take_runs_of_span(ValueRuns& runs, const char* p) {
   FreeReadState& state = runs.state;
