@@ -7,6 +7,7 @@
 #include "numbers/short_real32.h"
 #include "numbers/short_real32_pair.h"
 #include "records/internal/free_read_steps.h"
+#include "records/internal/model_lines.h"
 #include "records/internal/read_spans.h"
 #include "records/internal/separator_bits.h"
 
@@ -286,6 +287,16 @@ std::size_t take_value_runs(FreeReadState& state, float* items, std::size_t coun
       if (model_output < 0) {
         model_output = looks_like_model_output(p, state.readable_end) ? 1 : 0;
         runs.plain_decimals = !model_output && looks_like_plain_decimals(p, state.readable_end);
+      }
+      // Model output's lines of ten fields are taken whole, many at once,
+      // with no search for where each value starts.
+      if (model_output && state.position == 0) {
+        if (const std::size_t taken = take_model_lines(state, runs.out, static_cast<std::size_t>(runs.out_end - runs.out))) {
+          runs.out += taken;
+          runs.after_comma = 0;
+          if (runs.out == runs.out_end) return runs.stored();
+          continue;  // at the end of the last line taken
+        }
       }
       const bool done = state.length < short_record
                             ? (model_output ? take_runs_of_span<ScannedLines, true>(runs, p)

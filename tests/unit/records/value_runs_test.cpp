@@ -152,6 +152,69 @@ TEST_F(ValueRuns, ManyRealsReadAsOneByOne) { check_reals_read_as_one_by_one({2, 
 // such, in pairs, with now and then another form among them.
 TEST_F(ValueRuns, ManyScriptWrittenRealsReadAsOneByOne) { check_reals_read_as_one_by_one({50, 30}); }
 
+// Model output's lines of ten fields, which the fast reading takes a whole
+// line at a time and many lines at once: files of such lines, some lines
+// spoilt in one of the ways that must stop the whole-line reading (a field
+// of another form, a comma, a null value, a repeat, a slash, a field too
+// many or too few, a blank after the fields, an empty line after them, an
+// exponent whose values need the range check, the end-of-file mark), read
+// as statements of many lines and of a few values, across the record
+// buffer's refills: the values and where each statement ends must be the
+// one-by-one reading's and the general way's.
+TEST_F(ValueRuns, ModelOutputLinesReadAsOneByOne) {
+  std::mt19937_64 random(1229);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<std::uint64_t>(n)); };
+  auto field = [&](int exponent) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%3s.%07dE%+03d", pick(3) == 0 ? "-0" : "0", pick(10000000), exponent);
+    return std::string(text);
+  };
+  auto usual_field = [&] { return field(pick(12) - 5); };
+  const char* const spoilt[] = {"  0.1234568e+02", "           12.5", "  0.1234568E+02,", "   ,",
+                                "  2*0.5000000E+00", " /",           "  0.1234568D+02", " +0.1234568E+02",
+                                "  0.1234568E+2 ", "\t0.1234568E+02", "  0.12345678E+2"};
+  constexpr int spoilt_count = sizeof spoilt / sizeof spoilt[0];
+  for (int round = 0; round < 40; ++round) {
+    std::string file;
+    const int lines = 50 + pick(250);
+    for (int line = 0; line < lines; ++line) {
+      int fields = 10;
+      std::string text;
+      const int kind = pick(25);
+      if (kind == 0) fields += pick(2) == 0 ? -1 : 1;
+      const int spoilt_at = pick(2) == 0 ? 0 : pick(10);
+      for (int f = 0; f < fields; ++f) {
+        if (kind == 1 && f == spoilt_at) {
+          text += spoilt[pick(spoilt_count)];
+        } else if (kind == 2 && f == 7) {
+          text += field(pick(2) == 0 ? -31 - pick(15) : 38);  // beyond -30..37, none too large
+        } else {
+          text += usual_field();
+        }
+      }
+      if (kind == 3) text += " ";
+      if (kind == 4) text += "\n";  // an empty line after it
+      if (pick(200) == 0) text = "\x1A";
+      file += text + (pick(3) == 0 ? "\n" : "\r\n");
+    }
+    std::vector<std::size_t> counts;
+    for (int statement = 0; statement < 6; ++statement) {
+      counts.push_back(static_cast<std::size_t>(pick(2) == 0 ? 10 * (1 + pick(40)) : 1 + pick(60)));
+    }
+    SCOPED_TRACE("round " + std::to_string(round));
+    keldoran::testing::connect_unit(unit, "reader.txt", file);
+    std::string together_places;
+    const std::string together = read_real_statements(counts, RealReading::together, &together_places);
+    keldoran::testing::connect_unit(unit, "reader.txt", file);
+    std::string one_by_one_places;
+    ASSERT_EQ(together, read_real_statements(counts, RealReading::one_by_one, &one_by_one_places));
+    ASSERT_EQ(together_places, one_by_one_places);
+    if (file.find("*0") != std::string::npos) continue;
+    keldoran::testing::connect_unit(unit, "reader.txt", file);
+    ASSERT_EQ(together, read_real_statements(counts, RealReading::as_text));
+  }
+}
+
 // An end-of-file mark among the whole lines a scan passes from a short
 // record: the fast reading stops before it just as the record-by-record
 // reading does, whether the mark follows the statement's own record or a

@@ -1,0 +1,157 @@
+// Whole lines of model output's fields read at once: fields of fifteen
+// columns, "  0.1234568E+02" and " -0.1234568E+02", that abut one another
+// from the first column of a line.
+//
+// Model output writes every RF value so, ten to a line. Where a line is
+// known to be nothing but such fields, each field's place is known before
+// any is read: no value needs a search for its start, a test of what
+// separates it from the next or a step of the reader's loop, and two fields
+// are checked and converted together in one pair of 128-bit registers, as
+// take_two_fifteen_column does for two tokens it has found.
+//
+// A field is taken only as take_short_real32_at takes its token (from the
+// digit in its third column): W, the eight mantissa digits, exact in a
+// double, multiplied by the table entry for 10^(e - 7), rounded once to
+// single; a normal float, or the zero of the mantissa's sign. Nothing else
+// is taken: the caller reads such a line value by value instead.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+
+#include "numbers/short_real32.h"
+#include "numbers/short_real32_pair.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace keldoran::numbers {
+
+inline constexpr std::size_t fifteen_column_width = 15;
+
+namespace fifteen_column_detail {
+
+// The scale for a field by its signs and its exponent's two digits, at
+// index (mantissa negative) x 256 + (exponent negative) x 128 + magnitude:
+// fifteen_column_scale's entry where every W of eight digits gives a normal
+// float or zero, a NaN elsewhere. From 10^-30 to 10^37, W x 10^(e - 7)
+// lies between 10^-37 and 10^38 for every W from 1 to 10^8 - 1, well inside
+// the normal floats, so no product needs a range check but the NaN's; the
+// rare fields beyond go the one-at-a-time way, which checks each.
+inline constexpr std::array<double, 512> line_scale = [] {
+  std::array<double, 512> scale{};
+  for (std::size_t i = 0; i < 512; ++i) {
+    const int magnitude = static_cast<int>(i & 127);
+    const int e = (i & 128) != 0 ? -magnitude : magnitude;
+    scale[i] = e >= -30 && e <= 37 ? short_real_detail::fifteen_column_scale[i]
+                                   : std::numeric_limits<double>::quiet_NaN();
+  }
+  return scale;
+}();
+
+#if defined(__SSE2__)
+// Two fields' values from their sixteen characters each (the field and the
+// next column), or false with nothing stored. Each field is exclusive-or'ed
+// with what it should be, byte by byte, first eight and second eight
+// characters in one register each, the first field in the low halves:
+//
+//   columns  1 2 3 4 5 6 7 8   9 10 11 12 13 14 15 16
+//   field    b s d . d d d d   d d  d  E  s  d  d  (next field's blank)
+//   minus    ' ' ' ' '0' '.'.. '0'..   'E' '+' '0' '0'
+//
+// which leaves digits as their values, the fixed characters zero, a blank
+// or '-' sign 0 or 0x0D, a '+' or '-' exponent sign 0 or 6. Column 16 is
+// not looked at: it is the next field's first column, or the line's end,
+// which the caller checks.
+inline bool take_two_fields(const char* field, float* values) {
+  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(field));
+  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(field + fifteen_column_width));
+  const __m128i firsts = _mm_xor_si128(_mm_unpacklo_epi64(a, b), _mm_set1_epi64x(0x303030302E302020));
+  const __m128i seconds = _mm_xor_si128(_mm_unpackhi_epi64(a, b), _mm_set1_epi64x(0x0030302B45303030));
+  // A sign byte is right when it is 0 or its one other value v: then, and
+  // only then, the lesser of it and it exclusive-or v is 0. Other bytes
+  // are left as they are by that step.
+  const __m128i first_signs = _mm_set1_epi64x(0x0D00);
+  const __m128i second_signs = _mm_set1_epi64x(0x0600000000);
+  const __m128i firsts_checked = _mm_min_epu8(firsts, _mm_xor_si128(firsts, first_signs));
+  const __m128i seconds_checked = _mm_min_epu8(seconds, _mm_xor_si128(seconds, second_signs));
+  // Then digits at most 9, every other byte exactly 0 but column 16.
+  const __m128i over =
+      _mm_or_si128(_mm_subs_epu8(firsts_checked, _mm_set1_epi64x(0x0909090900090000)),
+                   _mm_subs_epu8(seconds_checked, _mm_set1_epi64x(static_cast<long long>(0xFF09090000090909u))));
+  if (_mm_movemask_epi8(_mm_cmpeq_epi8(over, _mm_setzero_si128())) != 0xFFFF) return false;
+
+  // The eight mantissa digits of each field in one half, the most
+  // significant in the low byte: columns 3, 5 to 8 and 9 to 11. The point's
+  // byte is zero, so shifting down three bytes puts the digits of columns
+  // 5 to 8 just above the one of column 3.
+  const __m128i digits = _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_srli_epi64(firsts, 16), _mm_set1_epi64x(0xFF)),
+                                                   _mm_srli_epi64(firsts, 24)),
+                                      _mm_slli_epi64(seconds, 40));
+  const __m128i low_bytes = _mm_set1_epi16(0x00FF);
+  const __m128i ten = _mm_set1_epi16(10);
+  const __m128i pairs = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(digits, low_bytes), ten), _mm_srli_epi16(digits, 8));
+  const __m128i quads = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00010064));  // 100 x first + second
+  const __m128i eights = _mm_add_epi64(_mm_mul_epu32(quads, _mm_set1_epi32(10000)), _mm_srli_epi64(quads, 32));
+  const __m128d w = _mm_cvtepi32_pd(_mm_shuffle_epi32(eights, _MM_SHUFFLE(2, 2, 2, 0)));
+
+  // line_scale's index in the low 16 bits of each half: the exponent's two
+  // digits (columns 14 and 15), and the signs, each now 0 or a value with
+  // bit 2 set (0x0D, 6), that bit moved to bit 8 (the mantissa's, bit 10
+  // of the half) and to bit 7 (the exponent's, bit 34).
+  const __m128i exponent_digits = _mm_and_si128(_mm_srli_epi64(seconds, 40), _mm_set1_epi64x(0xFFFF));
+  const __m128i exponent_pairs =
+      _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(exponent_digits, low_bytes), ten), _mm_srli_epi16(exponent_digits, 8));
+  const __m128i sign_bits = _mm_or_si128(_mm_and_si128(_mm_srli_epi64(firsts, 2), _mm_set1_epi64x(0x100)),
+                                         _mm_and_si128(_mm_srli_epi64(seconds, 27), _mm_set1_epi64x(0x80)));
+  const __m128i index = _mm_or_si128(exponent_pairs, sign_bits);
+  const double* const scale = line_scale.data();
+  const __m128d scales = _mm_loadh_pd(_mm_load_sd(scale + _mm_extract_epi16(index, 0)), scale + _mm_extract_epi16(index, 4));
+  const __m128d m = _mm_mul_pd(w, scales);
+  // A NaN scale: an exponent whose products need the range check.
+  if (_mm_movemask_pd(_mm_cmpunord_pd(m, m)) != 0) return false;
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(values), _mm_castps_si128(_mm_cvtpd_ps(m)));
+  return true;
+}
+#endif
+
+// One field by the one-at-a-time reading of its token; false when it is
+// not of the form. `end` is where the fields end: the last field's token
+// ends there, every other one at the next field's blank.
+inline bool take_one_field(const char* field, const char* end, float& value) {
+  if (field[0] != ' ' || !(field[1] == ' ' || field[1] == '-')) return false;
+  const ShortReal32 taken = short_real_detail::take_fifteen_column_form<SeparatorEnds>(field + 2, end, field[1] == '-');
+  value = taken.value;
+  return taken.end != nullptr;
+}
+
+}  // namespace fifteen_column_detail
+
+// The values of the `count` fields of fifteen columns from `line`, each of
+// the form b s d.ddddddd E s dd (b a blank, s a blank or '-' before the
+// mantissa, '+' or '-' before the exponent), or false with nothing stored
+// when any one is not, or is not a normal float or zero. Reads the
+// characters from line up to line + 15 x count, one past the last field:
+// the line's end, which the caller has found.
+template <std::size_t count>
+inline bool take_fifteen_column_fields(const char* line, float* values) {
+  static_assert(count % 2 == 0, "fields are read two at a time");
+  float taken[count];
+#if defined(__SSE2__)
+  for (std::size_t i = 0; i < count; i += 2) {
+    if (!fifteen_column_detail::take_two_fields(line + i * fifteen_column_width, taken + i)) return false;
+  }
+#else
+  const char* const end = line + count * fifteen_column_width;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!fifteen_column_detail::take_one_field(line + i * fifteen_column_width, end, taken[i])) return false;
+  }
+#endif
+  for (std::size_t i = 0; i < count; ++i) values[i] = taken[i];
+  return true;
+}
+
+}  // namespace keldoran::numbers
