@@ -28,6 +28,16 @@
 #include <emmintrin.h>
 #endif
 
+// On x86 the fields may also be read four at a time with AVX2 where the
+// processor has it (take_fifteen_column_fields_avx2); the caller asks the
+// processor, as nothing here may.
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#define KELDORAN_FIFTEEN_COLUMN_AVX2 1
+#include <immintrin.h>
+#else
+#define KELDORAN_FIFTEEN_COLUMN_AVX2 0
+#endif
+
 namespace keldoran::numbers {
 
 inline constexpr std::size_t fifteen_column_width = 15;
@@ -118,6 +128,54 @@ inline bool take_two_fields(const char* field, float* values) {
 }
 #endif
 
+#if KELDORAN_FIFTEEN_COLUMN_AVX2
+// take_two_fields four fields at a time, in 256-bit registers: the same
+// checks, the same digits, each W x P in its own lane of one double-precision
+// multiply and rounded by one conversion, as take_two_fields rounds each.
+// The fields' 128-bit lanes hold fields 0 and 1 (low) and 2 and 3 (high).
+[[gnu::target("avx2")]] inline bool take_four_fields_avx2(const char* field, float* values) {
+  const __m256i a = _mm256_inserti128_si256(
+      _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(field))),
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(field + 2 * fifteen_column_width)), 1);
+  const __m256i b = _mm256_inserti128_si256(
+      _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(field + fifteen_column_width))),
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(field + 3 * fifteen_column_width)), 1);
+  const __m256i firsts = _mm256_xor_si256(_mm256_unpacklo_epi64(a, b), _mm256_set1_epi64x(0x303030302E302020));
+  const __m256i seconds = _mm256_xor_si256(_mm256_unpackhi_epi64(a, b), _mm256_set1_epi64x(0x0030302B45303030));
+  const __m256i firsts_checked = _mm256_min_epu8(firsts, _mm256_xor_si256(firsts, _mm256_set1_epi64x(0x0D00)));
+  const __m256i seconds_checked = _mm256_min_epu8(seconds, _mm256_xor_si256(seconds, _mm256_set1_epi64x(0x0600000000)));
+  const __m256i over = _mm256_or_si256(
+      _mm256_subs_epu8(firsts_checked, _mm256_set1_epi64x(0x0909090900090000)),
+      _mm256_subs_epu8(seconds_checked, _mm256_set1_epi64x(static_cast<long long>(0xFF09090000090909u))));
+  if (!_mm256_testz_si256(over, over)) return false;
+
+  const __m256i digits = _mm256_or_si256(
+      _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi64(firsts, 16), _mm256_set1_epi64x(0xFF)), _mm256_srli_epi64(firsts, 24)),
+      _mm256_slli_epi64(seconds, 40));
+  const __m256i low_bytes = _mm256_set1_epi16(0x00FF);
+  const __m256i ten = _mm256_set1_epi16(10);
+  const __m256i pairs =
+      _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(digits, low_bytes), ten), _mm256_srli_epi16(digits, 8));
+  const __m256i quads = _mm256_madd_epi16(pairs, _mm256_set1_epi32(0x00010064));
+  const __m256i eights = _mm256_add_epi64(_mm256_mul_epu32(quads, _mm256_set1_epi32(10000)), _mm256_srli_epi64(quads, 32));
+  // The four W, one in the low half of each 64-bit lane, in field order.
+  const __m256d w = _mm256_cvtepi32_pd(_mm256_castsi256_si128(_mm256_permutevar8x32_epi32(eights, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6))));
+
+  const __m256i exponent_digits = _mm256_and_si256(_mm256_srli_epi64(seconds, 40), _mm256_set1_epi64x(0xFFFF));
+  const __m256i exponent_pairs = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(exponent_digits, low_bytes), ten),
+                                                  _mm256_srli_epi16(exponent_digits, 8));
+  const __m256i sign_bits = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi64(firsts, 2), _mm256_set1_epi64x(0x100)),
+                                            _mm256_and_si256(_mm256_srli_epi64(seconds, 27), _mm256_set1_epi64x(0x80)));
+  // Each 64-bit lane holds its field's whole index, zero above it.
+  const __m256i index = _mm256_or_si256(exponent_pairs, sign_bits);
+  const __m256d scales = _mm256_i64gather_pd(line_scale.data(), index, 8);
+  const __m256d m = _mm256_mul_pd(w, scales);
+  if (_mm256_movemask_pd(_mm256_cmp_pd(m, m, _CMP_UNORD_Q)) != 0) return false;
+  _mm_storeu_ps(values, _mm256_cvtpd_ps(m));
+  return true;
+}
+#endif
+
 // One field by the one-at-a-time reading of its token; false when it is
 // not of the form. `end` is where the fields end: the last field's token
 // ends there, every other one at the next field's blank.
@@ -129,6 +187,23 @@ inline bool take_one_field(const char* field, const char* end, float& value) {
 }
 
 }  // namespace fifteen_column_detail
+
+#if KELDORAN_FIFTEEN_COLUMN_AVX2
+// take_fifteen_column_fields four fields at a time, for a processor with
+// AVX2: the same lines taken, to the same values, the same refused.
+template <std::size_t count>
+[[gnu::target("avx2")]] inline bool take_fifteen_column_fields_avx2(const char* line, float* values) {
+  static_assert(count % 2 == 0, "fields are read two at a time");
+  float taken[count];
+  std::size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    if (!fifteen_column_detail::take_four_fields_avx2(line + i * fifteen_column_width, taken + i)) return false;
+  }
+  if (i < count && !fifteen_column_detail::take_two_fields(line + i * fifteen_column_width, taken + i)) return false;
+  for (std::size_t k = 0; k < count; ++k) values[k] = taken[k];
+  return true;
+}
+#endif
 
 // The values of the `count` fields of fifteen columns from `line`, each of
 // the form b s d.ddddddd E s dd (b a blank, s a blank or '-' before the

@@ -22,6 +22,16 @@ std::size_t line_end_after(const char* line) {
   return end[0] == '\r' && end[1] == '\n' ? 2 : 0;
 }
 
+// A line's fields into items: four at a time where the processor can,
+// which it is asked once.
+bool take_line(const char* line, float* items) {
+#if KELDORAN_FIFTEEN_COLUMN_AVX2
+  static const bool four_at_a_time = __builtin_cpu_supports("avx2");
+  if (four_at_a_time) return numbers::take_fifteen_column_fields_avx2<fields_per_line>(line, items);
+#endif
+  return numbers::take_fifteen_column_fields<fields_per_line>(line, items);
+}
+
 }  // namespace
 
 std::size_t take_model_lines(FreeReadState& state, float* items, std::size_t count) {
@@ -29,7 +39,7 @@ std::size_t take_model_lines(FreeReadState& state, float* items, std::size_t cou
   const char* const readable = state.readable_end;
   const char* line = state.record;
   if (static_cast<std::size_t>(readable - line) < model_line_length + read_past_fields) return 0;
-  if (!numbers::take_fifteen_column_fields<fields_per_line>(line, items)) return 0;
+  if (!take_line(line, items)) return 0;
   std::size_t stored = fields_per_line;
 
   // The lines after the record, while they are whole in the buffer and of
@@ -41,7 +51,7 @@ std::size_t take_model_lines(FreeReadState& state, float* items, std::size_t cou
   while (count - stored >= fields_per_line &&
          static_cast<std::size_t>(readable - next) >= model_line_length + read_past_fields) {
     const std::size_t line_end = line_end_after(next);
-    if (line_end == 0 || !numbers::take_fifteen_column_fields<fields_per_line>(next, items + stored)) break;
+    if (line_end == 0 || !take_line(next, items + stored)) break;
     stored += fields_per_line;
     last = next;
     ++lines_after;

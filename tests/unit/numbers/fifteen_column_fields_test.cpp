@@ -29,16 +29,28 @@ struct LineRead {
 };
 
 // The line and its line end; the three characters after the fields are
-// all the reading may look at past them.
+// all the reading may look at past them. Where the processor reads fields
+// four at a time too, that reading must take and give just the same.
 LineRead read_line(const std::string& line) {
   const std::string text = line + "\r\nX";
   const std::unique_ptr<char[]> exact(new char[text.size()]);
   std::memcpy(exact.get(), text.data(), text.size());
-  float values[fields];
-  for (float& value : values) value = 99.0f;
-  LineRead read;
-  read.taken = take_fifteen_column_fields<fields>(exact.get(), values);
-  for (std::size_t i = 0; i < fields; ++i) read.bits[i] = std::bit_cast<std::uint32_t>(values[i]);
+  auto read_by = [&](auto take) {
+    float values[fields];
+    for (float& value : values) value = 99.0f;
+    LineRead read;
+    read.taken = take(exact.get(), values);
+    for (std::size_t i = 0; i < fields; ++i) read.bits[i] = std::bit_cast<std::uint32_t>(values[i]);
+    return read;
+  };
+  const LineRead read = read_by(take_fifteen_column_fields<fields>);
+#if KELDORAN_FIFTEEN_COLUMN_AVX2
+  if (__builtin_cpu_supports("avx2")) {
+    const LineRead four_at_a_time = read_by(take_fifteen_column_fields_avx2<fields>);
+    EXPECT_EQ(four_at_a_time.taken, read.taken) << line;
+    for (std::size_t i = 0; i < fields; ++i) EXPECT_EQ(four_at_a_time.bits[i], read.bits[i]) << line << " field " << i;
+  }
+#endif
   return read;
 }
 
