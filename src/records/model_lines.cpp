@@ -2,6 +2,7 @@
 
 #include "numbers/fifteen_column_fields.h"
 #include "records/input_records.h"
+#include "records/internal/four_at_a_time.h"
 #include "records/internal/free_read_steps.h"
 
 namespace keldoran::records {
@@ -22,12 +23,10 @@ std::size_t line_end_after(const char* line) {
   return end[0] == '\r' && end[1] == '\n' ? 2 : 0;
 }
 
-// A line's fields into items: four at a time where the processor can,
-// which it is asked once.
+// A line's fields into items, four at a time where the processor can.
 bool take_line(const char* line, float* items) {
 #if KELDORAN_FIFTEEN_COLUMN_AVX2
-  static const bool four_at_a_time = __builtin_cpu_supports("avx2");
-  if (four_at_a_time) return numbers::take_fifteen_column_fields_avx2<fields_per_line>(line, items);
+  if (reads_four_at_a_time()) return numbers::take_fifteen_column_fields_avx2<fields_per_line>(line, items);
 #endif
   return numbers::take_fifteen_column_fields<fields_per_line>(line, items);
 }

@@ -6,6 +6,7 @@
 #include "numbers/plain_decimal_real32.h"
 #include "numbers/short_real32.h"
 #include "numbers/short_real32_pair.h"
+#include "records/internal/comma_runs.h"
 #include "records/internal/free_read_steps.h"
 #include "records/internal/model_lines.h"
 #include "records/internal/read_spans.h"
@@ -283,7 +284,7 @@ std::size_t take_value_runs(FreeReadState& state, float* items, std::size_t coun
     // A record read to its end needs no span: the next one is taken, and
     // its length chooses how the scan goes on.
     if (state.position < state.length) {
-      const char* const p = state.record + state.position;
+      const char* p = state.record + state.position;
       if (model_output < 0) {
         model_output = looks_like_model_output(p, state.readable_end) ? 1 : 0;
         runs.plain_decimals = !model_output && looks_like_plain_decimals(p, state.readable_end);
@@ -296,6 +297,17 @@ std::size_t take_value_runs(FreeReadState& state, float* items, std::size_t coun
           runs.after_comma = 0;
           if (runs.out == runs.out_end) return runs.stored();
           continue;  // at the end of the last line taken
+        }
+      }
+      // A script's long records of plain decimals and single commas are
+      // taken many values a step, as long as they are so.
+      if (runs.plain_decimals && state.length >= short_record) {
+        if (const std::size_t taken = take_comma_runs(state, runs.out, static_cast<std::size_t>(runs.out_end - runs.out),
+                                                      runs.after_comma != 0)) {
+          runs.out += taken;
+          runs.after_comma = 0;
+          if (runs.out == runs.out_end) return runs.stored();
+          p = state.record + state.position;
         }
       }
       const bool done = state.length < short_record

@@ -215,6 +215,56 @@ TEST_F(ValueRuns, ModelOutputLinesReadAsOneByOne) {
   }
 }
 
+// A script's long records of plain decimals between single commas, which
+// the fast reading takes many at a time: records of a few to some hundred
+// values, now and then one spoilt (a null value, a blank or a tab beside a
+// comma, a value of another form, a token too long, a repeat, a slash),
+// read as statements that end in a record and that run over several: the
+// values and where each statement ends must be the one-by-one reading's and
+// the general way's.
+TEST_F(ValueRuns, ScriptRecordsOfCommasReadAsOneByOne) {
+  std::mt19937_64 random(1231);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<std::uint64_t>(n)); };
+  auto plain = [&] {
+    char value[32];
+    std::snprintf(value, sizeof value, "%.4g", (pick(3) == 0 ? -1 : 1) * std::pow(10.0, pick(6000) / 1000.0 - 3.0));
+    return std::string(pick(50) == 0 ? "0" : value);
+  };
+  // Tokens among the plain decimals, each between commas.
+  const char* const spoilt[] = {"",   " 12.5",  "\t12.5", "1.5E+02", "123456789", "+4.5",         "12345678",
+                                "/",  "3*0.5",  "0.5 ",   " ",       "1234.5678", "0.1234568E+02", "-0"};
+  constexpr int spoilt_count = sizeof spoilt / sizeof spoilt[0];
+  for (int round = 0; round < 200; ++round) {
+    std::string file;
+    const int records = 1 + pick(6);
+    for (int r = 0; r < records; ++r) {
+      // A record that starts with a comma starts with a null value when the
+      // record before ended with one, or at a statement's start.
+      std::string record = pick(2) == 0 ? "1,1,1" : pick(8) == 0 ? "," + plain() : plain();
+      const int values = pick(3) == 0 ? pick(20) : 20 + pick(300);
+      for (int v = 0; v < values; ++v) {
+        if (pick(200) == 0) record += std::string(",") + spoilt[pick(spoilt_count)];
+        record += "," + plain();
+      }
+      if (pick(10) == 0) record += ",";
+      file += record + (pick(2) == 0 ? "\r\n" : "\n");
+    }
+    std::vector<std::size_t> counts;
+    for (int statement = 0; statement < 4; ++statement) counts.push_back(static_cast<std::size_t>(1 + pick(400)));
+    SCOPED_TRACE("round " + std::to_string(round) + ": " + file);
+    keldoran::testing::connect_unit(unit, "reader.txt", file);
+    std::string together_places;
+    const std::string together = read_real_statements(counts, RealReading::together, &together_places);
+    keldoran::testing::connect_unit(unit, "reader.txt", file);
+    std::string one_by_one_places;
+    ASSERT_EQ(together, read_real_statements(counts, RealReading::one_by_one, &one_by_one_places));
+    ASSERT_EQ(together_places, one_by_one_places);
+    if (file.find("*") != std::string::npos) continue;
+    keldoran::testing::connect_unit(unit, "reader.txt", file);
+    ASSERT_EQ(together, read_real_statements(counts, RealReading::as_text));
+  }
+}
+
 // An end-of-file mark among the whole lines a scan passes from a short
 // record: the fast reading stops before it just as the record-by-record
 // reading does, whether the mark follows the statement's own record or a
