@@ -55,7 +55,7 @@ int estimate_decimal_exponent(Magnitude v) {
 // such as 12345 (about 51,000 of them); for a few hundred of those y' lands
 // just off the half (100050000 gives 1000.5000000000001), so the exact check
 // is what keeps their even digit.
-constexpr int fast_path_max_digits = 11;
+constexpr int fast_path_max_digits = leading_digits_max;
 
 constexpr double fast_error_bound_for(int n) { return power_of_ten(n + 1) * 0x1p-51; }
 
@@ -71,7 +71,7 @@ constexpr double fast_error_bound[fast_path_max_digits + 1] = {
 // 2q + 1 (powers of 5 move to whichever side keeps them integral). The two
 // sides are within a factor of four of each other and the larger stays below
 // 2^25 * 5^55 * 4 < 2^156, well inside WideUnsigned.
-int compare_with_half(Magnitude v, int k, std::uint64_t q) {
+[[gnu::noinline]] int compare_with_half(Magnitude v, int k, std::uint64_t q) {
   WideUnsigned scaled(std::uint64_t{v.m} * 2);
   WideUnsigned half_point(q * 2 + 1);
   if (k >= 0) {
@@ -89,7 +89,7 @@ int compare_with_half(Magnitude v, int k, std::uint64_t q) {
 }
 
 // round(x * 10^k), ties to even, for n <= 11 and the k that n and R give.
-std::uint64_t round_scaled(Magnitude v, double x, int k, int n) {
+[[gnu::always_inline]] inline std::uint64_t round_scaled(Magnitude v, double x, int k, int n) {
   const double y = k <= power_of_ten_max ? x * power_of_ten(k)
                                          : (x * power_of_ten(power_of_ten_max)) * power_of_ten(k - power_of_ten_max);
   // y < 10^12, so the signed conversion is exact truncation (and cheaper).
@@ -126,7 +126,7 @@ void write_digits(std::uint64_t q, int n, char* out) {
   }
 }
 
-void fast_digits(Magnitude v, double x, int n, DigitString& out) {
+[[gnu::always_inline]] inline LeadingDigits fast_digits(Magnitude v, double x, int n) {
   const std::uint64_t limit = integer_power_of_ten(n);
   int r = estimate_decimal_exponent(v);
   std::uint64_t q = round_scaled(v, x, n - r, n);
@@ -140,8 +140,12 @@ void fast_digits(Magnitude v, double x, int n, DigitString& out) {
       ++r;
     }
   }
-  write_digits(q, n, out.digits);
-  out.exponent = r;
+  return LeadingDigits{q, r};
+}
+
+Magnitude magnitude_of(std::uint32_t biased_exponent, std::uint32_t fraction) {
+  return biased_exponent != 0 ? Magnitude{fraction | 0x800000u, static_cast<int>(biased_exponent) - 150}
+                              : Magnitude{fraction, -149};
 }
 
 // ---- exact path ----------------------------------------------------------------
@@ -229,20 +233,26 @@ DigitString real32_to_digits(float value, int n) {
     return out;
   }
 
-  const Magnitude v = biased_exponent != 0
-                          ? Magnitude{fraction | 0x800000u, static_cast<int>(biased_exponent) - 150}
-                          : Magnitude{fraction, -149};
+  const Magnitude v = magnitude_of(biased_exponent, fraction);
   DigitString out;
   out.kind = DigitKind::finite;
   out.negative = negative;
   out.length = n;
   if (n <= fast_path_max_digits) {
     const double x = static_cast<double>(std::bit_cast<float>(bits & 0x7FFFFFFFu));
-    fast_digits(v, x, n, out);
+    const LeadingDigits leading = fast_digits(v, x, n);
+    write_digits(leading.digits, n, out.digits);
+    out.exponent = leading.exponent;
   } else {
     exact_digits(v, n, out);
   }
   return out;
+}
+
+LeadingDigits real32_leading_digits(float value, int n) {
+  const std::uint32_t bits = std::bit_cast<std::uint32_t>(value) & 0x7FFFFFFFu;
+  const double x = static_cast<double>(std::bit_cast<float>(bits));
+  return fast_digits(magnitude_of(bits >> 23, bits & 0x7FFFFF), x, n);
 }
 
 }  // namespace keldoran::numbers
