@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "numbers/conversions.h"
+#include "records/fixed_records.h"
 
 namespace {
 
@@ -127,7 +128,27 @@ void BM_snprintf_3E(benchmark::State& state) {
   }
 }
 
+// The tables' field (12 columns, 4 digits) of random finite floats and of
+// table-like totals (a few decades around 10^3, either sign).
+void BM_table_field(benchmark::State& state) {
+  std::vector<float> values = make_finite_floats();
+  if (state.range(0) == 1) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> spread(-5000.0f, 5000.0f);
+    for (float& v : values) v = spread(rng);
+  }
+  std::size_t i = 0;
+  char field[12];
+  for (auto _ : state) {
+    keldoran::records::format_exponent_field(values[i++ & (set_size - 1)], 12, 4, field);
+    benchmark::DoNotOptimize(field);
+    benchmark::ClobberMemory();
+  }
+  state.SetLabel(state.range(0) == 0 ? "random bit patterns" : "totals within +-5000");
+}
+
 BENCHMARK(BM_real32_to_digits_4);
+BENCHMARK(BM_table_field)->DenseRange(0, 1);
 BENCHMARK(BM_to_chars_scientific_3);
 BENCHMARK(BM_snprintf_3E);
 

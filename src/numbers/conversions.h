@@ -49,4 +49,15 @@ struct DigitString {
 // ties to even on the exact binary value. 1 <= n <= DigitString::max_digits.
 DigitString real32_to_digits(float value, int n);
 
+// What real32_to_digits gives a finite nonzero value for n <= 11, without
+// the text: the digits as one integer, 10^(n-1) <= digits < 10^n, and the
+// same exponent. The tables' fields take it straight into their columns.
+// `value` must be finite and nonzero (either sign) and 1 <= n <= 11.
+inline constexpr int leading_digits_max = 11;
+struct LeadingDigits {
+  std::uint64_t digits = 0;
+  int exponent = 0;
+};
+LeadingDigits real32_leading_digits(float value, int n);
+
 }  // namespace keldoran::numbers

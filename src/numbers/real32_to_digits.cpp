@@ -43,8 +43,8 @@ int estimate_decimal_exponent(Magnitude v) {
 // for k > 47, fl(fl(x * P(47)) * P(k - 47)) with k - 47 <= 8 and so exact.
 // Each of P(k) and the (at most two) roundings contributes a relative error of
 // at most u = 2^-53, so |y' - y| <= y ((1 + u)^3 - 1) < 3.0000001 u y. The
-// scaled value always satisfies y < 10^(n+1) (R is estimated at most one too
-// low), hence |y' - y| < 10^(n+1) x 2^-51 = fast_error_bound[n]. For
+// scaled value satisfies y < 10^n (R is exact, decimal_exponent below), so
+// |y' - y| < 10^(n+1) x 2^-51 = fast_error_bound[n] with room to spare. For
 // 0 <= k <= 12 there is no error at all: 10^k is exact and m x 5^k < 2^52.
 //
 // Decision. Rounding to nearest changes its answer only at half integers. If
@@ -55,7 +55,7 @@ int estimate_decimal_exponent(Magnitude v) {
 // such as 12345 (about 51,000 of them); for a few hundred of those y' lands
 // just off the half (100050000 gives 1000.5000000000001), so the exact check
 // is what keeps their even digit.
-constexpr int fast_path_max_digits = 11;
+constexpr int fast_path_max_digits = leading_digits_max;
 
 constexpr double fast_error_bound_for(int n) { return power_of_ten(n + 1) * 0x1p-51; }
 
@@ -71,7 +71,7 @@ constexpr double fast_error_bound[fast_path_max_digits + 1] = {
 // 2q + 1 (powers of 5 move to whichever side keeps them integral). The two
 // sides are within a factor of four of each other and the larger stays below
 // 2^25 * 5^55 * 4 < 2^156, well inside WideUnsigned.
-int compare_with_half(Magnitude v, int k, std::uint64_t q) {
+[[gnu::noinline]] int compare_with_half(Magnitude v, int k, std::uint64_t q) {
   WideUnsigned scaled(std::uint64_t{v.m} * 2);
   WideUnsigned half_point(q * 2 + 1);
   if (k >= 0) {
@@ -89,20 +89,21 @@ int compare_with_half(Magnitude v, int k, std::uint64_t q) {
 }
 
 // round(x * 10^k), ties to even, for n <= 11 and the k that n and R give.
-std::uint64_t round_scaled(Magnitude v, double x, int k, int n) {
+[[gnu::always_inline]] inline std::uint64_t round_scaled(Magnitude v, double x, int k, int n) {
   const double y = k <= power_of_ten_max ? x * power_of_ten(k)
                                          : (x * power_of_ten(power_of_ten_max)) * power_of_ten(k - power_of_ten_max);
   // y < 10^12, so the signed conversion is exact truncation (and cheaper).
   std::uint64_t q = static_cast<std::uint64_t>(static_cast<std::int64_t>(y));
   const double above_half = (y - static_cast<double>(q)) - 0.5;  // both steps exact
 
+  // The way a value rounds is as good as random: the choices are taken
+  // without branches, leaving a branch only for the rare y' too close to
+  // the half to decide.
   if (k >= 0 && k <= 12) {
-    if (above_half > 0.0 || (above_half == 0.0 && (q & 1) != 0)) ++q;
-    return q;
+    return q + static_cast<std::uint64_t>((above_half > 0.0) | ((above_half == 0.0) & ((q & 1) != 0)));
   }
   const double bound = fast_error_bound[n];
-  if (above_half > bound) return q + 1;
-  if (above_half < -bound) return q;
+  if (above_half > bound || above_half < -bound) return q + static_cast<std::uint64_t>(above_half > 0.0);
   const int side = compare_with_half(v, k, q);
   if (side > 0 || (side == 0 && (q & 1) != 0)) ++q;
   return q;
@@ -126,22 +127,55 @@ void write_digits(std::uint64_t q, int n, char* out) {
   }
 }
 
-void fast_digits(Magnitude v, double x, int n, DigitString& out) {
+// The bit pattern of the least float not below 10^j, for j = -44..39 (the
+// estimates of R; 10^39 is above every float, so its entry is the pattern
+// of infinity). Positive floats order as their patterns do, so x >= 10^j
+// exactly when x's pattern is at least the entry.
+constexpr std::uint32_t least_float_from_power_of_ten[84] = {
+    0x00000008, 0x00000048, 0x000002CA, 0x00001BE1, 0x000116C3, 0x000AE398,
+    0x006CE3EF, 0x02081CEB, 0x03AA2425, 0x0554AD2E, 0x0704EC3D, 0x08A6274C,
+    0x0A4FB11F, 0x0C01CEB4, 0x0DA24260, 0x0F4AD2F8, 0x10FD87B6, 0x129E74D2,
+    0x14461207, 0x15F79688, 0x179ABE15, 0x19416D9B, 0x1AF1C901, 0x1C971DA1,
+    0x1E3CE509, 0x1FEC1E4B, 0x219392EF, 0x233877AB, 0x24E69595, 0x26901D7D,
+    0x283424DD, 0x29E12E14, 0x2B8CBCCD, 0x2D2FEC00, 0x2EDBE6FF, 0x30897060,
+    0x322BCC78, 0x33D6BF95, 0x358637BE, 0x3727C5AD, 0x38D1B718, 0x3A83126F,
+    0x3C23D70B, 0x3DCCCCCD, 0x3F800000, 0x41200000, 0x42C80000, 0x447A0000,
+    0x461C4000, 0x47C35000, 0x49742400, 0x4B189680, 0x4CBEBC20, 0x4E6E6B28,
+    0x501502F9, 0x51BA43B8, 0x5368D4A6, 0x551184E8, 0x56B5E621, 0x58635FAA,
+    0x5A0E1BCA, 0x5BB1A2BD, 0x5D5E0B6C, 0x5F0AC724, 0x60AD78EC, 0x6258D727,
+    0x64078679, 0x65A96817, 0x6753C21C, 0x69045952, 0x6AA56FA6, 0x6C4ECB90,
+    0x6E013F3A, 0x6FA18F08, 0x7149F2CA, 0x72FC6F7D, 0x749DC5AE, 0x7645371A,
+    0x77F684E0, 0x799A130C, 0x7B4097CF, 0x7CF0BDC3, 0x7E96769A, 0x7F800000,
+};
+constexpr int least_float_first_power = -44;
+static_assert(least_float_from_power_of_ten[0 - least_float_first_power] == 0x3F800000u);  // 1.0
+
+// R exactly: the estimate r, or r + 1 when x >= 10^r. Found by one compare
+// of bit patterns rather than by scaling with the estimate and scaling
+// again when the digits overflow: the second scaling came for about a
+// third of all values, a branch no predictor learns.
+int decimal_exponent(Magnitude v, std::uint32_t magnitude_bits) {
+  const int r = estimate_decimal_exponent(v);
+  return r + (magnitude_bits >= least_float_from_power_of_ten[r - least_float_first_power] ? 1 : 0);
+}
+
+// With R exact, y = x * 10^(n-R) lies in [10^(n-1), 10^n) and q reaches
+// 10^n only when rounding carries into a new digit: then the digits are
+// 10^(n-1), one decade up.
+[[gnu::always_inline]] inline LeadingDigits fast_digits(Magnitude v, std::uint32_t magnitude_bits, double x, int n) {
   const std::uint64_t limit = integer_power_of_ten(n);
-  int r = estimate_decimal_exponent(v);
+  int r = decimal_exponent(v, magnitude_bits);
   std::uint64_t q = round_scaled(v, x, n - r, n);
   if (q >= limit) {
-    // Either x >= 10^r (R was one too low) or x rounds up into the next
-    // decade; in both cases the digits are those of x * 10^(n-r-1).
+    q = limit / 10;
     ++r;
-    q = round_scaled(v, x, n - r, n);
-    if (q >= limit) {  // rounding carried into a new digit
-      q = limit / 10;
-      ++r;
-    }
   }
-  write_digits(q, n, out.digits);
-  out.exponent = r;
+  return LeadingDigits{q, r};
+}
+
+Magnitude magnitude_of(std::uint32_t biased_exponent, std::uint32_t fraction) {
+  return biased_exponent != 0 ? Magnitude{fraction | 0x800000u, static_cast<int>(biased_exponent) - 150}
+                              : Magnitude{fraction, -149};
 }
 
 // ---- exact path ----------------------------------------------------------------
@@ -229,20 +263,26 @@ DigitString real32_to_digits(float value, int n) {
     return out;
   }
 
-  const Magnitude v = biased_exponent != 0
-                          ? Magnitude{fraction | 0x800000u, static_cast<int>(biased_exponent) - 150}
-                          : Magnitude{fraction, -149};
+  const Magnitude v = magnitude_of(biased_exponent, fraction);
   DigitString out;
   out.kind = DigitKind::finite;
   out.negative = negative;
   out.length = n;
   if (n <= fast_path_max_digits) {
     const double x = static_cast<double>(std::bit_cast<float>(bits & 0x7FFFFFFFu));
-    fast_digits(v, x, n, out);
+    const LeadingDigits leading = fast_digits(v, bits & 0x7FFFFFFFu, x, n);
+    write_digits(leading.digits, n, out.digits);
+    out.exponent = leading.exponent;
   } else {
     exact_digits(v, n, out);
   }
   return out;
+}
+
+LeadingDigits real32_leading_digits(float value, int n) {
+  const std::uint32_t bits = std::bit_cast<std::uint32_t>(value) & 0x7FFFFFFFu;
+  const double x = static_cast<double>(std::bit_cast<float>(bits));
+  return fast_digits(magnitude_of(bits >> 23, bits & 0x7FFFFF), bits, x, n);
 }
 
 }  // namespace keldoran::numbers

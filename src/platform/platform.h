@@ -109,10 +109,12 @@ struct IoResult {
 };
 
 // Reads up to `size` bytes; count 0 with os_error 0 is end of file. A file
-// opened by open_file is read from the system in blocks of 64 KiB, and
-// smaller requests are served from the block; what arrives, and where a
-// failure is met, is what reads of `size` bytes would give (see
-// read_ahead.h).
+// opened by open_file is read from the system in blocks of read_block_size
+// bytes, and smaller requests are served from the block; what arrives, and
+// where a failure is met, is what reads of `size` bytes would give (see
+// read_ahead.h). A request of a block or more goes to the system as it is,
+// straight into `buffer`.
+inline constexpr std::size_t read_block_size = 64 * 1024;
 IoResult read_bytes(File file, void* buffer, std::size_t size);
 // Writes all `size` bytes, or fails.
 IoResult write_bytes(File file, const void* buffer, std::size_t size);

@@ -28,7 +28,7 @@
 
 namespace keldoran::platform {
 
-inline constexpr std::size_t read_ahead_block = 64 * 1024;
+inline constexpr std::size_t read_ahead_block = read_block_size;
 
 struct ReadAhead {
   char* bytes = nullptr;  // read_ahead_block bytes, from the first block read

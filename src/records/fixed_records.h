@@ -46,6 +46,8 @@ struct FixedWriteState {
 void begin_fixed_write(FixedWriteState& state, std::int32_t unit, const RecordLayout& layout,
                        Delivery delivery = Delivery::write);
 void write_fixed_real(FixedWriteState& state, float value);
+// write_fixed_real for each of `count` values in turn.
+void write_fixed_reals(FixedWriteState& state, const float* values, std::size_t count);
 void end_fixed_write(FixedWriteState& state);
 
 // The exponent-form field for `value`, `width` columns with `digits` digits

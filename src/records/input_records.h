@@ -30,10 +30,18 @@ struct InputRecord {
 // dozen characters (a mixed file's few values to a line) or a few hundred
 // (model output's lines): compares of sixteen characters at a time find
 // their line feed sooner than a call of memchr does, which takes only the
-// last few characters.
+// last few characters. Thirty-two are looked at per step, with one branch,
+// while that many remain.
 inline const char* find_line_feed(const char* p, const char* end) {
 #if defined(__SSE2__)
   const __m128i line_feed = _mm_set1_epi8('\n');
+  for (; end - p >= 32; p += 32) {
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+    const std::uint32_t found = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(first, line_feed))) |
+                                static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(second, line_feed))) << 16;
+    if (found != 0) return p + std::countr_zero(found);
+  }
   for (; end - p >= 16; p += 16) {
     const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const unsigned found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chars, line_feed)));

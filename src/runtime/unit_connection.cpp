@@ -159,7 +159,14 @@ void apply_defaults(UnitBlock& block) {
   block.records_end = 0;
   block.output_gathered = 0;
   block.record_count = 0;  // a new connection counts its records afresh
-  if (!grow_record_buffer(block, initial_record_buffer)) {
+  std::size_t first_buffer = initial_record_buffer;
+  if (block.disk_file && block.direction == platform::Direction::reads) {
+    // Where the bound on a line allows it; a line it holds whole would
+    // otherwise pass a bound at which the smaller buffer stops growing.
+    const std::size_t limit = record_buffer_limit();
+    if (limit == 0 || input_record_buffer <= limit) first_buffer = input_record_buffer;
+  }
+  if (!grow_record_buffer(block, first_buffer)) {
     report_severe(conditions::no_memory, block.unit, block.name());
   }
 }

@@ -16,6 +16,15 @@ inline constexpr std::int32_t console_unit = -1;
 inline constexpr std::int32_t lowest_unit = -5;
 inline constexpr std::size_t max_file_name = 256;
 inline constexpr std::size_t initial_record_buffer = 8192;
+// The first buffer of a disk file opened for reading only: two of the
+// platform's read blocks, so that each request to fill it (the buffer less
+// the part of a line it still holds) is a block or more, which the platform
+// reads straight into the buffer rather than through its read-ahead block
+// and a second copy. A power of two times initial_record_buffer, so that a
+// longer line grows it to the sizes it would have grown to from the start.
+inline constexpr std::size_t input_record_buffer = 2 * platform::read_block_size;
+static_assert(input_record_buffer % initial_record_buffer == 0 &&
+              ((input_record_buffer / initial_record_buffer) & (input_record_buffer / initial_record_buffer - 1)) == 0);
 
 struct UnitBlock {
   std::int32_t unit = 0;

@@ -28,6 +28,8 @@ struct ReachTable {
 
   float& at(int reach, int period) { return totals[index(reach, period)]; }
   float at(int reach, int period) const { return totals[index(reach, period)]; }
+  // Where at(reach, period) is kept: a period's reaches lie side by side.
+  const float* address(int reach, int period) const { return totals + index(reach, period); }
 
  private:
   std::size_t index(int reach, int period) const {

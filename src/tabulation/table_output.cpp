@@ -15,9 +15,7 @@ void write_table(const ReachTable& table, std::int32_t unit, std::int32_t max_re
     const records::Delivery delivery = period < periods ? records::Delivery::gather : records::Delivery::write;
     records::FixedWriteState statement;
     records::begin_fixed_write(statement, unit, table_layout, delivery);
-    for (std::int32_t reach = 1; reach <= max_reach; ++reach) {
-      records::write_fixed_real(statement, table.at(reach, period));
-    }
+    if (max_reach >= 1) records::write_fixed_reals(statement, table.address(1, period), static_cast<std::size_t>(max_reach));
     records::end_fixed_write(statement);
   }
 }

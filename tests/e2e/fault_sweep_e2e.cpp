@@ -52,13 +52,13 @@ std::map<std::string, std::string> fixture() {
 
 // The example with a first record of RF.TXT longer than a record buffer
 // starts out (blanks added at its end, which change no value): reading it
-// grows the buffer.
+// grows the buffer. An input file's buffer starts at 128 KiB.
 std::map<std::string, std::string> fixture_with_long_record() {
   std::map<std::string, std::string> files = fixture();
   std::string& rf = files["RF.TXT"];
   std::size_t line_end = rf.find('\n');
   if (line_end > 0 && rf[line_end - 1] == '\r') --line_end;
-  rf.insert(line_end, std::string(20000, ' '));
+  rf.insert(line_end, std::string(200000, ' '));
   return files;
 }
 
@@ -261,10 +261,11 @@ class Sweep {
 
   // What a failed memory request reports, from the calls around it; empty
   // where the run does without. A file's read-ahead (the first request after
-  // its open) and its block (the first after its first read) are done
-  // without; a record buffer grown for a long record (a later request after
-  // a read) is condition 22 for the file; a unit's block and its record
-  // buffer are condition 41.
+  // its open) is done without; its block is never asked for here, since an
+  // input file's record buffer asks for a block or more at a time, which is
+  // read without it. A record buffer grown for a long record (a request
+  // after a read) is condition 22 for the file; a unit's block and its
+  // record buffer are condition 41.
   std::string allocation_report(std::size_t point) const {
     std::size_t before = point;
     while (before > 0 && calls_[before - 1].kind == "allocate") --before;
@@ -272,8 +273,6 @@ class Sweep {
     const TracedCall& previous = calls_[before - 1];
     if (previous.kind == "open" && before == point) return "";
     if (previous.kind != "read") return no_memory_line;
-    const std::size_t first_read = first_call("read", previous.file);
-    if (calls_[first_read + 1].kind == "allocate" && first_read + 1 == point) return "";
     return report(22, "input record too long", previous.file);
   }
 

@@ -118,11 +118,11 @@ TEST(Real32ToDigitsAnyCount, MatchesExactReference) {
   }
 }
 
-::testing::AssertionResult matches_reference(std::uint32_t magnitude) {
+::testing::AssertionResult matches_reference(std::uint32_t magnitude, int n = 4) {
   const float value = std::bit_cast<float>(magnitude);
-  const reference::Digits want = reference::decimal_digits(value, 4);
+  const reference::Digits want = reference::decimal_digits(value, n);
   for (const std::uint32_t sign : {0u, 0x80000000u}) {
-    const DigitString got = real32_to_digits(std::bit_cast<float>(magnitude | sign), 4);
+    const DigitString got = real32_to_digits(std::bit_cast<float>(magnitude | sign), n);
     const std::string digits(got.digits, static_cast<std::size_t>(got.length));
     if (got.kind != DigitKind::finite || got.negative != (sign != 0) || digits != want.digits ||
         got.exponent != want.exponent) {
@@ -162,6 +162,10 @@ TEST(Real32ToDigitsSampled, AroundPowersOfTenAndTheirCarryPoints) {
       for (std::uint32_t m = centre - 3; m <= centre + 3; ++m) {
         if (m == 0 || m >= 0x7F800000u) continue;
         ASSERT_TRUE(matches_reference(m));
+        // At 11 digits no float next to a power of ten rounds onto it, so
+        // the decade each lies in shows: the decimal exponent is taken from
+        // a table of the least float of each decade.
+        ASSERT_TRUE(matches_reference(m, 11));
       }
     }
   }

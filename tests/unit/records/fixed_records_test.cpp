@@ -113,6 +113,47 @@ TEST_F(FixedRecords, TableStatementsBecomeRecordsOfTwentyFields) {
   }
 }
 
+// write_fixed_reals places a run of values at once where it fits: the bytes
+// must be those of one write_fixed_real per value, whatever the layout
+// (fields between literals and skips, more values than the layout's fields,
+// a field too narrow) and however the gathered records meet the buffer's
+// end (700 values make records past the 8192-byte buffer).
+TEST_F(FixedRecords, ARunOfValuesGivesTheRecordsOfOneValueAtATime) {
+  const LayoutElement framed[] = {{LayoutElement::Kind::literal, 0, "<", 1, 0},
+                                  {LayoutElement::Kind::field, 12, {}, 3, 4},
+                                  {LayoutElement::Kind::column_skip, 2, {}, 1, 0},
+                                  {LayoutElement::Kind::field, 11, {}, 2, 5}};
+  const LayoutElement narrow[] = {{LayoutElement::Kind::field, 6, {}, 4, 4}};
+  const RecordLayout layouts[] = {tabulation::table_layout, {framed, 4}, {narrow, 1}};
+  const float specials[] = {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN(), -0.0f, 0.0f, -1.5e-40f, 9.99996f};
+  for (const RecordLayout& layout : layouts) {
+    for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{20},
+                                    std::size_t{21}, std::size_t{700}}) {
+      std::vector<float> values(count);
+      for (std::size_t k = 0; k < count; ++k) {
+        values[k] = k < std::size(specials) ? specials[k] : static_cast<float>(k) * -1.37e3f;
+      }
+      std::string outputs[2];
+      for (int batch = 0; batch < 2; ++batch) {
+        const std::string path = keldoran::testing::connect_unit(table_unit, "run.txt", "");
+        for (int statement = 0; statement < 30; ++statement) {
+          FixedWriteState state;
+          begin_fixed_write(state, table_unit, layout, statement < 29 ? Delivery::gather : Delivery::write);
+          if (batch == 1) {
+            write_fixed_reals(state, values.data(), values.size());
+          } else {
+            for (float value : values) write_fixed_real(state, value);
+          }
+          end_fixed_write(state);
+        }
+        outputs[batch] = keldoran::testing::read_bytes(path);
+      }
+      EXPECT_EQ(outputs[1], outputs[0]) << layout.count << " elements, " << count << " values";
+    }
+  }
+}
+
 TEST_F(FixedRecords, AFileIsCutAtItsFirstRecordOnly) {
   const std::string old(5000, 'x');
   EXPECT_EQ(write_statements({{1.0f}, {0.5f}}, old), "  0.1000E+01\r\n  0.5000E+00\r\n");

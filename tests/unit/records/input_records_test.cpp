@@ -4,6 +4,7 @@
 // sixteen characters at a time, so lines of every length around those steps
 // are cut, one after another in one buffer; the last line feed of a buffer
 // is found the same way from its end.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,30 @@ TEST(InputRecords, CtrlZAloneEndsTheFile) {
   EXPECT_EQ(records_of("one\n\x1A\ntwo\n"), std::vector<std::string>{"one"});
   EXPECT_EQ(records_of("one\r\n\x1A\r\ntwo\n"), std::vector<std::string>{"one"});
   EXPECT_EQ(records_of("one\n\x1A\x1A\ntwo"), (std::vector<std::string>{"one", "\x1A\x1A", "two"}));
+}
+
+// The first line feed, found thirty-two and then sixteen characters at a
+// time: every place of it, from every start within the first step, in spans
+// of every length around those steps, a later one never found instead, and
+// none (nor one just past the span's end).
+TEST(InputRecords, FirstLineFeedSearchedFromTheStart) {
+  for (std::size_t length = 0; length <= 100; ++length) {
+    std::string bytes(length + 1, 'x');
+    bytes[length] = '\n';  // beyond the span
+    for (std::size_t start = 0; start <= std::min<std::size_t>(length, 17); ++start) {
+      const char* const begin = bytes.data() + start;
+      const char* const end = bytes.data() + length;
+      EXPECT_EQ(find_line_feed(begin, end), nullptr) << length << " " << start;
+      for (std::size_t at = start; at < length; ++at) {
+        std::string with_feeds = bytes;
+        with_feeds[at] = '\n';
+        if (at + 20 < length) with_feeds[at + 20] = '\n';
+        if (at + 1 < length) with_feeds[at + 1] = '\n';
+        EXPECT_EQ(find_line_feed(with_feeds.data() + start, with_feeds.data() + length), with_feeds.data() + at)
+            << length << " " << start << " " << at;
+      }
+    }
+  }
 }
 
 // The fast reader finds where the whole lines in the buffer end by
