@@ -135,7 +135,7 @@ bool take_runs_of_span(ValueRuns& runs, const char* p) {
   // chunk, and the next chunk tries again: a script's file may hold a value
   // in another form now and then. A statement whose first values are not
   // plain decimals (a file of mixed spellings, where most runs would be read
-  // twice) is read by take_delimited_or_one below throughout.
+  // twice) is read by take_delimited_or_one below.
   bool plain = false;
   auto take_plain_or_one = [&](const char* start, std::uint64_t stops_from) __attribute__((always_inline)) {
     const int length = stops_from != 0 ? std::countr_zero(stops_from) : 64;
@@ -156,9 +156,11 @@ bool take_runs_of_span(ValueRuns& runs, const char* p) {
   // A statement of mixed spellings: each run whose end lies in the chunk
   // (`stops_from` as above) is read knowing its length, exponent or not, in
   // one pass that does not branch on its form; the short forms read the
-  // rest, and what it refuses.
+  // rest, and what it refuses. Over lines only: such files' lines are
+  // short, and the reading of long records, grown by it, was no longer
+  // inlined where model output's is, which then read slower.
   auto take_delimited_or_one = [&](const char* start, std::uint64_t stops_from) __attribute__((always_inline)) {
-    if (readable - start >= 17) {
+    if (Span::over_lines && readable - start >= 17) {
       const ShortReal32 value = take_delimited_real32(start, std::countr_zero(stops_from));
       if (value.end != nullptr) {
         *out = value.value;
