@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "numbers/delimited_real32.h"
 #include "numbers/plain_decimal_real32.h"
 #include "numbers/short_real32.h"
 #include "numbers/short_real32_pair.h"
@@ -136,7 +137,7 @@ bool take_runs_of_span(ValueRuns& runs, const char* p) {
   // chunk, and the next chunk tries again: a script's file may hold a value
   // in another form now and then. A statement whose first values are not
   // plain decimals (a file of mixed spellings, where most runs would be read
-  // twice) is read by the short forms throughout.
+  // twice) is read by take_delimited_or_one below.
   bool plain = false;
   auto take_plain_or_one = [&](const char* start, std::uint64_t stops_from) __attribute__((always_inline)) {
     const int length = stops_from != 0 ? std::countr_zero(stops_from) : 64;
@@ -151,6 +152,26 @@ bool take_runs_of_span(ValueRuns& runs, const char* p) {
         return true;
       }
       plain = false;
+    }
+    return take_one(start);
+  };
+  // A statement of mixed spellings: each run whose end lies in the chunk
+  // (`stops_from` as above) is read knowing its length, exponent or not, in
+  // one pass that does not branch on its form; the short forms read the
+  // rest, and what it refuses. Over lines only: such files' lines are
+  // short, and the reading of long records, grown by it, was no longer
+  // inlined where model output's is, which then read slower.
+  auto take_delimited_or_one = [&](const char* start, std::uint64_t stops_from) __attribute__((always_inline)) {
+    if (Span::over_lines && readable - start >= 17) {
+      const ShortReal32 value = take_delimited_real32(start, std::countr_zero(stops_from));
+      if (value.end != nullptr) {
+        *out = value.value;
+        if (++out == out_end) {
+          filled(value.end);
+          return false;
+        }
+        return true;
+      }
     }
     return take_one(start);
   };
@@ -189,7 +210,8 @@ bool take_runs_of_span(ValueRuns& runs, const char* p) {
     if (nulls != 0) starts &= (nulls & (0 - nulls)) - 1;
     if (!model_output && !plain) {
       for (; starts != 0; starts &= starts - 1) {
-        if (!take_one(p + static_cast<unsigned>(std::countr_zero(starts)))) return leave(true);
+        const unsigned at = static_cast<unsigned>(std::countr_zero(starts));
+        if (!take_delimited_or_one(p + at, stops >> at)) return leave(true);
       }
     }
     for (; starts != 0; starts &= starts - 1) {

@@ -4,8 +4,8 @@
 // nearest doubles to powers of ten (taken here from strtod, not from the
 // program's table) and rounded once to single precision. The reader's short
 // way (take_short_real32_at) is held to the same rules on what it takes, and
-// so is its reading of plain decimals of a known length, one run and two at
-// a time.
+// so are its readings of runs of a known length: plain decimals, one run and
+// two at a time, and the usual forms with or without an exponent.
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -17,6 +17,7 @@
 #include "fuzz_support.h"
 #include "real_text_reference.h"
 #include "numbers/conversions.h"
+#include "numbers/delimited_real32.h"
 #include "numbers/plain_decimal_real32.h"
 #include "numbers/short_real32.h"
 #include "records/internal/line_ends.h"
@@ -157,6 +158,24 @@ void check_plain_decimals(const char* text, std::size_t size) {
   }
 }
 
+// The input as a run of known length, with digits after it that a wider
+// reading would take in: taken only when the rules take it, to their value.
+void check_delimited(const char* text, std::size_t size) {
+  if (size == 0 || size > 32) return;
+  char placed[32 + 17];
+  std::memset(placed, '7', sizeof placed);
+  std::memcpy(placed, text, size);
+  const keldoran::numbers::ShortReal32 taken = keldoran::numbers::take_delimited_real32(placed, static_cast<int>(size));
+  if (taken.end == nullptr) return;
+  if (taken.end != placed + size) finding("take_delimited_real32 ended inside its run");
+  const Outcome rules = by_the_rules(scan_real_text(std::string_view(text, size)));
+  if (rules.status != ParseStatus::parsed ||
+      std::bit_cast<std::uint32_t>(rules.value) != std::bit_cast<std::uint32_t>(taken.value)) {
+    finding("take_delimited_real32: %a, the rules give %a", static_cast<double>(taken.value),
+            static_cast<double>(rules.value));
+  }
+}
+
 }  // namespace
 }  // namespace keldoran::fuzz
 
@@ -180,5 +199,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check_short_way<keldoran::numbers::SeparatorEnds>(text, size);
   check_short_way<keldoran::records::LineEnds>(text, size);
   check_plain_decimals(text, size);
+  check_delimited(text, size);
   return 0;
 }

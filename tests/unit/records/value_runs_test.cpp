@@ -85,11 +85,35 @@ std::string read_real_statements(const std::vector<std::size_t>& counts, RealRea
 }
 
 // One in `model_share` of the usual values is model output's, the rest what
-// a script writes; one token in `other_share` is of another form.
+// a script writes; one token in `other_share` is of another form. With
+// `spellings`, what a script writes is any of the spellings programs and
+// people use, with and without an exponent, of any letter, over the
+// decades where the exponent forms are read by another way or left to the
+// general one.
 struct Mix {
   int model_share;
   int other_share;
+  bool spellings = false;
 };
+
+std::string spelt(double x, int kind) {
+  char value[48];
+  switch (kind) {
+    case 0: std::snprintf(value, sizeof value, "%.6E", x); break;
+    case 1: std::snprintf(value, sizeof value, "%.4e", x); break;
+    case 2: std::snprintf(value, sizeof value, "%.5E", x); break;
+    case 3: std::snprintf(value, sizeof value, "%.3E", x); break;
+    case 4: std::snprintf(value, sizeof value, "%.4f", x); break;
+    case 5: std::snprintf(value, sizeof value, "%+.3f", x); break;
+    case 6: std::snprintf(value, sizeof value, "%.0f", x); break;
+    default: std::snprintf(value, sizeof value, "%.7E", x); break;
+  }
+  std::string text(value);
+  const std::size_t letter = text.find('E');
+  if (letter != std::string::npos && kind == 2) text[letter] = 'D';
+  if (letter != std::string::npos && kind == 3) text[letter] = 'q';
+  return text;
+}
 
 void check_reals_read_as_one_by_one(Mix mix) {
   std::mt19937_64 random(1213);
@@ -97,6 +121,13 @@ void check_reals_read_as_one_by_one(Mix mix) {
   // Model output, and what a script writes ("%.4g").
   auto usual = [&] {
     char value[32];
+    if (mix.spellings && pick(mix.model_share) != 0) {
+      // Fixed forms only over the usual decades: their text grows with them.
+      const int kind = pick(8);
+      const int decade = pick(4) == 0 && (kind < 4 || kind == 7) ? pick(76) - 38 : pick(7) - 3;
+      const double magnitude = std::pow(10.0, decade) * (1 + pick(1000) / 1000.0);
+      return spelt(pick(3) == 0 ? -magnitude : magnitude, kind);
+    }
     if (pick(mix.model_share) == 0) {
       std::snprintf(value, sizeof value, "%s0.%07dE%+03d", pick(3) == 0 ? "-" : "", pick(10000000), pick(20) - 10);
     } else {
@@ -264,6 +295,10 @@ TEST_F(ValueRuns, ScriptRecordsOfCommasReadAsOneByOne) {
     ASSERT_EQ(together, read_real_statements(counts, RealReading::as_text));
   }
 }
+
+// Every spelling mixed, line after line, as some files are written: most
+// statements are read by the runs of known length, exponent or not.
+TEST_F(ValueRuns, ManyMixedSpellingsReadAsOneByOne) { check_reals_read_as_one_by_one({12, 20, true}); }
 
 // An end-of-file mark among the whole lines a scan passes from a short
 // record: the fast reading stops before it just as the record-by-record
