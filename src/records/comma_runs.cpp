@@ -82,7 +82,7 @@ std::size_t take_comma_runs(FreeReadState& state, float* items, std::size_t coun
         break;
       }
       for (; commas != 0 && stored + found < count; commas &= commas - 1) {
-        bounds[++found] = p + std::countr_zero(commas);
+        bounds[++found] = p + __builtin_ctzll(commas);
       }
       p = bounds[found] + 1;
       if (stop) break;
