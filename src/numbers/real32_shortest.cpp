@@ -306,19 +306,15 @@ std::size_t real32_to_shortest_text(float value, char* out) {
   int all_digits;  // trailing zeros too
   const std::uint32_t fraction = magnitude & (smallest_normal_significand - 1);
   const std::uint32_t biased = magnitude >> significand_bits;
-  const std::uint32_t c = fraction | smallest_normal_significand;
-  const int q = static_cast<int>(biased) - 150;
   if (fraction == 0 || biased == 0) {
     decimal = shortest_of_edge(magnitude);
     all_digits = digit_count(decimal.digits);
-  } else if (q < 0 && q > -24 && (c >> -q) << -q == c) {
-    // An integer below 2^24: its interval holds no other integer, so its
-    // own digits are the fewest.
-    decimal = {c >> -q, 0};
-    all_digits = digit_count(decimal.digits);
   } else {
+    const std::uint32_t c = fraction | smallest_normal_significand;
     decimal = search(c, 2, binade_starts[biased].k, binade_starts[biased].g, binade_starts[biased].shift);
-    // From c * 2^q / 10^k, which is c to 10c: 7 to 9 digits.
+    // From c * 2^q / 10^k, which is c to 10c: 7 to 9 digits, trailing
+    // zeros too (an integer's interval holds no other integer, so the
+    // search finds its own digits, zeros after them as k asks).
     all_digits = 7 + (decimal.digits >= 10000000u ? 1 : 0) + (decimal.digits >= 100000000u ? 1 : 0);
   }
   const int first_exponent = decimal.exponent + all_digits - 1;  // of the first digit
