@@ -1,5 +1,6 @@
 #include "numbers/real32_shortest.h"
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -17,7 +18,10 @@
 // when both do. The four points v, its interval's ends and these candidates
 // are compared after scaling by 4 / 10^k, and the scaled values are rounded
 // to odd, which keeps each comparison's result exact: a scaled point is an
-// integer exactly when the product has no bits below the point.
+// integer exactly when the product has no bits below the point. For the
+// usual value, normal and not the smallest significand of its binade, k
+// and its power come from a table of the exponent fields, and the digits
+// found (from c * 2^q / 10^k, between c and 10c) number 7 to 9.
 namespace keldoran::numbers {
 namespace {
 
@@ -26,7 +30,7 @@ constexpr std::uint32_t smallest_normal_significand = 1u << significand_bits;
 constexpr int lowest_q = -149;  // of a subnormal: c * 2^-149
 
 // floor(q log10(2)) and floor(q log10(2) + log10(3/4)), exact for |q| < 2^16.
-int floor_log10_pow2(int q) { return static_cast<int>((std::int64_t{q} * 661971961083) >> 41); }
+constexpr int floor_log10_pow2(int q) { return static_cast<int>((std::int64_t{q} * 661971961083) >> 41); }
 int floor_log10_three_quarters_pow2(int q) {
   return static_cast<int>((std::int64_t{q} * 661971961083 - 274743187321) >> 41);
 }
@@ -58,26 +62,20 @@ struct Decimal {
   int exponent;
 };
 
-// The shortest decimal in v's interval, the nearest to v of those.
-Decimal shortest_decimal(int q, std::uint32_t c) {
-  const std::uint32_t ends_inside = (c & 1) == 0 ? 1u : 0u;  // 0 or 1: a tie reads back as v
+// The shortest decimal in the interval of v = c * 2^q, the nearest to v of
+// those: `lower_gap` is 2 for an interval symmetric about v, 1 for the
+// smallest significand of a binade (the binade below is twice as dense); k
+// is the decimal exponent the search starts from, g the fraction of 10^-k,
+// and shift = q + r + 33 puts the scaled points' integer parts at bit 95 of
+// the product.
+// Inlined into both callers: the usual one then sees lower_gap = 2.
+[[gnu::always_inline]] inline Decimal search(std::uint32_t c, std::uint64_t lower_gap, int k, std::uint64_t g,
+                                            int shift) {
+  const std::uint32_t outside = c & 1;  // 1 for an odd c: the ends do not read back as v
   const std::uint64_t scaled = std::uint64_t{c} << 2;
-  const std::uint64_t scaled_upper = scaled + 2;
-  std::uint64_t scaled_lower;
-  int k;
-  if (c != smallest_normal_significand || q == lowest_q) {
-    scaled_lower = scaled - 2;
-    k = floor_log10_pow2(q);
-  } else {
-    scaled_lower = scaled - 1;  // the binade below is twice as dense
-    k = floor_log10_three_quarters_pow2(q);
-  }
-  const PowerOfTenFraction& power = shortest_power(k);
-  // 33 + q + r puts the scaled points' integer parts at bit 95 of the product.
-  const int shift = q + power.r + 33;
-  const std::uint32_t v = round_to_odd(power.g, scaled << shift);
-  const std::uint32_t lower = round_to_odd(power.g, scaled_lower << shift) + (1u - ends_inside);
-  const std::uint32_t upper = round_to_odd(power.g, scaled_upper << shift) - (1u - ends_inside);
+  const std::uint32_t v = round_to_odd(g, scaled << shift);
+  const std::uint32_t lower = round_to_odd(g, (scaled - lower_gap) << shift) + outside;
+  const std::uint32_t upper = round_to_odd(g, (scaled + 2) << shift) - outside;
   const std::uint32_t s = v >> 2;
   // Every candidate is weighed and the answer chosen without a branch:
   // which candidates lie inside is as good as random from value to value.
@@ -90,12 +88,13 @@ Decimal shortest_decimal(int q, std::uint32_t c) {
   const bool above_inside = above << 2 <= upper;
   const bool a_multiple = (s >= 10) & (below_inside != above_inside);
   // Otherwise s or s + 1: the one inside, or when both are, the nearer, and
-  // the even one at a tie.
+  // the even one at a tie. v's two bits below the point say where it lies
+  // between them: 0 or 1 nearer s, 2 just between (the rounding to odd
+  // leaves 2 only for an exact tie), 3 nearer s + 1.
   const std::uint32_t t = s + 1;
   const bool s_inside = lower <= s << 2;
   const bool t_inside = t << 2 <= upper;
-  const std::int64_t from_middle = std::int64_t{v} - std::int64_t{(s + t) << 1};
-  const bool s_nearer = (from_middle < 0) | ((from_middle == 0) & ((s & 1) == 0));
+  const bool s_nearer = (v & 3) + (s & 1) <= 2;
   // Chosen by arithmetic on the comparisons, where the compiler would
   // otherwise branch.
   const bool just_one = s_inside != t_inside;
@@ -106,21 +105,44 @@ Decimal shortest_decimal(int q, std::uint32_t c) {
   return {(multiple & multiple_mask) | (neighbour & ~multiple_mask), k};
 }
 
-// The shortest decimal of a finite nonzero magnitude given by its bits.
-Decimal shortest_of(std::uint32_t bits) {
+// The search's start for each exponent field of a normal value whose
+// interval is symmetric (its significand not the smallest of the binade):
+// looked up, rather than found from the exponent by two multiplies and a
+// look-up of the power on every call.
+struct BinadeStart {
+  std::uint64_t g;
+  int shift;
+  int k;
+};
+constexpr int exponent_fields = 256;
+constexpr std::array<BinadeStart, exponent_fields> make_binade_starts() {
+  std::array<BinadeStart, exponent_fields> starts{};
+  for (int biased = 1; biased < exponent_fields - 1; ++biased) {
+    const int q = biased - 150;
+    const int k = floor_log10_pow2(q);
+    const PowerOfTenFraction& power = shortest_powers[k - shortest_k_min];
+    starts[static_cast<std::size_t>(biased)] = {power.g, q + power.r + 33, k};
+  }
+  return starts;
+}
+constexpr std::array<BinadeStart, exponent_fields> binade_starts = make_binade_starts();
+
+// The shortest decimal of a finite nonzero magnitude given by its bits, for
+// the values binade_starts leaves out: subnormals and the smallest
+// significand of each binade.
+Decimal shortest_of_edge(std::uint32_t bits) {
   const std::uint32_t fraction = bits & (smallest_normal_significand - 1);
   const int biased = static_cast<int>(bits >> significand_bits);
-  // A subnormal has the smallest normal's exponent and no hidden bit. One
-  // call of the search, so that it is inlined here.
   const std::uint32_t c = biased == 0 ? fraction : fraction | smallest_normal_significand;
   const int q = biased == 0 ? lowest_q : biased - 150;
-  // An integer below 2^24: its interval holds no other integer, so its own
-  // digits are the fewest.
-  if (q < 0 && q > -24) {
+  if (q < 0 && q > -24) {  // a power of two from 1 to 2^23: its own digits
     const std::uint32_t whole = c >> -q;
     if (whole << -q == c) return {whole, 0};
   }
-  return shortest_decimal(q, c);
+  const bool symmetric = c != smallest_normal_significand || q == lowest_q;
+  const int k = symmetric ? floor_log10_pow2(q) : floor_log10_three_quarters_pow2(q);
+  const PowerOfTenFraction& power = shortest_power(k);
+  return search(c, symmetric ? 2 : 1, k, power.g, q + power.r + 33);
 }
 
 std::size_t put(char* out, const char* text) {
@@ -280,8 +302,21 @@ std::size_t real32_to_shortest_text(float value, char* out) {
   std::size_t n = bits >> 31;
   if (magnitude == 0x7F800000u) return n + put(out + n, "inf");
   if (magnitude == 0) return n + put(out + n, "0");
-  Decimal decimal = shortest_of(magnitude);
-  const int all_digits = digit_count(decimal.digits);  // trailing zeros too
+  Decimal decimal;
+  int all_digits;  // trailing zeros too
+  const std::uint32_t fraction = magnitude & (smallest_normal_significand - 1);
+  const std::uint32_t biased = magnitude >> significand_bits;
+  if (fraction == 0 || biased == 0) {
+    decimal = shortest_of_edge(magnitude);
+    all_digits = digit_count(decimal.digits);
+  } else {
+    const std::uint32_t c = fraction | smallest_normal_significand;
+    decimal = search(c, 2, binade_starts[biased].k, binade_starts[biased].g, binade_starts[biased].shift);
+    // From c * 2^q / 10^k, which is c to 10c: 7 to 9 digits, trailing
+    // zeros too (an integer's interval holds no other integer, so the
+    // search finds its own digits, zeros after them as k asks).
+    all_digits = 7 + (decimal.digits >= 10000000u ? 1 : 0) + (decimal.digits >= 100000000u ? 1 : 0);
+  }
   const int first_exponent = decimal.exponent + all_digits - 1;  // of the first digit
   const bool plain = first_exponent > -5 && first_exponent < 16;
   if (plain && all_digits <= 8) return n + short_positional(decimal.digits, all_digits, first_exponent, out + n);

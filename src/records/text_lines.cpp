@@ -35,6 +35,23 @@ void end_built_line(TextWriteState& state, std::size_t length) {
   if (block.output_gathered >= text_write_chunk) write_gathered(block, 0);
 }
 
+void end_built_lines(TextWriteState& state, std::size_t length) {
+  UnitBlock& block = *state.block;
+  // What is gathered stays below a chunk after every line; a write is due at
+  // the first line whose end reaches it, then the lines after it move to the
+  // buffer's start and the search goes on from there.
+  while (block.output_gathered + length >= text_write_chunk) {
+    const char* lines = block.buffer + block.output_gathered;
+    const std::size_t from = text_write_chunk - 1 - block.output_gathered;
+    const char* feed = static_cast<const char*>(std::memchr(lines + from, '\n', length - from));
+    const std::size_t through = static_cast<std::size_t>(feed - lines) + 1;
+    deliver_record(block, through, Delivery::gather);
+    write_gathered(block, length - through);
+    length -= through;
+  }
+  deliver_record(block, length, Delivery::gather);
+}
+
 void add_text_line(TextWriteState& state, const char* text, std::size_t length) {
   std::memcpy(line_room(state, length), text, length);
   end_built_line(state, length);

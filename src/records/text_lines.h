@@ -33,6 +33,11 @@ void add_text_line(TextWriteState& state, const char* text, std::size_t length);
 // first `length` of them as the next line.
 char* line_room(TextWriteState& state, std::size_t capacity);
 void end_built_line(TextWriteState& state, std::size_t length);
+// The same for several lines built in place at once, each ended with the
+// state's line_end and holding no other line feed: end_built_lines takes
+// the first `length` characters of the room as those lines, written in the
+// very chunks that one end_built_line per line would write.
+void end_built_lines(TextWriteState& state, std::size_t length);
 // Writes the gathered lines, if any, and releases the unit.
 void end_text_write(TextWriteState& state);
 

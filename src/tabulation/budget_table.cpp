@@ -18,28 +18,34 @@ namespace {
 // +0, for a NaN or a zero), where the compiler would otherwise branch on
 // the sign, as good as random from value to value.
 #if defined(__SSE2__)
-// A run's values into its total and its in and out sums, two values a step:
-// both values' parts are found at once and added to in and out side by side
-// in one register, first the first value's, then the second's, so each sum
-// is still taken value by value in cell order.
+// A run's values into its total and its in and out sums, four values a
+// step: their in and out parts are found at once, then added pair by pair
+// to in and out side by side in one register, the first value's pair
+// first, so each sum is still taken value by value in cell order.
 void sum_run(const float* values, std::int32_t count, float& total, InOut& sums) {
   const __m128 zero = _mm_setzero_ps();
   __m128 in_out = _mm_setr_ps(sums.in, sums.out, 0.0f, 0.0f);
   float run_total = total;
   std::int32_t i = 0;
-  for (; i + 2 <= count; i += 2) {
+  for (; i + 4 <= count; i += 4) {
     run_total = run_total + values[i];
     run_total = run_total + values[i + 1];
-    const __m128 pair = _mm_loadl_pi(zero, reinterpret_cast<const __m64*>(values + i));
-    // in and out parts of the first value, then of the second
-    const __m128 parts = _mm_unpacklo_ps(_mm_max_ps(pair, zero), _mm_min_ps(pair, zero));
-    in_out = _mm_add_ps(in_out, parts);
-    in_out = _mm_add_ps(in_out, _mm_movehl_ps(parts, parts));
+    run_total = run_total + values[i + 2];
+    run_total = run_total + values[i + 3];
+    const __m128 four = _mm_loadu_ps(values + i);
+    const __m128 in_parts = _mm_max_ps(four, zero);
+    const __m128 out_parts = _mm_min_ps(four, zero);
+    const __m128 first_two = _mm_unpacklo_ps(in_parts, out_parts);  // in and out of the first, then of the second
+    const __m128 last_two = _mm_unpackhi_ps(in_parts, out_parts);
+    in_out = _mm_add_ps(in_out, first_two);
+    in_out = _mm_add_ps(in_out, _mm_movehl_ps(first_two, first_two));
+    in_out = _mm_add_ps(in_out, last_two);
+    in_out = _mm_add_ps(in_out, _mm_movehl_ps(last_two, last_two));
   }
-  if (i < count) {
+  for (; i < count; ++i) {
     run_total = run_total + values[i];
-    const __m128 last = _mm_set_ss(values[i]);
-    in_out = _mm_add_ps(in_out, _mm_unpacklo_ps(_mm_max_ss(last, zero), _mm_min_ss(last, zero)));
+    const __m128 value = _mm_set_ss(values[i]);
+    in_out = _mm_add_ps(in_out, _mm_unpacklo_ps(_mm_max_ss(value, zero), _mm_min_ss(value, zero)));
   }
   total = run_total;
   sums.in = _mm_cvtss_f32(in_out);

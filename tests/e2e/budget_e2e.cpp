@@ -341,9 +341,9 @@ TEST(BudgetE2E, NoCellsGiveTheHeaderAlone) {
 }
 
 // The test build fails the budget's fourth write after half of it: the
-// budget is written in chunks of whole lines, and the file keeps the first
-// three of them and the whole lines of the half that reached it, with the
-// tables' report for unit 15.
+// budget is written in chunks of whole lines (each at the line that brings
+// it to 64 KiB), and the file keeps the first three of them and the whole
+// lines of the half that reached it, with the tables' report for unit 15.
 TEST(BudgetE2E, WriteThatFailsIsCutBackToWholeLines) {
   const Target& target = Target::current();
   if (target.faulty_program.empty()) GTEST_SKIP() << "no test build of this program was named";
@@ -363,6 +363,21 @@ TEST(BudgetE2E, WriteThatFailsIsCutBackToWholeLines) {
   run_with(traced, files, {"--budget"}, target.faulty_program, {{"KELDORAN_FAULT_TRACE", "trace.txt"}});
   const std::vector<TracedWrite> writes = traced_writes(traced.read("trace.txt").value_or(""), "BUDGET.CSV");
   ASSERT_GT(writes.size(), 4u);
+  // The chunks: each write but the last ends at the first line end at which
+  // 64 KiB or more are gathered.
+  std::size_t offset = 0;
+  for (std::size_t i = 0; i < writes.size(); ++i) {
+    const std::size_t end = offset + writes[i].bytes;
+    ASSERT_LE(end, complete.size());
+    EXPECT_EQ(complete[end - 1], '\n') << "write " << i;
+    if (i + 1 < writes.size()) {
+      const std::size_t last_line = complete.rfind('\n', end - 2) + 1;
+      EXPECT_GE(end - offset, 65536u) << "write " << i;
+      EXPECT_LT(last_line - offset, 65536u) << "write " << i;
+    }
+    offset = end;
+  }
+  EXPECT_EQ(offset, complete.size());
   const std::size_t reached = writes[0].bytes + writes[1].bytes + writes[2].bytes + writes[3].bytes / 2;
 
   TempDir dir;

@@ -44,6 +44,9 @@ TEST(BudgetTable, SumsOfAPeriodAreTakenInCellOrderWhateverTheRuns) {
     std::vector<float> row;
   } cases[] = {
       {"a run of odd length", {1, 1, 1, 1, 1}, {big, 1.0f, 1.0f, 1.0f, 1.0f}},
+      {"a run of steps of four and a rest, signs mixed",
+       {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2},
+       {big, 1.0f, -big, -1.0f, 1.0f, -1.0f, 1.0f, big, -1.0f, 1.0f, -1.0f}},
       {"out sums in order", {2, 2, 2, 2}, {-big, -1.0f, -1.0f, -1.0f}},
       {"zeros of both signs go into neither sum", {1, 1, 1, 1}, {-0.0f, 0.0f, -0.0f, -0.0f}},
       {"signs mixed, runs of one", {1, 2, 1, 2, 1, 2}, {big, -big, 1.0f, -1.0f, 1.0f, -1.0f}},
