@@ -82,6 +82,13 @@ READER = [
     reader_input(" 0.1234568E+02, -0.1234568E-03 ,1e5\t,\t2\n,3 , , 4\n", ["rrrrrrrr"]),
     reader_input("RF 1 1 1 0.25 0.5\r\n'P 2' 1 1 2 ,0.5\r\nRIVER 1 1 1 3 4.0\r\n",
                  ["tiiirr", "tiiirr", "tiiirr"]),
+    # Model output's whole lines of ten fields, and a script's long record of
+    # plain decimals between single commas: the readings that take many
+    # values at once.
+    reader_input(("  0.1234568E+02 -0.9876543E-03" * 5 + "\r\n") * 2 + "  0.5000000E+00\r\n",
+                 ["rrrrrrrrrrrrrrrr", "rrrr"]),
+    reader_input("1,1,1," + ",".join(["56.41", "-0.001234", "103.6", "0", "-1234", "7.5"] * 3) + "\n9\n",
+                 ["iiirrrrrrrrrrrrr", "i"]),
 ]
 
 COUNT = [b"3", b"         3", b"3         ", b"1 2", b"-7", b"- 7", b"+", b"", b"\r\n", b"4,9",
