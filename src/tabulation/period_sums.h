@@ -6,29 +6,63 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "tabulation/run_state.h"
 
 namespace keldoran::tabulation {
 
-// Adds the period's values by reach, in cell order, each sum rounded to
-// single precision. Neighbouring cells mostly belong to one reach: its total
-// is kept in a register while they do, rather than stored and loaded again
-// for every cell.
-inline void accumulate(const RunState& state, ReachTable& table, int period, const float* row) {
-  if (state.cell_count < 1) return;
-  std::int32_t reach = state.cells[0].reach;
-  float total = table.at(reach, period);
-  for (std::int32_t cell = 1; cell <= state.cell_count; ++cell) {
-    const std::int32_t cell_reach = state.cells[cell - 1].reach;
-    if (cell_reach != reach) {
-      table.at(reach, period) = total;
-      reach = cell_reach;
-      total = table.at(reach, period);
-    }
-    total = total + row[cell - 1];
+// Neighbouring cells of one reach: `count` cells from cell `first` + 1.
+struct CellRun {
+  std::int32_t first = 0;
+  std::int32_t count = 0;
+  std::int32_t reach = 0;
+};
+
+// The cells' runs of one reach, in cell order: the same for every period.
+inline std::vector<CellRun> cell_runs(const RunState& state) {
+  std::vector<CellRun> runs;
+  for (std::int32_t cell = 0; cell < state.cell_count; ++cell) {
+    const std::int32_t reach = state.cells[cell].reach;
+    if (runs.empty() || runs.back().reach != reach) runs.push_back({cell, 0, reach});
+    ++runs.back().count;
   }
-  table.at(reach, period) = total;
+  return runs;
+}
+
+// Adds the period's values by reach, in cell order, each sum rounded to
+// single precision. Each run's total is kept in a register while its cells
+// are added, and two runs are added side by side: each sum waits for the
+// one before it, so one run alone keeps the processor waiting, two keep it
+// busy. Neighbouring runs belong to different reaches, and a reach's later
+// run starts from what its earlier runs left in the table, so every reach's
+// sum is still taken cell by cell in cell order.
+inline void accumulate(const std::vector<CellRun>& runs, ReachTable& table, int period, const float* row) {
+  std::size_t r = 0;
+  for (; r + 2 <= runs.size(); r += 2) {
+    const CellRun& a = runs[r];
+    const CellRun& b = runs[r + 1];
+    const float* const a_values = row + a.first;
+    const float* const b_values = row + b.first;
+    float a_total = table.at(a.reach, period);
+    float b_total = table.at(b.reach, period);
+    const std::int32_t both = a.count < b.count ? a.count : b.count;
+    std::int32_t i = 0;
+    for (; i < both; ++i) {
+      a_total = a_total + a_values[i];
+      b_total = b_total + b_values[i];
+    }
+    for (std::int32_t k = i; k < a.count; ++k) a_total = a_total + a_values[k];
+    for (std::int32_t k = i; k < b.count; ++k) b_total = b_total + b_values[k];
+    table.at(a.reach, period) = a_total;
+    table.at(b.reach, period) = b_total;
+  }
+  if (r < runs.size()) {
+    const CellRun& a = runs[r];
+    float total = table.at(a.reach, period);
+    for (std::int32_t k = 0; k < a.count; ++k) total = total + row[a.first + k];
+    table.at(a.reach, period) = total;
+  }
 }
 
 // A row read one period at a time starts filled with a NaN that no value

@@ -147,7 +147,7 @@ void place_piece_record(RunState& state, RfRows& rows, int set, int period, cons
 
 // Set `set` (from 1) into the table of `slot`.
 void read_set(RunState& state, RfRows& rows, RfPieces* pieces, int set, RecordHeader& header, TableSlot slot,
-              BudgetTable* budget) {
+              BudgetTable* budget, const std::vector<CellRun>& runs) {
   ReachTable& table = table_in(state, slot);
   for (int period = 1; period <= state.shape.periods; ++period) {
     if (pieces != nullptr) {
@@ -161,7 +161,7 @@ void read_set(RunState& state, RfRows& rows, RfPieces* pieces, int set, RecordHe
     if (state.period_number != period) records::write_console_message(messages::periods_not_matching);
     // The period's values, cell by cell, beside the cells' reaches.
     if (budget == nullptr) {
-      accumulate(state, table, period, row);
+      accumulate(runs, table, period, row);
     } else {
       add_period_with_budget(table, *budget, slot, period, row, state.cells, state.cell_count);
     }
@@ -183,7 +183,10 @@ void read_rf_sets(RunState& state, BudgetTable* budget) {
                    state.reading_threads);
   }
   RfPieces* const in_pieces = pieces ? &*pieces : nullptr;
-  for (int set = 1; set <= sets; ++set) read_set(state, rows, in_pieces, set, header, table_of_set(set, sets), budget);
+  const std::vector<CellRun> runs = cell_runs(state);
+  for (int set = 1; set <= sets; ++set) {
+    read_set(state, rows, in_pieces, set, header, table_of_set(set, sets), budget, runs);
+  }
   if (in_pieces != nullptr) in_pieces->finish();
 }
 

@@ -86,6 +86,7 @@ void read_piece(void* argument) {
     if (find_first_record(input, piece)) {
       const ReachTable& shape = state.from1_table;
       std::vector<float> row(cells);
+      const std::vector<CellRun> runs = cell_runs(state);
       std::vector<float> scratch_totals(static_cast<std::size_t>(shape.columns));
       ReachTable scratch{scratch_totals.data(), shape.columns, shape.first_reach};
       std::optional<BudgetTable> scratch_budget;
@@ -101,7 +102,7 @@ void read_piece(void* argument) {
             add_period_with_budget(scratch, *scratch_budget, TableSlot::from1, 1, row.data(), state.cells,
                                    state.cell_count);
           } else {
-            accumulate(state, scratch, 1, row.data());
+            accumulate(runs, scratch, 1, row.data());
           }
         }
         piece.totals.insert(piece.totals.end(), scratch_totals.begin(), scratch_totals.end());
