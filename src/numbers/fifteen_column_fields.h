@@ -101,12 +101,9 @@ inline bool take_two_fields(const char* field, float* values) {
   const __m128i digits = _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_srli_epi64(firsts, 16), _mm_set1_epi64x(0xFF)),
                                                    _mm_srli_epi64(firsts, 24)),
                                       _mm_slli_epi64(seconds, 40));
+  const __m128d w = short_real_detail::eight_digit_halves(digits);
   const __m128i low_bytes = _mm_set1_epi16(0x00FF);
   const __m128i ten = _mm_set1_epi16(10);
-  const __m128i pairs = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(digits, low_bytes), ten), _mm_srli_epi16(digits, 8));
-  const __m128i quads = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00010064));  // 100 x first + second
-  const __m128i eights = _mm_add_epi64(_mm_mul_epu32(quads, _mm_set1_epi32(10000)), _mm_srli_epi64(quads, 32));
-  const __m128d w = _mm_cvtepi32_pd(_mm_shuffle_epi32(eights, _MM_SHUFFLE(2, 2, 2, 0)));
 
   // line_scale's index in the low 16 bits of each half: the exponent's two
   // digits (columns 14 and 15), and the signs, each now 0 or a value with

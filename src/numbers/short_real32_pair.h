@@ -45,6 +45,19 @@ inline constexpr std::array<double, 512> fifteen_column_scale = [] {
   return scale;
 }();
 
+#if defined(__SSE2__)
+// The eight digit values (0 to 9) of each 64-bit half, the most significant
+// in the low byte, as the halves' W in two double lanes: neighbouring digits
+// to two-digit lanes, then four-digit lanes, then the eight-digit whole.
+inline __m128d eight_digit_halves(__m128i digits) {
+  const __m128i pairs = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(digits, _mm_set1_epi16(0x00FF)), _mm_set1_epi16(10)),
+                                      _mm_srli_epi16(digits, 8));
+  const __m128i quads = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00010064));  // 100 x first + second
+  const __m128i eights = _mm_add_epi64(_mm_mul_epu32(quads, _mm_set1_epi32(10000)), _mm_srli_epi64(quads, 32));
+  return _mm_cvtepi32_pd(_mm_shuffle_epi32(eights, _MM_SHUFFLE(2, 2, 2, 0)));
+}
+#endif
+
 }  // namespace short_real_detail
 
 // The tokens at p1 and p2 (p1 < p2 < end), both of the fifteen-column form
@@ -96,14 +109,9 @@ inline const char* take_two_fifteen_column(const char* p1, const char* p2, const
   // first eight characters down one byte lines up the fraction digits.
   const __m128i digits = _mm_or_si128(_mm_or_si128(_mm_and_si128(firsts, _mm_set1_epi64x(0xFF)), _mm_srli_epi64(firsts, 8)),
                                       _mm_slli_epi64(seconds, 56));
-  // Neighbouring digits to two-digit lanes, then four-digit lanes, then the
-  // halves' eight-digit W.
+  const __m128d w = short_real_detail::eight_digit_halves(digits);
   const __m128i low_bytes = _mm_set1_epi16(0x00FF);
   const __m128i ten = _mm_set1_epi16(10);
-  const __m128i pairs = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(digits, low_bytes), ten), _mm_srli_epi16(digits, 8));
-  const __m128i quads = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00010064));  // 100 x first + second
-  const __m128i eights = _mm_add_epi64(_mm_mul_epu32(quads, _mm_set1_epi32(10000)), _mm_srli_epi64(quads, 32));
-  const __m128d w = _mm_cvtepi32_pd(_mm_shuffle_epi32(eights, _MM_SHUFFLE(2, 2, 2, 0)));
 
   // The exponents' two digits as a two-digit lane each (16-bit lanes 1 and
   // 5), their signs from the sixes.

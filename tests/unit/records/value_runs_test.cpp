@@ -84,6 +84,24 @@ std::string read_real_statements(const std::vector<std::size_t>& counts, RealRea
   return shown;
 }
 
+// The file read as statements of `counts` reals three ways: together (the
+// fast reading wherever it can), one item a call, and through text items
+// (the general way), which must agree on every value and where each
+// statement ends; a file with repeat counts is not read as text, since a
+// repeated number is no text value.
+void expect_fast_reading_as_general(const std::string& file, const std::vector<std::size_t>& counts, bool as_text) {
+  keldoran::testing::connect_unit(unit, "reader.txt", file);
+  std::string together_places;
+  const std::string together = read_real_statements(counts, RealReading::together, &together_places);
+  keldoran::testing::connect_unit(unit, "reader.txt", file);
+  std::string one_by_one_places;
+  ASSERT_EQ(together, read_real_statements(counts, RealReading::one_by_one, &one_by_one_places));
+  ASSERT_EQ(together_places, one_by_one_places);
+  if (!as_text) return;
+  keldoran::testing::connect_unit(unit, "reader.txt", file);
+  ASSERT_EQ(together, read_real_statements(counts, RealReading::as_text));
+}
+
 // One in `model_share` of the usual values is model output's, the rest what
 // a script writes; one token in `other_share` is of another form. With
 // `spellings`, what a script writes is any of the spellings programs and
@@ -163,17 +181,8 @@ void check_reals_read_as_one_by_one(Mix mix) {
     std::vector<std::size_t> counts;
     for (int statement = 0; statement < 4; ++statement) counts.push_back(static_cast<std::size_t>(5 + pick(60)));
     SCOPED_TRACE(file);
-    keldoran::testing::connect_unit(unit, "reader.txt", file);
-    std::string together_places;
-    const std::string together = read_real_statements(counts, RealReading::together, &together_places);
-    keldoran::testing::connect_unit(unit, "reader.txt", file);
-    std::string one_by_one_places;
-    ASSERT_EQ(together, read_real_statements(counts, RealReading::one_by_one, &one_by_one_places));
-    ASSERT_EQ(together_places, one_by_one_places);
-    // A repeated number is no text value.
-    if (file.find("*0") != std::string::npos) continue;
-    keldoran::testing::connect_unit(unit, "reader.txt", file);
-    ASSERT_EQ(together, read_real_statements(counts, RealReading::as_text));
+    expect_fast_reading_as_general(file, counts, file.find("*0") == std::string::npos);
+    if (::testing::Test::HasFatalFailure()) return;
   }
 }
 
@@ -233,16 +242,8 @@ TEST_F(ValueRuns, ModelOutputLinesReadAsOneByOne) {
       counts.push_back(static_cast<std::size_t>(pick(2) == 0 ? 10 * (1 + pick(40)) : 1 + pick(60)));
     }
     SCOPED_TRACE("round " + std::to_string(round));
-    keldoran::testing::connect_unit(unit, "reader.txt", file);
-    std::string together_places;
-    const std::string together = read_real_statements(counts, RealReading::together, &together_places);
-    keldoran::testing::connect_unit(unit, "reader.txt", file);
-    std::string one_by_one_places;
-    ASSERT_EQ(together, read_real_statements(counts, RealReading::one_by_one, &one_by_one_places));
-    ASSERT_EQ(together_places, one_by_one_places);
-    if (file.find("*0") != std::string::npos) continue;
-    keldoran::testing::connect_unit(unit, "reader.txt", file);
-    ASSERT_EQ(together, read_real_statements(counts, RealReading::as_text));
+    expect_fast_reading_as_general(file, counts, file.find("*0") == std::string::npos);
+    if (HasFatalFailure()) return;
   }
 }
 
@@ -283,16 +284,8 @@ TEST_F(ValueRuns, ScriptRecordsOfCommasReadAsOneByOne) {
     std::vector<std::size_t> counts;
     for (int statement = 0; statement < 4; ++statement) counts.push_back(static_cast<std::size_t>(1 + pick(400)));
     SCOPED_TRACE("round " + std::to_string(round) + ": " + file);
-    keldoran::testing::connect_unit(unit, "reader.txt", file);
-    std::string together_places;
-    const std::string together = read_real_statements(counts, RealReading::together, &together_places);
-    keldoran::testing::connect_unit(unit, "reader.txt", file);
-    std::string one_by_one_places;
-    ASSERT_EQ(together, read_real_statements(counts, RealReading::one_by_one, &one_by_one_places));
-    ASSERT_EQ(together_places, one_by_one_places);
-    if (file.find("*") != std::string::npos) continue;
-    keldoran::testing::connect_unit(unit, "reader.txt", file);
-    ASSERT_EQ(together, read_real_statements(counts, RealReading::as_text));
+    expect_fast_reading_as_general(file, counts, file.find('*') == std::string::npos);
+    if (HasFatalFailure()) return;
   }
 }
 
