@@ -19,6 +19,13 @@
 namespace keldoran::numbers {
 namespace {
 
+// Without SSE2 the reading takes nothing, and the short forms read every run.
+#if defined(__SSE2__)
+constexpr bool reads_runs = true;
+#else
+constexpr bool reads_runs = false;
+#endif
+
 std::uint32_t bits_of(float x) { return std::bit_cast<std::uint32_t>(x); }
 
 struct Taken {
@@ -91,7 +98,7 @@ TEST(DelimitedReal32, TakesTheUsualFormsAndLeavesTheRest) {
     SCOPED_TRACE(c.run);
     for (const char after : {'7', ' ', 'E', '.'}) {
       const Taken got = take_run(c.run, after);
-      ASSERT_EQ(got.taken, c.taken) << "after '" << after << "'";
+      ASSERT_EQ(got.taken, c.taken && reads_runs) << "after '" << after << "'";
       if (got.taken) expect_as_general(c.run, got.bits);
     }
   }
@@ -133,13 +140,13 @@ TEST(DelimitedReal32, AgreesWithTheGeneralConversionOnRandomRuns) {
     if (got.taken) {
       ++taken;
       expect_as_general(run, got.bits);
-    } else if (!spoilt && digits <= 7 && point >= 0 && run.size() < 12 && !exponent) {
+    } else if (reads_runs && !spoilt && digits <= 7 && point >= 0 && run.size() < 12 && !exponent) {
       ADD_FAILURE() << "a plain decimal was refused";
     }
     usual += !spoilt && digits <= 8;
     if (testing::Test::HasFailure()) return;
   }
-  EXPECT_GT(taken, usual / 2);  // the comparison ran often enough to mean something
+  if (reads_runs) EXPECT_GT(taken, usual / 2);  // the comparison ran often enough to mean something
 }
 
 }  // namespace
