@@ -75,16 +75,6 @@ void sum_run(const float* values, std::int32_t count, float& total, InOut& sums)
 }
 #endif
 
-// The runs of neighbouring cells of one reach, in cell order.
-std::vector<ReachRun> runs_of(const RiverCell* cells, std::int32_t cell_count) {
-  std::vector<ReachRun> runs;
-  for (std::int32_t cell = 0; cell < cell_count; ++cell) {
-    if (runs.empty() || cells[cell].reach != runs.back().reach) runs.push_back({cells[cell].reach, cell});
-    runs.back().end = cell + 1;
-  }
-  return runs;
-}
-
 }  // namespace
 
 BudgetTable::BudgetTable(int period_limit, int reach_limit)
@@ -97,15 +87,11 @@ void add_period_with_budget(ReachTable& table, BudgetTable& budget, TableSlot sl
   if (cell_count < 1) return;
   // Found once: each period then sums a run's cells with no test of their
   // reaches, the run's total and sums kept in registers.
-  if (budget.runs.empty()) budget.runs = runs_of(cells, cell_count);
+  if (budget.runs.empty()) budget.runs = cell_runs(cells, cell_count);
   // Indexed by reach: a cell of reach 0 (in no reach, with --reaches) is
   // summed apart and never written.
   InOut* sums = &budget.sums[(static_cast<std::size_t>(slot) * budget.periods + (period - 1)) * (budget.reaches + 1)];
-  std::int32_t cell = 0;
-  for (const ReachRun& run : budget.runs) {
-    sum_run(row + cell, run.end - cell, table.at(run.reach, period), sums[run.reach]);
-    cell = run.end;
-  }
+  for (const CellRun& run : budget.runs) sum_run(row + run.first, run.count, table.at(run.reach, period), sums[run.reach]);
 }
 
 }  // namespace keldoran::tabulation

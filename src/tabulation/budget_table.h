@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "tabulation/period_sums.h"
 #include "tabulation/run_state.h"
 #include "tabulation/set_tables.h"
 
@@ -17,18 +18,11 @@ struct InOut {
   float out = 0.0f;
 };
 
-// Neighbouring cells of one reach: the cells before `end` from the end of
-// the run before.
-struct ReachRun {
-  std::int32_t reach;
-  std::int32_t end;
-};
-
 struct BudgetTable {
   int periods = 0;
   int reaches = 0;
   std::vector<InOut> sums;  // [slot][period - 1][reach], reach 0 the cells in no reach
-  std::vector<ReachRun> runs;  // of the cells summed, found at the first period
+  std::vector<CellRun> runs;  // of the cells summed, found at the first period
 
   BudgetTable(int period_limit, int reach_limit);
   const InOut& at(TableSlot slot, int reach, int period) const {

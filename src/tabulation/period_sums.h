@@ -19,11 +19,12 @@ struct CellRun {
   std::int32_t reach = 0;
 };
 
-// The cells' runs of one reach, in cell order: the same for every period.
-inline std::vector<CellRun> cell_runs(const RunState& state) {
+// The runs of neighbouring cells of one reach, in cell order: the same for
+// every period, found once.
+inline std::vector<CellRun> cell_runs(const RiverCell* cells, std::int32_t cell_count) {
   std::vector<CellRun> runs;
-  for (std::int32_t cell = 0; cell < state.cell_count; ++cell) {
-    const std::int32_t reach = state.cells[cell].reach;
+  for (std::int32_t cell = 0; cell < cell_count; ++cell) {
+    const std::int32_t reach = cells[cell].reach;
     if (runs.empty() || runs.back().reach != reach) runs.push_back({cell, 0, reach});
     ++runs.back().count;
   }

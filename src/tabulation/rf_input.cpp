@@ -183,7 +183,7 @@ void read_rf_sets(RunState& state, BudgetTable* budget) {
                    state.reading_threads);
   }
   RfPieces* const in_pieces = pieces ? &*pieces : nullptr;
-  const std::vector<CellRun> runs = cell_runs(state);
+  const std::vector<CellRun> runs = cell_runs(state.cells, state.cell_count);
   for (int set = 1; set <= sets; ++set) {
     read_set(state, rows, in_pieces, set, header, table_of_set(set, sets), budget, runs);
   }

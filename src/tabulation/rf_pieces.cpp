@@ -86,7 +86,7 @@ void read_piece(void* argument) {
     if (find_first_record(input, piece)) {
       const ReachTable& shape = state.from1_table;
       std::vector<float> row(cells);
-      const std::vector<CellRun> runs = cell_runs(state);
+      const std::vector<CellRun> runs = cell_runs(state.cells, state.cell_count);
       std::vector<float> scratch_totals(static_cast<std::size_t>(shape.columns));
       ReachTable scratch{scratch_totals.data(), shape.columns, shape.first_reach};
       std::optional<BudgetTable> scratch_budget;

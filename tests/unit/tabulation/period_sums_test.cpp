@@ -32,10 +32,7 @@ TEST(PeriodSums, ReachTotalsAreTakenInCellOrderWhateverTheRuns) {
       const int length = pick(4) == 0 ? 1 + pick(60) : 1 + pick(5);
       for (int c = 0; c < length; ++c) cells.push_back(RiverCell{reach});
     }
-    RunState state;
-    state.cells = cells.data();
-    state.cell_count = static_cast<std::int32_t>(cells.size());
-    const std::vector<CellRun> cell_runs_found = cell_runs(state);
+    const std::vector<CellRun> cell_runs_found = cell_runs(cells.data(), static_cast<std::int32_t>(cells.size()));
 
     std::vector<float> got(static_cast<std::size_t>(periods) * (max_reach + 1), 0.0f);
     std::vector<float> want = got;
