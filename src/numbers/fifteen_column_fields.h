@@ -24,19 +24,14 @@
 #include "numbers/short_real32.h"
 #include "numbers/short_real32_pair.h"
 
+#include "numbers/avx2_readings.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
-// On x86 the fields may also be read four at a time with AVX2 where the
-// processor has it (take_fifteen_column_fields_avx2); the caller asks the
-// processor, as nothing here may.
-#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
-#define KELDORAN_FIFTEEN_COLUMN_AVX2 1
-#include <immintrin.h>
-#else
-#define KELDORAN_FIFTEEN_COLUMN_AVX2 0
-#endif
+// With KELDORAN_AVX2_READINGS the fields may also be read four at a time
+// (take_fifteen_column_fields_avx2), where the processor has AVX2.
 
 namespace keldoran::numbers {
 
@@ -125,7 +120,7 @@ inline bool take_two_fields(const char* field, float* values) {
 }
 #endif
 
-#if KELDORAN_FIFTEEN_COLUMN_AVX2
+#if KELDORAN_AVX2_READINGS
 // take_two_fields four fields at a time, in 256-bit registers: the same
 // checks, the same digits, each W x P in its own lane of one double-precision
 // multiply and rounded by one conversion, as take_two_fields rounds each.
@@ -185,7 +180,7 @@ inline bool take_one_field(const char* field, const char* end, float& value) {
 
 }  // namespace fifteen_column_detail
 
-#if KELDORAN_FIFTEEN_COLUMN_AVX2
+#if KELDORAN_AVX2_READINGS
 // take_fifteen_column_fields four fields at a time, for a processor with
 // AVX2: the same lines taken, to the same values, the same refused.
 template <std::size_t count>

@@ -19,12 +19,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "numbers/avx2_readings.h"
 #include "numbers/plain_decimal_real32.h"
 
 // The separators' places are read as a vector of 64-bit lanes: x86-64 only.
-#if defined(__SSE2__) && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if KELDORAN_AVX2_READINGS && defined(__x86_64__)
 #define KELDORAN_PLAIN_DECIMAL_AVX2 1
-#include <immintrin.h>
 #else
 #define KELDORAN_PLAIN_DECIMAL_AVX2 0
 #endif

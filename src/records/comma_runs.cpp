@@ -1,6 +1,5 @@
 #include "records/internal/comma_runs.h"
 
-#include <bit>
 #include <cstdint>
 
 #include "numbers/plain_decimal_batch.h"

@@ -25,7 +25,7 @@ std::size_t line_end_after(const char* line) {
 
 // A line's fields into items, four at a time where the processor can.
 bool take_line(const char* line, float* items) {
-#if KELDORAN_FIFTEEN_COLUMN_AVX2
+#if KELDORAN_AVX2_READINGS
   if (reads_four_at_a_time()) return numbers::take_fifteen_column_fields_avx2<fields_per_line>(line, items);
 #endif
   return numbers::take_fifteen_column_fields<fields_per_line>(line, items);

@@ -3,10 +3,12 @@
 // that use it give the same values either way.
 #pragma once
 
+#include "numbers/avx2_readings.h"
+
 namespace keldoran::records {
 
 inline bool reads_four_at_a_time() {
-#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#if KELDORAN_AVX2_READINGS
   static const bool avx2 = __builtin_cpu_supports("avx2");
   return avx2;
 #else

@@ -44,7 +44,7 @@ LineRead read_line(const std::string& line) {
     return read;
   };
   const LineRead read = read_by(take_fifteen_column_fields<fields>);
-#if KELDORAN_FIFTEEN_COLUMN_AVX2
+#if KELDORAN_AVX2_READINGS
   if (__builtin_cpu_supports("avx2")) {
     const LineRead four_at_a_time = read_by(take_fifteen_column_fields_avx2<fields>);
     EXPECT_EQ(four_at_a_time.taken, read.taken) << line;
