@@ -247,18 +247,7 @@ void write_fixed_reals(FixedWriteState& state, const float* values, std::size_t 
     const UnitBlock& block = *state.block;
     if (block.output_gathered + state.position - 1 + run * width + 2 > block.capacity) run = 1;
     char* at = room_for(state, run * width);
-    if (field.columns == 12 && field.digits == 4) {
-      for (std::size_t k = 0; k < run; ++k) {
-        const std::uint32_t bits = std::bit_cast<std::uint32_t>(values[k]);
-        if (is_finite(bits)) {
-          table_field(bits, at + k * width);
-        } else {
-          format_exponent_field(values[k], 12, 4, at + k * width);
-        }
-      }
-    } else {
-      for (std::size_t k = 0; k < run; ++k) format_exponent_field(values[k], field.columns, field.digits, at + k * width);
-    }
+    for (std::size_t k = 0; k < run; ++k) format_exponent_field(values[k], field.columns, field.digits, at + k * width);
     advance(state, run * width);
     state.uses_left -= static_cast<int>(run);
     values += run;
