@@ -28,6 +28,13 @@
 #else
 #define KELDORAN_PLAIN_DECIMAL_AVX2 0
 #endif
+// Eight runs at once with AVX-512 too, but not in the Windows builds: their
+// compiler does not keep the stack aligned for spilling 64-byte registers.
+#if KELDORAN_PLAIN_DECIMAL_AVX2 && !defined(_WIN32)
+#define KELDORAN_PLAIN_DECIMAL_AVX512 1
+#else
+#define KELDORAN_PLAIN_DECIMAL_AVX512 0
+#endif
 
 namespace keldoran::numbers {
 
@@ -142,6 +149,96 @@ namespace plain_decimal_detail {
   }
   return count;
 }
+#endif
+
+#if KELDORAN_PLAIN_DECIMAL_AVX512
+// What the eight-lane reading asks of the processor beyond AVX2: the 64-byte
+// registers and their mask registers (F), byte and word lanes (BW), 64-bit
+// integers to doubles (DQ).
+#define KELDORAN_PLAIN_DECIMAL_AVX512_TARGET "avx2,avx512f,avx512bw,avx512dq,avx512vl"
+
+// The compiler's own AVX-512 intrinsics start some results from an
+// undefined register, which its flow analysis takes for a use before a
+// store.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#endif
+
+namespace plain_decimal_detail {
+
+// Eight runs, or false with nothing stored: take_four_plain_decimals's
+// steps over eight lanes, each lane's tests kept as a bit of a mask. The
+// runs' two words are gathered from the separators' places themselves.
+[[gnu::target(KELDORAN_PLAIN_DECIMAL_AVX512_TARGET)]] inline bool take_eight_plain_decimals(const char* const* bounds,
+                                                                                            float* out) {
+  const __m512i one = _mm512_set1_epi64(1);
+  const __m512i before = _mm512_loadu_si512(bounds);
+  const __m512i after = _mm512_loadu_si512(bounds + 1);
+  const __m512i heads = _mm512_inserti64x4(_mm512_castsi256_si512(four_words(bounds[0] + 1, bounds[1] + 1, bounds[2] + 1, bounds[3] + 1)),
+                                           four_words(bounds[4] + 1, bounds[5] + 1, bounds[6] + 1, bounds[7] + 1), 1);
+  const __m512i tails = _mm512_inserti64x4(_mm512_castsi256_si512(four_words(bounds[1] - 8, bounds[2] - 8, bounds[3] - 8, bounds[4] - 8)),
+                                           four_words(bounds[5] - 8, bounds[6] - 8, bounds[7] - 8, bounds[8] - 8), 1);
+  const __m512i length = _mm512_sub_epi64(_mm512_sub_epi64(after, before), one);
+
+  const __m512i first = _mm512_and_si512(heads, _mm512_set1_epi64(0xFF));
+  const __mmask8 negative = _mm512_cmpeq_epi64_mask(first, _mm512_set1_epi64('-'));
+  const __mmask8 sign = negative | _mm512_cmpeq_epi64_mask(first, _mm512_set1_epi64('+'));
+  const __m512i count = _mm512_mask_sub_epi64(length, sign, length, one);
+  // 1 to 8 characters after the sign.
+  __mmask8 bad = _mm512_cmpgt_epi64_mask(count, _mm512_set1_epi64(8)) | _mm512_cmplt_epi64_mask(count, one);
+  const __m512i all = _mm512_set1_epi64(-1);
+  const __m512i in_run = _mm512_sllv_epi64(all, _mm512_sub_epi64(_mm512_set1_epi64(64), _mm512_slli_epi64(count, 3)));
+  const __m512i chars = _mm512_and_si512(_mm512_xor_si512(tails, _mm512_set1_epi8('0')), in_run);
+  const __m512i points = _mm512_movm_epi8(_mm512_cmpeq_epi8_mask(chars, _mm512_set1_epi8('.' ^ '0')));
+  const __mmask8 no_point = _mm512_testn_epi64_mask(points, points);
+  // At most one point.
+  const __m512i point_bits = _mm512_and_si512(points, _mm512_set1_epi8(static_cast<char>(0x80)));
+  bad |= _mm512_test_epi64_mask(point_bits, _mm512_sub_epi64(point_bits, one));
+  const __m512i after_point = _mm512_mask_mov_epi64(
+      _mm512_andnot_si512(_mm512_or_si512(points, _mm512_sub_epi64(points, one)), all), no_point, all);
+  const __m512i digits =
+      _mm512_or_si512(_mm512_and_si512(chars, after_point), _mm512_andnot_si512(after_point, _mm512_slli_epi64(chars, 8)));
+  const __m512i digit_count = _mm512_mask_sub_epi64(count, static_cast<__mmask8>(~no_point), count, one);
+  const __m512i over_nine = _mm512_subs_epu8(digits, _mm512_set1_epi8(9));
+  bad |= _mm512_test_epi64_mask(over_nine, over_nine) | _mm512_testn_epi64_mask(digit_count, digit_count);
+  bad |= no_point & _mm512_cmpeq_epi64_mask(count, _mm512_set1_epi64(8));
+  if (bad != 0) return false;
+
+  const __m512i low_bytes = _mm512_set1_epi16(0x00FF);
+  const __m512i pairs = _mm512_add_epi16(_mm512_mullo_epi16(_mm512_and_si512(digits, low_bytes), _mm512_set1_epi16(10)),
+                                         _mm512_srli_epi16(digits, 8));
+  const __m512i quads = _mm512_madd_epi16(pairs, _mm512_set1_epi32(0x00010064));
+  const __m512i eights = _mm512_add_epi64(_mm512_mul_epu32(quads, _mm512_set1_epi32(10000)), _mm512_srli_epi64(quads, 32));
+  const __m512d w = _mm512_cvtepi64_pd(eights);
+  const __m512i fraction = _mm512_sad_epu8(_mm512_and_si512(points, _mm512_set1_epi64(0x0001020304050607)),
+                                           _mm512_setzero_si512());
+  const __m512i index = _mm512_mask_add_epi64(fraction, negative, fraction, _mm512_set1_epi64(8));
+  // The sixteen scales are two registers' worth: one two-table permute
+  // picks each lane's.
+  const __m512d scale = _mm512_permutex2var_pd(_mm512_loadu_pd(signed_fraction_scale), index,
+                                               _mm512_loadu_pd(signed_fraction_scale + 8));
+  _mm256_storeu_ps(out, _mm512_cvtpd_ps(_mm512_mul_pd(w, scale)));
+  return true;
+}
+
+}  // namespace plain_decimal_detail
+
+// take_plain_decimals for a processor with AVX-512: eight runs a step, then
+// four.
+[[gnu::target(KELDORAN_PLAIN_DECIMAL_AVX512_TARGET)]] inline std::size_t take_plain_decimals_avx512(
+    const char* const* bounds, std::size_t count, float* out) {
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    if (!plain_decimal_detail::take_eight_plain_decimals(bounds + i, out + i)) break;
+  }
+  return i + take_plain_decimals_avx2(bounds + i, count - i, out + i);
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 #endif
 
 }  // namespace keldoran::numbers

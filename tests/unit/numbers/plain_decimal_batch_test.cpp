@@ -2,7 +2,7 @@
 // take_plain_decimal_real32 takes and refuses each alone, to the same
 // values, stopping at the first refused: runs of every length and kind, in
 // batches of every size, so that each run falls in each lane of a step of
-// two and of four.
+// two, of four and of eight.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -36,7 +36,7 @@ std::string random_run(std::mt19937_64& random) {
 TEST(PlainDecimalBatch, TakesAndRefusesAsOneAtATime) {
   std::mt19937_64 random(20270105);
   for (int round = 0; round < 20000; ++round) {
-    const std::size_t count = 1 + random() % 12;
+    const std::size_t count = 1 + random() % 20;
     // The runs between commas, the first after a comma too; eight
     // characters before it and sixteen after the last that the readings
     // may look at.
@@ -65,6 +65,12 @@ TEST(PlainDecimalBatch, TakesAndRefusesAsOneAtATime) {
     check(take_plain_decimals, "two at a time");
 #if KELDORAN_PLAIN_DECIMAL_AVX2
     if (__builtin_cpu_supports("avx2")) check(take_plain_decimals_avx2, "four at a time");
+#endif
+#if KELDORAN_PLAIN_DECIMAL_AVX512
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq") &&
+        __builtin_cpu_supports("avx512vl")) {
+      check(take_plain_decimals_avx512, "eight at a time");
+    }
 #endif
   }
 }
