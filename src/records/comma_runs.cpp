@@ -3,49 +3,62 @@
 #include <cstdint>
 
 #include "numbers/plain_decimal_batch.h"
+#include "records/internal/comma_places.h"
 #include "records/internal/four_at_a_time.h"
 #include "records/internal/free_read_steps.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace keldoran::records {
 namespace {
 
-constexpr std::size_t step = 64;
+constexpr std::size_t step = comma_step;
 // Runs read in one call, at the least.
 constexpr std::size_t batch = 192;
 // What the reading of a run may look at from its start: its sign and eight
 // characters.
 constexpr std::size_t run_reach = 9;
 
-// The commas among the 64 characters from p, as bit i for the i-th.
-std::uint64_t comma_bits(const char* p) {
-  std::uint64_t bits = 0;
-#if defined(__SSE2__)
-  const __m128i comma = _mm_set1_epi8(',');
-  for (int block = 0; block < 4; ++block) {
-    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * block));
-    bits |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chars, comma))))
-            << (16 * block);
+// How a step finds its commas and places them, and how a batch of runs is
+// read: the portable way, two runs at a time where there is SSE2.
+struct PortableReading {
+  static std::uint64_t commas(const char* p) { return comma_bits(p); }
+  static std::size_t place(const char* p, std::uint64_t commas, const char** to) { return place_commas(p, commas, to); }
+  static std::size_t take(const char* const* bounds, std::size_t count, float* out) {
+    return numbers::take_plain_decimals(bounds, count, out);
   }
-#else
-  for (std::size_t i = 0; i < step; ++i) bits |= std::uint64_t{p[i] == ','} << i;
-#endif
-  return bits;
-}
+};
 
-std::size_t take_runs(const char* const* bounds, std::size_t count, float* out) {
 #if KELDORAN_PLAIN_DECIMAL_AVX2
-  if (reads_four_at_a_time()) return numbers::take_plain_decimals_avx2(bounds, count, out);
+struct FourAtATimeReading : PortableReading {
+  static std::size_t take(const char* const* bounds, std::size_t count, float* out) {
+    return numbers::take_plain_decimals_avx2(bounds, count, out);
+  }
+};
 #endif
-  return numbers::take_plain_decimals(bounds, count, out);
+
+#if KELDORAN_PLAIN_DECIMAL_AVX512
+struct EightAtATimeReading {
+  [[gnu::target(KELDORAN_COMMA_PLACES_AVX512_TARGET)]] static std::uint64_t commas(const char* p) {
+    return comma_bits_avx512(p);
+  }
+  [[gnu::target(KELDORAN_COMMA_PLACES_AVX512_TARGET)]] static std::size_t place(const char* p, std::uint64_t commas,
+                                                                                const char** to) {
+    return place_commas_avx512(p, commas, to);
+  }
+  static std::size_t take(const char* const* bounds, std::size_t count, float* out) {
+    return numbers::take_plain_decimals_avx512(bounds, count, out);
+  }
+};
+#endif
+
+// The commas' bits without those past the `room`-th.
+std::uint64_t first_commas(std::uint64_t commas, std::size_t room) {
+  while (static_cast<std::size_t>(__builtin_popcountll(commas)) > room) commas &= ~(std::uint64_t{1} << (63 - __builtin_clzll(commas)));
+  return commas;
 }
 
-}  // namespace
-
-std::size_t take_comma_runs(FreeReadState& state, float* items, std::size_t count, bool after_comma) {
+template <class Reading>
+[[gnu::always_inline]] inline std::size_t take_runs_with(FreeReadState& state, float* items, std::size_t count,
+                                                         bool after_comma) {
   const char* const end = state.record + state.length;
   const char* p = state.record + state.position;
   if (p < end && *p == ',') {
@@ -58,7 +71,8 @@ std::size_t take_comma_runs(FreeReadState& state, float* items, std::size_t coun
   std::size_t stored = 0;
   const char* last_end = nullptr;  // the end of the last value taken
   // The runs' separators, gathered over steps and read a batch at a time:
-  // the commas that end them, after the place just before the first.
+  // the commas that end them, after the place just before the first; room
+  // for a whole step's places past the batch.
   const char* bounds[batch + step + 1];
   while (stored < count) {
     bounds[0] = p - 1;
@@ -68,7 +82,7 @@ std::size_t take_comma_runs(FreeReadState& state, float* items, std::size_t coun
     // end at a comma among them; the next step starts at the first that
     // does not.
     while (found < batch && stored + found < count && static_cast<std::size_t>(end - p) >= step + run_reach) {
-      std::uint64_t commas = comma_bits(p);
+      std::uint64_t commas = Reading::commas(p);
       // A comma right after another (or at p) closes an empty run, a null
       // value: the runs up to it are read, then the general way takes over.
       const std::uint64_t nulls = commas & ((commas >> 1) | 1);
@@ -80,14 +94,13 @@ std::size_t take_comma_runs(FreeReadState& state, float* items, std::size_t coun
         stop = true;
         break;
       }
-      for (; commas != 0 && stored + found < count; commas &= commas - 1) {
-        bounds[++found] = p + __builtin_ctzll(commas);
-      }
-      p = bounds[found] + 1;
+      commas = first_commas(commas, count - stored - found);
+      found += Reading::place(p, commas, bounds + found + 1);
+      p += 64 - __builtin_clzll(commas);  // just after the last comma placed
       if (stop) break;
     }
     if (found == 0) break;
-    const std::size_t taken = take_runs(bounds, found, items + stored);
+    const std::size_t taken = Reading::take(bounds, found, items + stored);
     if (taken > 0) last_end = bounds[taken];
     stored += taken;
     if (stop || taken < found) break;
@@ -96,6 +109,26 @@ std::size_t take_comma_runs(FreeReadState& state, float* items, std::size_t coun
   state.position = static_cast<std::size_t>(last_end - state.record);
   free_read_steps::saw(state, last_end[-1]);
   return stored;
+}
+
+#if KELDORAN_PLAIN_DECIMAL_AVX512
+[[gnu::target(KELDORAN_COMMA_PLACES_AVX512_TARGET)]] std::size_t take_runs_eight_at_a_time(FreeReadState& state,
+                                                                                        float* items, std::size_t count,
+                                                                                        bool after_comma) {
+  return take_runs_with<EightAtATimeReading>(state, items, count, after_comma);
+}
+#endif
+
+}  // namespace
+
+std::size_t take_comma_runs(FreeReadState& state, float* items, std::size_t count, bool after_comma) {
+#if KELDORAN_PLAIN_DECIMAL_AVX512
+  if (reads_eight_at_a_time()) return take_runs_eight_at_a_time(state, items, count, after_comma);
+#endif
+#if KELDORAN_PLAIN_DECIMAL_AVX2
+  if (reads_four_at_a_time()) return take_runs_with<FourAtATimeReading>(state, items, count, after_comma);
+#endif
+  return take_runs_with<PortableReading>(state, items, count, after_comma);
 }
 
 }  // namespace keldoran::records

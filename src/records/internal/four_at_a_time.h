@@ -1,6 +1,7 @@
-// Whether the processor can read values four at a time, with AVX2: asked of
-// the processor once, the first time a reading wants to know. The readings
-// that use it give the same values either way.
+// Whether the processor can read values four at a time, with AVX2, or eight
+// at a time, with AVX-512: asked of the processor once, the first time a
+// reading wants to know. The readings that use them give the same values
+// whichever runs.
 #pragma once
 
 #include "numbers/avx2_readings.h"
@@ -11,6 +12,20 @@ inline bool reads_four_at_a_time() {
 #if KELDORAN_AVX2_READINGS
   static const bool avx2 = __builtin_cpu_supports("avx2");
   return avx2;
+#else
+  return false;
+#endif
+}
+
+// The parts of AVX-512 the eight-lane readings use: the foundation, byte and
+// word lanes, 64-bit integers to doubles, the narrower registers' forms and
+// the byte compress.
+inline bool reads_eight_at_a_time() {
+#if KELDORAN_AVX2_READINGS
+  static const bool avx512 = reads_four_at_a_time() && __builtin_cpu_supports("avx512f") &&
+                             __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq") &&
+                             __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi2");
+  return avx512;
 #else
   return false;
 #endif
