@@ -50,9 +50,13 @@ struct EightAtATimeReading {
 };
 #endif
 
-// The commas' bits without those past the `room`-th.
+// The commas' bits without those past the `room`-th: a step has at most 32
+// (no two are neighbours), so only the last steps of a statement count.
 std::uint64_t first_commas(std::uint64_t commas, std::size_t room) {
-  while (static_cast<std::size_t>(__builtin_popcountll(commas)) > room) commas &= ~(std::uint64_t{1} << (63 - __builtin_clzll(commas)));
+  if (room >= 32) return commas;
+  while (static_cast<std::size_t>(__builtin_popcountll(commas)) > room) {
+    commas &= ~(std::uint64_t{1} << (63 - __builtin_clzll(commas)));
+  }
   return commas;
 }
 
