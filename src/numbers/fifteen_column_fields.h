@@ -31,7 +31,9 @@
 #endif
 
 // With KELDORAN_AVX2_READINGS the fields may also be read four at a time
-// (take_fifteen_column_fields_avx2), where the processor has AVX2.
+// (take_fifteen_column_fields_avx2), where the processor has AVX2, and with
+// KELDORAN_AVX512_READINGS eight at a time (take_fifteen_column_fields_avx512),
+// where it has AVX-512.
 
 namespace keldoran::numbers {
 
@@ -168,6 +170,62 @@ inline bool take_two_fields(const char* field, float* values) {
 }
 #endif
 
+#if KELDORAN_AVX512_READINGS
+KELDORAN_AVX512_BEGIN
+// take_four_fields_avx2 eight fields at a time, in 512-bit registers: the
+// fields' 128-bit lanes hold fields 0 and 1, 2 and 3, 4 and 5, 6 and 7 once
+// unpacked. The scales are loaded one by one: a gather of eight is slower.
+// The sixteen characters from fields k, k + 2, k + 4 and k + 6.
+[[gnu::target(KELDORAN_AVX512_TARGET)]] inline __m512i every_other_field(const char* field, std::size_t k) {
+  auto at = [field](std::size_t n) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(field + n * fifteen_column_width));
+  };
+  const __m256i low = _mm256_inserti128_si256(_mm256_castsi128_si256(at(k)), at(k + 2), 1);
+  const __m256i high = _mm256_inserti128_si256(_mm256_castsi128_si256(at(k + 4)), at(k + 6), 1);
+  return _mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1);
+}
+
+[[gnu::target(KELDORAN_AVX512_TARGET)]] inline bool take_eight_fields_avx512(const char* field, float* values) {
+  const __m512i a = every_other_field(field, 0);
+  const __m512i b = every_other_field(field, 1);
+  const __m512i firsts = _mm512_xor_si512(_mm512_unpacklo_epi64(a, b), _mm512_set1_epi64(0x303030302E302020));
+  const __m512i seconds = _mm512_xor_si512(_mm512_unpackhi_epi64(a, b), _mm512_set1_epi64(0x0030302B45303030));
+  const __m512i firsts_checked = _mm512_min_epu8(firsts, _mm512_xor_si512(firsts, _mm512_set1_epi64(0x0D00)));
+  const __m512i seconds_checked = _mm512_min_epu8(seconds, _mm512_xor_si512(seconds, _mm512_set1_epi64(0x0600000000)));
+  const __m512i over = _mm512_or_si512(
+      _mm512_subs_epu8(firsts_checked, _mm512_set1_epi64(0x0909090900090000)),
+      _mm512_subs_epu8(seconds_checked, _mm512_set1_epi64(static_cast<long long>(0xFF09090000090909u))));
+  if (_mm512_test_epi64_mask(over, over) != 0) return false;
+
+  const __m512i digits = _mm512_or_si512(
+      _mm512_or_si512(_mm512_and_si512(_mm512_srli_epi64(firsts, 16), _mm512_set1_epi64(0xFF)), _mm512_srli_epi64(firsts, 24)),
+      _mm512_slli_epi64(seconds, 40));
+  const __m512i low_bytes = _mm512_set1_epi16(0x00FF);
+  const __m512i ten = _mm512_set1_epi16(10);
+  const __m512i pairs =
+      _mm512_add_epi16(_mm512_mullo_epi16(_mm512_and_si512(digits, low_bytes), ten), _mm512_srli_epi16(digits, 8));
+  const __m512i quads = _mm512_madd_epi16(pairs, _mm512_set1_epi32(0x00010064));
+  const __m512i eights = _mm512_add_epi64(_mm512_mul_epu32(quads, _mm512_set1_epi32(10000)), _mm512_srli_epi64(quads, 32));
+  const __m512d w = _mm512_cvtepi64_pd(eights);
+
+  const __m512i exponent_digits = _mm512_and_si512(_mm512_srli_epi64(seconds, 40), _mm512_set1_epi64(0xFFFF));
+  const __m512i exponent_pairs = _mm512_add_epi16(_mm512_mullo_epi16(_mm512_and_si512(exponent_digits, low_bytes), ten),
+                                                  _mm512_srli_epi16(exponent_digits, 8));
+  const __m512i sign_bits = _mm512_or_si512(_mm512_and_si512(_mm512_srli_epi64(firsts, 2), _mm512_set1_epi64(0x100)),
+                                            _mm512_and_si512(_mm512_srli_epi64(seconds, 27), _mm512_set1_epi64(0x80)));
+  alignas(64) std::int64_t index[8];
+  _mm512_store_si512(index, _mm512_or_si512(exponent_pairs, sign_bits));
+  const double* const scale = line_scale.data();
+  const __m512d scales = _mm512_setr_pd(scale[index[0]], scale[index[1]], scale[index[2]], scale[index[3]],
+                                        scale[index[4]], scale[index[5]], scale[index[6]], scale[index[7]]);
+  const __m512d m = _mm512_mul_pd(w, scales);
+  if (_mm512_cmp_pd_mask(m, m, _CMP_UNORD_Q) != 0) return false;
+  _mm256_storeu_ps(values, _mm512_cvtpd_ps(m));
+  return true;
+}
+KELDORAN_AVX512_END
+#endif
+
 // One field by the one-at-a-time reading of its token; false when it is
 // not of the form. `end` is where the fields end: the last field's token
 // ends there, every other one at the next field's blank.
@@ -188,6 +246,27 @@ template <std::size_t count>
   static_assert(count % 2 == 0, "fields are read two at a time");
   float taken[count];
   std::size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    if (!fifteen_column_detail::take_four_fields_avx2(line + i * fifteen_column_width, taken + i)) return false;
+  }
+  if (i < count && !fifteen_column_detail::take_two_fields(line + i * fifteen_column_width, taken + i)) return false;
+  for (std::size_t k = 0; k < count; ++k) values[k] = taken[k];
+  return true;
+}
+#endif
+
+#if KELDORAN_AVX512_READINGS
+// take_fifteen_column_fields eight fields at a time, then four and two, for
+// a processor with AVX-512: the same lines taken, to the same values, the
+// same refused.
+template <std::size_t count>
+[[gnu::target(KELDORAN_AVX512_TARGET)]] inline bool take_fifteen_column_fields_avx512(const char* line, float* values) {
+  static_assert(count % 2 == 0, "fields are read two at a time");
+  float taken[count];
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    if (!fifteen_column_detail::take_eight_fields_avx512(line + i * fifteen_column_width, taken + i)) return false;
+  }
   for (; i + 4 <= count; i += 4) {
     if (!fifteen_column_detail::take_four_fields_avx2(line + i * fifteen_column_width, taken + i)) return false;
   }

@@ -28,9 +28,8 @@
 #else
 #define KELDORAN_PLAIN_DECIMAL_AVX2 0
 #endif
-// Eight runs at once with AVX-512 too, but not in the Windows builds: their
-// compiler does not keep the stack aligned for spilling 64-byte registers.
-#if KELDORAN_PLAIN_DECIMAL_AVX2 && !defined(_WIN32)
+// Eight runs at once with AVX-512 too.
+#if KELDORAN_PLAIN_DECIMAL_AVX2 && KELDORAN_AVX512_READINGS
 #define KELDORAN_PLAIN_DECIMAL_AVX512 1
 #else
 #define KELDORAN_PLAIN_DECIMAL_AVX512 0
@@ -152,26 +151,14 @@ namespace plain_decimal_detail {
 #endif
 
 #if KELDORAN_PLAIN_DECIMAL_AVX512
-// What the eight-lane reading asks of the processor beyond AVX2: the 64-byte
-// registers and their mask registers (F), byte and word lanes (BW), 64-bit
-// integers to doubles (DQ).
-#define KELDORAN_PLAIN_DECIMAL_AVX512_TARGET "avx2,avx512f,avx512bw,avx512dq,avx512vl"
-
-// The compiler's own AVX-512 intrinsics start some results from an
-// undefined register, which its flow analysis takes for a use before a
-// store.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#endif
+KELDORAN_AVX512_BEGIN
 
 namespace plain_decimal_detail {
 
 // Eight runs, or false with nothing stored: take_four_plain_decimals's
 // steps over eight lanes, each lane's tests kept as a bit of a mask. The
 // runs' two words are gathered from the separators' places themselves.
-[[gnu::target(KELDORAN_PLAIN_DECIMAL_AVX512_TARGET)]] inline bool take_eight_plain_decimals(const char* const* bounds,
+[[gnu::target(KELDORAN_AVX512_TARGET)]] inline bool take_eight_plain_decimals(const char* const* bounds,
                                                                                             float* out) {
   const __m512i one = _mm512_set1_epi64(1);
   const __m512i before = _mm512_loadu_si512(bounds);
@@ -227,7 +214,7 @@ namespace plain_decimal_detail {
 
 // take_plain_decimals for a processor with AVX-512: eight runs a step, then
 // four.
-[[gnu::target(KELDORAN_PLAIN_DECIMAL_AVX512_TARGET)]] inline std::size_t take_plain_decimals_avx512(
+[[gnu::target(KELDORAN_AVX512_TARGET)]] inline std::size_t take_plain_decimals_avx512(
     const char* const* bounds, std::size_t count, float* out) {
   std::size_t i = 0;
   for (; i + 8 <= count; i += 8) {
@@ -236,9 +223,7 @@ namespace plain_decimal_detail {
   return i + take_plain_decimals_avx2(bounds + i, count - i, out + i);
 }
 
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
+KELDORAN_AVX512_END
 #endif
 
 }  // namespace keldoran::numbers

@@ -23,8 +23,12 @@ std::size_t line_end_after(const char* line) {
   return end[0] == '\r' && end[1] == '\n' ? 2 : 0;
 }
 
-// A line's fields into items, four at a time where the processor can.
+// A line's fields into items, eight or four at a time where the processor
+// can.
 bool take_line(const char* line, float* items) {
+#if KELDORAN_AVX512_READINGS
+  if (reads_eight_at_a_time()) return numbers::take_fifteen_column_fields_avx512<fields_per_line>(line, items);
+#endif
 #if KELDORAN_AVX2_READINGS
   if (reads_four_at_a_time()) return numbers::take_fifteen_column_fields_avx2<fields_per_line>(line, items);
 #endif

@@ -43,12 +43,8 @@ inline std::size_t place_commas(const char* p, std::uint64_t commas, const char*
 
 #if KELDORAN_PLAIN_DECIMAL_AVX512
 // Beyond the eight-lane reading's parts of AVX-512, the byte compress.
-#define KELDORAN_COMMA_PLACES_AVX512_TARGET KELDORAN_PLAIN_DECIMAL_AVX512_TARGET ",avx512vbmi2"
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"  // as in plain_decimal_batch.h
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#endif
+#define KELDORAN_COMMA_PLACES_AVX512_TARGET KELDORAN_AVX512_TARGET ",avx512vbmi2"
+KELDORAN_AVX512_BEGIN
 
 // comma_bits in one comparison.
 [[gnu::target(KELDORAN_COMMA_PLACES_AVX512_TARGET)]] inline std::uint64_t comma_bits_avx512(const char* p) {
@@ -80,9 +76,7 @@ inline std::size_t place_commas(const char* p, std::uint64_t commas, const char*
   return placed;
 }
 
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
+KELDORAN_AVX512_END
 #endif
 
 }  // namespace keldoran::records

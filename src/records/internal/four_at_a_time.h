@@ -21,7 +21,7 @@ inline bool reads_four_at_a_time() {
 // word lanes, 64-bit integers to doubles, the narrower registers' forms and
 // the byte compress.
 inline bool reads_eight_at_a_time() {
-#if KELDORAN_AVX2_READINGS
+#if KELDORAN_AVX512_READINGS
   static const bool avx512 = reads_four_at_a_time() && __builtin_cpu_supports("avx512f") &&
                              __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq") &&
                              __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi2");

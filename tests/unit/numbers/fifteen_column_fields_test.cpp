@@ -30,7 +30,8 @@ struct LineRead {
 
 // The line and its line end; the three characters after the fields are
 // all the reading may look at past them. Where the processor reads fields
-// four at a time too, that reading must take and give just the same.
+// four or eight at a time too, those readings must take and give just the
+// same.
 LineRead read_line(const std::string& line) {
   const std::string text = line + "\r\nX";
   const std::unique_ptr<char[]> exact(new char[text.size()]);
@@ -44,11 +45,18 @@ LineRead read_line(const std::string& line) {
     return read;
   };
   const LineRead read = read_by(take_fifteen_column_fields<fields>);
+  [[maybe_unused]] auto expect_same = [&](auto take, const char* name) {
+    const LineRead other = read_by(take);
+    EXPECT_EQ(other.taken, read.taken) << name << ": " << line;
+    for (std::size_t i = 0; i < fields; ++i) EXPECT_EQ(other.bits[i], read.bits[i]) << name << ": " << line << " field " << i;
+  };
 #if KELDORAN_AVX2_READINGS
-  if (__builtin_cpu_supports("avx2")) {
-    const LineRead four_at_a_time = read_by(take_fifteen_column_fields_avx2<fields>);
-    EXPECT_EQ(four_at_a_time.taken, read.taken) << line;
-    for (std::size_t i = 0; i < fields; ++i) EXPECT_EQ(four_at_a_time.bits[i], read.bits[i]) << line << " field " << i;
+  if (__builtin_cpu_supports("avx2")) expect_same(take_fifteen_column_fields_avx2<fields>, "four at a time");
+#endif
+#if KELDORAN_AVX512_READINGS
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq") &&
+      __builtin_cpu_supports("avx512vl")) {
+    expect_same(take_fifteen_column_fields_avx512<fields>, "eight at a time");
   }
 #endif
   return read;
