@@ -218,13 +218,20 @@ int digit_count(std::uint32_t value) {
 // four digits side by side in one word, each split into its two pairs, each
 // pair into its two digits, all lanes at once by multiplying by a
 // reciprocal (exact for the lanes' ranges) rather than one division per
-// digit.
+// digit. Each split puts quotient q and remainder x - d q of every lane x
+// side by side as (x << w) + q (1 - d 2^w), one multiply where a multiply
+// back, a subtraction, a shift and an or would wait on each other (every
+// lane's result is below 2^w times its width, so the word's wrapping
+// arithmetic leaves no lane borrowing from the next).
 std::uint64_t eight_digit_chars(std::uint32_t value) {
-  const std::uint64_t halves = (value / 10000) | (std::uint64_t{value % 10000} << 32);
+  constexpr std::uint64_t by_10000 = 1 - (std::uint64_t{10000} << 32);
+  constexpr std::uint64_t by_100 = 1 - (std::uint64_t{100} << 16);
+  constexpr std::uint64_t by_10 = 1 - (std::uint64_t{10} << 8);
+  const std::uint64_t halves = (std::uint64_t{value} << 32) + std::uint64_t{value / 10000} * by_10000;
   const std::uint64_t hundreds = ((halves * 5243) >> 19) & 0x0000007F0000007Fu;  // each half / 100
-  const std::uint64_t pairs = hundreds | ((halves - hundreds * 100) << 16);
+  const std::uint64_t pairs = (halves << 16) + hundreds * by_100;
   const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000Fu;  // each pair / 10
-  const std::uint64_t digits = tens | ((pairs - tens * 10) << 8);
+  const std::uint64_t digits = (pairs << 8) + tens * by_10;
   std::uint64_t chars = digits + 0x3030303030303030u;
   if constexpr (std::endian::native == std::endian::big) chars = __builtin_bswap64(chars);
   return chars;
