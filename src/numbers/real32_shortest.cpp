@@ -302,7 +302,7 @@ void store_word(char* out, std::uint64_t chars) {
   // is the digit's value, and the first digit is never zero, so the word is
   // never zero.
   const std::uint64_t values = chars - 0x3030303030303030u;
-  const int significant = 8 - __builtin_clzll(values) / 8;
+  const int significant = static_cast<int>((63u ^ static_cast<unsigned>(__builtin_clzll(values))) / 8) + 1;
   if (exponent < 0) {
     const int zeros = -exponent;  // the one before the point too
     store_word(out, 0x3030303030302E30u);  // "0.000000"
@@ -317,9 +317,8 @@ void store_word(char* out, std::uint64_t chars) {
   }
   // A point after `whole` (1 to 7) digits: the word split there.
   const unsigned split = 8 * static_cast<unsigned>(whole);
-  const std::uint64_t head = chars & ((std::uint64_t{1} << split) - 1);
-  const std::uint64_t tail = chars >> split;
-  store_word(out, head | (std::uint64_t{'.'} << split) | ((tail << split) << 8));
+  const std::uint64_t head = (std::uint64_t{1} << split) - 1;
+  store_word(out, (chars & head) | (std::uint64_t{'.'} << split) | ((chars & ~head) << 8));
   out[8] = static_cast<char>(chars >> 56);  // the eighth digit, past the shifted word
   return static_cast<std::size_t>(significant + 1);
 }
@@ -389,15 +388,15 @@ std::size_t real32_to_shortest_text(float value, char* out) {
   // From c * 2^q / 10^k, which is c to 10c: 7 to 9 digits, trailing zeros
   // too (an integer's interval holds no other integer, so the search finds
   // its own digits, zeros after them as k asks).
-  if (digits < 100000000u) {
+  // The first digit's exponent, k + 6 or k + 7, is in the positional
+  // layout's range for both when k is -10 to 8, as for every value from
+  // about 10^-3 to 10^15; the values either side of it take the long way.
+  if (digits < 100000000u && static_cast<unsigned>(start.k + 10) <= 18) {
     const bool eight = digits >= 10000000u;
     const int first_exponent = start.k + 6 + (eight ? 1 : 0);
-    if (first_exponent > -5 && first_exponent < 16) {
-      return n + short_positional(eight ? digits : digits * 10, first_exponent, out + n);
-    }
-    return n + decimal_text({digits, start.k}, eight ? 8 : 7, out + n);
+    return n + short_positional(eight ? digits : digits * 10, first_exponent, out + n);
   }
-  return n + decimal_text({digits, start.k}, 9, out + n);
+  return n + decimal_text({digits, start.k}, digit_count(digits), out + n);
 }
 
 }  // namespace keldoran::numbers
