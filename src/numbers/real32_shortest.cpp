@@ -214,22 +214,24 @@ int digit_count(std::uint32_t value) {
 }
 
 // The eight digits of `value` (below 10^8), leading zeros included, as the
-// characters of a word, the first in the lowest byte: the two halves of
-// four digits side by side in one word, each split into its two pairs, each
-// pair into its two digits, all lanes at once by multiplying by a
-// reciprocal (exact for the lanes' ranges) rather than one division per
-// digit. Each split puts quotient q and remainder x - d q of every lane x
-// side by side as (x << w) + q (1 - d 2^w), one multiply where a multiply
-// back, a subtraction, a shift and an or would wait on each other (every
-// lane's result is below 2^w times its width, so the word's wrapping
-// arithmetic leaves no lane borrowing from the next).
+// characters of a word, the first in the lowest byte: its four pairs of
+// digits side by side in 16-bit lanes, then each pair split into its two
+// digits, all lanes at once by multiplying by a reciprocal (exact for a
+// pair) rather than one division per digit. The pairs come from value / 100,
+// / 10^4 and / 10^6, found at once, each pair being such a quotient less 100
+// times the next: with every lane's result below 100, the word's wrapping
+// arithmetic gathers them with one multiply each and leaves no lane
+// borrowing from the next. The pair's split puts its tens t and ones
+// p - 10 t side by side as (p << 8) + t (1 - 10 * 2^8) the same way. Split
+// one after another (halves, then pairs, then digits), each split waits on
+// the one before it.
 std::uint64_t eight_digit_chars(std::uint32_t value) {
-  constexpr std::uint64_t by_10000 = 1 - (std::uint64_t{10000} << 32);
-  constexpr std::uint64_t by_100 = 1 - (std::uint64_t{100} << 16);
+  constexpr std::uint64_t pair_1 = (std::uint64_t{1} << 32) - (std::uint64_t{100} << 48);
+  constexpr std::uint64_t pair_2 = (std::uint64_t{1} << 16) - (std::uint64_t{100} << 32);
+  constexpr std::uint64_t pair_3 = 1 - (std::uint64_t{100} << 16);
   constexpr std::uint64_t by_10 = 1 - (std::uint64_t{10} << 8);
-  const std::uint64_t halves = (std::uint64_t{value} << 32) + std::uint64_t{value / 10000} * by_10000;
-  const std::uint64_t hundreds = ((halves * 5243) >> 19) & 0x0000007F0000007Fu;  // each half / 100
-  const std::uint64_t pairs = (halves << 16) + hundreds * by_100;
+  const std::uint64_t pairs = (std::uint64_t{value} << 48) + std::uint64_t{value / 100} * pair_1 +
+                              std::uint64_t{value / 10000} * pair_2 + std::uint64_t{value / 1000000} * pair_3;
   const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000Fu;  // each pair / 10
   const std::uint64_t digits = (pairs << 8) + tens * by_10;
   std::uint64_t chars = digits + 0x3030303030303030u;
