@@ -376,8 +376,7 @@ std::size_t scientific(std::uint32_t digits, int count, int exponent, char* out)
 
 }  // namespace
 
-std::size_t real32_to_shortest_text(float value, char* out) {
-  const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+std::size_t real32_bits_to_shortest_text(std::uint32_t bits, char* out) {
   const std::uint32_t fraction = bits & (smallest_normal_significand - 1);
   const std::uint32_t biased = (bits >> significand_bits) & 0xFFu;
   if (biased - 1 >= exponent_fields - 2 || fraction == 0) return unusual_text(bits, out);
