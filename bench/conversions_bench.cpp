@@ -1,7 +1,8 @@
 // Time per value of the decimal conversions, beside the standard library's
 // conversions of the same inputs: text_to_real32 against std::from_chars and
 // std::strtof; real32_to_digits (4 digits) against std::to_chars with
-// precision 3 and snprintf("%.3E"). One value per iteration, cycling through
+// precision 3 and snprintf("%.3E"); real32_to_shortest_text against
+// std::to_chars's shortest form. One value per iteration, cycling through
 // a fixed set of inputs so branch prediction cannot learn a single one.
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "numbers/conversions.h"
+#include "numbers/real32_shortest.h"
 #include "records/fixed_records.h"
 
 namespace {
@@ -147,8 +149,51 @@ void BM_table_field(benchmark::State& state) {
   state.SetLabel(state.range(0) == 0 ? "random bit patterns" : "totals within +-5000");
 }
 
+// The budget's shortest text of random finite floats and of sums like the
+// budget's (a few decades around 10^3, either sign, most of them 7 or 8
+// digits), each text written after the one before as the budget's lines
+// are built, beside the standard library's shortest conversion.
+std::vector<float> make_shortest_inputs(std::int64_t kind) {
+  std::vector<float> values = make_finite_floats();
+  if (kind == 1) {
+    std::mt19937 rng(13);
+    std::uniform_real_distribution<float> spread(-5000.0f, 5000.0f);
+    for (float& v : values) v = spread(rng);
+  }
+  return values;
+}
+
+template <typename Write>
+void shortest_texts(benchmark::State& state, Write write) {
+  const std::vector<float> values = make_shortest_inputs(state.range(0));
+  std::vector<char> buffer(set_size * (keldoran::numbers::shortest_text_capacity + 1));
+  std::size_t i = 0;
+  char* at = buffer.data();
+  for (auto _ : state) {
+    const std::size_t k = i++ & (set_size - 1);
+    if (k == 0) at = buffer.data();
+    at += write(values[k], at);
+    *at++ = ',';
+    benchmark::ClobberMemory();
+  }
+  benchmark::DoNotOptimize(at);
+  state.SetLabel(state.range(0) == 0 ? "random bit patterns" : "sums within +-5000");
+}
+
+void BM_real32_to_shortest_text(benchmark::State& state) {
+  shortest_texts(state, [](float v, char* out) { return keldoran::numbers::real32_to_shortest_text(v, out); });
+}
+
+void BM_to_chars_shortest(benchmark::State& state) {
+  shortest_texts(state, [](float v, char* out) {
+    return static_cast<std::size_t>(std::to_chars(out, out + keldoran::numbers::shortest_text_capacity, v).ptr - out);
+  });
+}
+
 BENCHMARK(BM_real32_to_digits_4);
 BENCHMARK(BM_table_field)->DenseRange(0, 1);
+BENCHMARK(BM_real32_to_shortest_text)->DenseRange(0, 1);
+BENCHMARK(BM_to_chars_shortest)->DenseRange(0, 1);
 BENCHMARK(BM_to_chars_scientific_3);
 BENCHMARK(BM_snprintf_3E);
 

@@ -35,18 +35,26 @@ int floor_log10_three_quarters_pow2(int q) {
   return static_cast<int>((std::int64_t{q} * 661971961083 - 274743187321) >> 41);
 }
 
-// The high 64 bits of a * b.
-std::uint64_t multiply_high(std::uint64_t a, std::uint64_t b) {
+// The whole product a * b, both halves.
+struct Wide {
+  std::uint64_t high;
+  std::uint64_t low;
+};
+constexpr Wide multiply_wide(std::uint64_t a, std::uint64_t b) {
 #if defined(__SIZEOF_INT128__)
   __extension__ typedef unsigned __int128 Product;
-  return static_cast<std::uint64_t>((static_cast<Product>(a) * b) >> 64);
+  const Product product = static_cast<Product>(a) * b;
+  return {static_cast<std::uint64_t>(product >> 64), static_cast<std::uint64_t>(product)};
 #else
   const std::uint64_t a0 = a & 0xFFFFFFFFu, a1 = a >> 32, b0 = b & 0xFFFFFFFFu, b1 = b >> 32;
   const std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
   const std::uint64_t middle = (p00 >> 32) + (p01 & 0xFFFFFFFFu) + (p10 & 0xFFFFFFFFu);
-  return p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32);
+  return {p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32), (middle << 32) | (p00 & 0xFFFFFFFFu)};
 #endif
 }
+
+// The high 64 bits of a * b.
+std::uint64_t multiply_high(std::uint64_t a, std::uint64_t b) { return multiply_wide(a, b).high; }
 
 // g * scaled / 2^95, rounded to odd: its lowest bit is set when any bit
 // below it is.
@@ -68,9 +76,7 @@ struct Decimal {
 // is the decimal exponent the search starts from, g the fraction of 10^-k,
 // and shift = q + r + 33 puts the scaled points' integer parts at bit 95 of
 // the product.
-// Inlined into both callers: the usual one then sees lower_gap = 2.
-[[gnu::always_inline]] inline Decimal search(std::uint32_t c, std::uint64_t lower_gap, int k, std::uint64_t g,
-                                            int shift) {
+inline Decimal search(std::uint32_t c, std::uint64_t lower_gap, int k, std::uint64_t g, int shift) {
   const std::uint32_t outside = c & 1;  // 1 for an odd c: the ends do not read back as v
   const std::uint64_t scaled = std::uint64_t{c} << 2;
   const std::uint32_t v = round_to_odd(g, scaled << shift);
@@ -108,10 +114,16 @@ struct Decimal {
 // The search's start for each exponent field of a normal value whose
 // interval is symmetric (its significand not the smallest of the binade):
 // looked up, rather than found from the exponent by two multiplies and a
-// look-up of the power on every call.
+// look-up of the power on every call. The interval's ends are v plus and
+// less the same half width, 2^(q-1), so their scaled products are v's plus
+// and less the product of the half width, g * (2 << shift), which depends
+// on the exponent field alone: kept whole here, it leaves one multiply a
+// value (the three of the search above find the same three high halves).
 struct BinadeStart {
   std::uint64_t g;
-  int shift;
+  std::uint64_t half_width_high;
+  std::uint64_t half_width_low;
+  int shift;  // of c, for the product with g whose bit 95 is a quarter of 10^k
   int k;
 };
 constexpr int exponent_fields = 256;
@@ -121,11 +133,56 @@ constexpr std::array<BinadeStart, exponent_fields> make_binade_starts() {
     const int q = biased - 150;
     const int k = floor_log10_pow2(q);
     const PowerOfTenFraction& power = shortest_powers[k - shortest_k_min];
-    starts[static_cast<std::size_t>(biased)] = {power.g, q + power.r + 33, k};
+    const int shift = q + power.r + 33;
+    const Wide half_width = multiply_wide(power.g, std::uint64_t{2} << shift);
+    starts[static_cast<std::size_t>(biased)] = {power.g, half_width.high, half_width.low, shift + 2, k};
   }
   return starts;
 }
 constexpr std::array<BinadeStart, exponent_fields> binade_starts = make_binade_starts();
+
+// The shortest digits of the usual value c * 2^q (normal, c not the
+// smallest of its binade), at the decimal exponent start.k: the search
+// above with the three scaled points compared as the high halves of their
+// products, where v's interval's ends are exact sums (no rounding to odd:
+// a high half h is at or below m * 2^31, m even, exactly when the rounding
+// to odd of h / 2^31 is at or below m, and above it exactly when the
+// rounding is above m), 10^k being 2^33 of a high half. The digits found
+// number 7 to 9.
+std::uint32_t shortest_of_usual(std::uint32_t c, const BinadeStart& start) {
+  const Wide at_v = multiply_wide(start.g, std::uint64_t{c} << start.shift);
+  const std::uint64_t low_sum = at_v.low + start.half_width_low;
+  const std::uint64_t carry = low_sum < at_v.low ? 1 : 0;
+  const std::uint64_t borrow = at_v.low < start.half_width_low ? 1 : 0;
+  // For an odd c the ends do not read back as v: the tests at the ends
+  // become strict.
+  const std::uint64_t outside = c & 1;
+  const std::uint64_t upper = at_v.high + start.half_width_high + carry - outside;
+  const std::uint64_t lower = at_v.high - start.half_width_high - borrow + outside;
+  constexpr std::uint64_t unit = std::uint64_t{1} << 33;  // 10^k
+  const std::uint32_t s = static_cast<std::uint32_t>(at_v.high >> 33);
+  // As in search: the multiples of 10^(k+1) either side of v win when one
+  // is inside (s is never below 10 here, and the interval, narrower than
+  // 10^(k+1), never holds both), else s or s + 1: the one inside, or when
+  // both are, the nearer, the even one at an exact tie. Chosen by
+  // arithmetic and selects on the comparisons, which are as good as random
+  // from value to value.
+  const std::uint32_t below = 10 * static_cast<std::uint32_t>((std::uint64_t{s} * 1717986919u) >> 34);
+  const std::uint64_t below_at = std::uint64_t{below} * unit;
+  const bool below_inside = lower <= below_at;
+  const bool above_inside = below_at + 10 * unit <= upper;
+  const std::uint64_t s_at = at_v.high & ~(unit - 1);
+  const bool s_inside = lower <= s_at;
+  const bool t_inside = s_at + unit <= upper;
+  const bool s_nearer = (at_v.high - s_at) + (s & 1) <= unit / 2;
+  const bool take_s = s_inside & (s_nearer | !t_inside);
+  std::uint32_t digits = s + 1 - static_cast<std::uint32_t>(take_s);
+  // Marked unlikely, the multiple above is selected without a branch, where
+  // the compiler would otherwise branch on a comparison that is as good as
+  // random (it wins for about one value in eight).
+  if (__builtin_expect(above_inside, 0)) digits = below + 10;
+  return below_inside ? below : digits;
+}
 
 // The shortest decimal of a finite nonzero magnitude given by its bits, for
 // the values binade_starts leaves out: subnormals and the smallest
@@ -160,17 +217,26 @@ int digit_count(std::uint32_t value) {
 }
 
 // The eight digits of `value` (below 10^8), leading zeros included, as the
-// characters of a word, the first in the lowest byte: the two halves of
-// four digits side by side in one word, each split into its two pairs, each
-// pair into its two digits, all lanes at once by multiplying by a
-// reciprocal (exact for the lanes' ranges) rather than one division per
-// digit.
+// characters of a word, the first in the lowest byte: its four pairs of
+// digits side by side in 16-bit lanes, then each pair split into its two
+// digits, all lanes at once by multiplying by a reciprocal (exact for a
+// pair) rather than one division per digit. The pairs come from value / 100,
+// / 10^4 and / 10^6, found at once, each pair being such a quotient less 100
+// times the next: with every lane's result below 100, the word's wrapping
+// arithmetic gathers them with one multiply each and leaves no lane
+// borrowing from the next. The pair's split puts its tens t and ones
+// p - 10 t side by side as (p << 8) + t (1 - 10 * 2^8) the same way. Split
+// one after another (halves, then pairs, then digits), each split waits on
+// the one before it.
 std::uint64_t eight_digit_chars(std::uint32_t value) {
-  const std::uint64_t halves = (value / 10000) | (std::uint64_t{value % 10000} << 32);
-  const std::uint64_t hundreds = ((halves * 5243) >> 19) & 0x0000007F0000007Fu;  // each half / 100
-  const std::uint64_t pairs = hundreds | ((halves - hundreds * 100) << 16);
+  constexpr std::uint64_t pair_1 = (std::uint64_t{1} << 32) - (std::uint64_t{100} << 48);
+  constexpr std::uint64_t pair_2 = (std::uint64_t{1} << 16) - (std::uint64_t{100} << 32);
+  constexpr std::uint64_t pair_3 = 1 - (std::uint64_t{100} << 16);
+  constexpr std::uint64_t by_10 = 1 - (std::uint64_t{10} << 8);
+  const std::uint64_t pairs = (std::uint64_t{value} << 48) + std::uint64_t{value / 100} * pair_1 +
+                              std::uint64_t{value / 10000} * pair_2 + std::uint64_t{value / 1000000} * pair_3;
   const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000Fu;  // each pair / 10
-  const std::uint64_t digits = tens | ((pairs - tens * 10) << 8);
+  const std::uint64_t digits = (pairs << 8) + tens * by_10;
   std::uint64_t chars = digits + 0x3030303030303030u;
   if constexpr (std::endian::native == std::endian::big) chars = __builtin_bswap64(chars);
   return chars;
@@ -220,37 +286,28 @@ std::size_t positional(std::uint32_t digits, int count, int exponent, char* out)
   return n + 1;
 }
 
-// The `count` (1 to 8) digits of `value` as the characters of a word, the
-// first in the lowest byte, the bytes past the last digit '0'.
-std::uint64_t short_digit_chars(std::uint32_t value, int count) {
-  const unsigned skipped = 8 * static_cast<unsigned>(8 - count);
-  std::uint64_t chars = eight_digit_chars(value);
-  if constexpr (std::endian::native == std::endian::big) {
-    chars = __builtin_bswap64(chars);  // worked on as little-endian, stored in order below
-  }
-  // The leading zeros moved out past the last byte, '0's shifted in behind.
-  const std::uint64_t zeros = 0x3030303030303030u;
-  return (chars >> skipped) | (skipped == 0 ? 0 : zeros << (64 - skipped));
-}
-
 // Stores the word's bytes at out, the lowest first.
 void store_word(char* out, std::uint64_t chars) {
   if constexpr (std::endian::native == std::endian::big) chars = __builtin_bswap64(chars);
   std::memcpy(out, &chars, sizeof chars);
 }
 
-// The positional layout of `digits` (`count` of them, 1 to 8, trailing
-// zeros allowed), the first digit's decimal exponent `exponent` from -4 to
-// 15: the usual shape of a table's values. Built with whole-word stores and
-// no branch on the data but the three layouts, it writes up to 16
-// characters, past the text's end too.
-std::size_t short_positional(std::uint32_t digits, int count, int exponent, char* out) {
-  const std::uint64_t chars = short_digit_chars(digits, count);
-  // The significant digits: the trailing zeros of `digits` and the '0's
-  // after it left out. Each byte less '0' is the digit's value, and the
-  // first digit is never zero.
+// The positional layout of `digits`, eight of them (10^7 to 10^8 - 1,
+// trailing zeros allowed: a shorter decimal is given with zeros appended),
+// the first digit's decimal exponent `exponent` from -4 to 15: the usual
+// shape of a table's values. Built with whole-word stores and no branch on
+// the data but the three layouts, it writes up to 16 characters, past the
+// text's end too.
+[[gnu::always_inline]] inline std::size_t short_positional(std::uint32_t digits, int exponent, char* out) {
+  std::uint64_t chars = eight_digit_chars(digits);
+  if constexpr (std::endian::native == std::endian::big) {
+    chars = __builtin_bswap64(chars);  // worked on as little-endian, stored in order below
+  }
+  // The significant digits: the trailing zeros left out. Each byte less '0'
+  // is the digit's value, and the first digit is never zero, so the word is
+  // never zero.
   const std::uint64_t values = chars - 0x3030303030303030u;
-  const int significant = 8 - std::countl_zero(values) / 8;
+  const int significant = static_cast<int>((63u ^ static_cast<unsigned>(__builtin_clzll(values))) / 8) + 1;
   if (exponent < 0) {
     const int zeros = -exponent;  // the one before the point too
     store_word(out, 0x3030303030302E30u);  // "0.000000"
@@ -265,9 +322,8 @@ std::size_t short_positional(std::uint32_t digits, int count, int exponent, char
   }
   // A point after `whole` (1 to 7) digits: the word split there.
   const unsigned split = 8 * static_cast<unsigned>(whole);
-  const std::uint64_t head = chars & ((std::uint64_t{1} << split) - 1);
-  const std::uint64_t tail = chars >> split;
-  store_word(out, head | (std::uint64_t{'.'} << split) | ((tail << split) << 8));
+  const std::uint64_t head = (std::uint64_t{1} << split) - 1;
+  store_word(out, (chars & head) | (std::uint64_t{'.'} << split) | ((chars & ~head) << 8));
   out[8] = static_cast<char>(chars >> 56);  // the eighth digit, past the shifted word
   return static_cast<std::size_t>(significant + 1);
 }
@@ -290,43 +346,61 @@ std::size_t scientific(std::uint32_t digits, int count, int exponent, char* out)
   return n;
 }
 
-}  // namespace
-
-std::size_t real32_to_shortest_text(float value, char* out) {
-  const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
-  const std::uint32_t magnitude = bits & 0x7FFFFFFFu;
-  if (magnitude > 0x7F800000u) return put(out, "nan");
-  // The sign written always and kept only for a negative value: signs of
-  // neighbouring values are as good as random.
-  out[0] = '-';
-  std::size_t n = bits >> 31;
-  if (magnitude == 0x7F800000u) return n + put(out + n, "inf");
-  if (magnitude == 0) return n + put(out + n, "0");
-  Decimal decimal;
-  int all_digits;  // trailing zeros too
-  const std::uint32_t fraction = magnitude & (smallest_normal_significand - 1);
-  const std::uint32_t biased = magnitude >> significand_bits;
-  if (fraction == 0 || biased == 0) {
-    decimal = shortest_of_edge(magnitude);
-    all_digits = digit_count(decimal.digits);
-  } else {
-    const std::uint32_t c = fraction | smallest_normal_significand;
-    decimal = search(c, 2, binade_starts[biased].k, binade_starts[biased].g, binade_starts[biased].shift);
-    // From c * 2^q / 10^k, which is c to 10c: 7 to 9 digits, trailing
-    // zeros too (an integer's interval holds no other integer, so the
-    // search finds its own digits, zeros after them as k asks).
-    all_digits = 7 + (decimal.digits >= 10000000u ? 1 : 0) + (decimal.digits >= 100000000u ? 1 : 0);
-  }
+// The text of a decimal of `all_digits` digits (trailing zeros too) after
+// the sign, in either layout.
+[[gnu::noinline]] std::size_t decimal_text(Decimal decimal, int all_digits, char* out) {
   const int first_exponent = decimal.exponent + all_digits - 1;  // of the first digit
   const bool plain = first_exponent > -5 && first_exponent < 16;
-  if (plain && all_digits <= 8) return n + short_positional(decimal.digits, all_digits, first_exponent, out + n);
+  if (plain && all_digits <= 8) {
+    static constexpr std::uint32_t widen[] = {0, 10000000, 1000000, 100000, 10000, 1000, 100, 10, 1};
+    return short_positional(decimal.digits * widen[all_digits], first_exponent, out);
+  }
   while (decimal.digits % 10 == 0) {
     decimal.digits /= 10;
     ++decimal.exponent;
   }
   const int count = digit_count(decimal.digits);
-  return n + (plain ? positional(decimal.digits, count, first_exponent, out + n)
-                    : scientific(decimal.digits, count, first_exponent, out + n));
+  return plain ? positional(decimal.digits, count, first_exponent, out)
+               : scientific(decimal.digits, count, first_exponent, out);
+}
+
+// The text of any value but the usual ones: NaN, the infinities, zero, the
+// subnormals and the smallest significand of each binade.
+[[gnu::noinline]] std::size_t unusual_text(std::uint32_t bits, char* out) {
+  const std::uint32_t magnitude = bits & 0x7FFFFFFFu;
+  if (magnitude > 0x7F800000u) return put(out, "nan");
+  out[0] = '-';
+  const std::size_t n = bits >> 31;
+  if (magnitude == 0x7F800000u) return n + put(out + n, "inf");
+  if (magnitude == 0) return n + put(out + n, "0");
+  const Decimal decimal = shortest_of_edge(magnitude);
+  return n + decimal_text(decimal, digit_count(decimal.digits), out + n);
+}
+
+}  // namespace
+
+std::size_t real32_bits_to_shortest_text(std::uint32_t bits, char* out) {
+  const std::uint32_t fraction = bits & (smallest_normal_significand - 1);
+  const std::uint32_t biased = (bits >> significand_bits) & 0xFFu;
+  if (biased - 1 >= exponent_fields - 2 || fraction == 0) return unusual_text(bits, out);
+  // The sign written always and kept only for a negative value: signs of
+  // neighbouring values are as good as random.
+  out[0] = '-';
+  const std::size_t n = bits >> 31;
+  const BinadeStart& start = binade_starts[biased];
+  const std::uint32_t digits = shortest_of_usual(fraction | smallest_normal_significand, start);
+  // From c * 2^q / 10^k, which is c to 10c: 7 to 9 digits, trailing zeros
+  // too (an integer's interval holds no other integer, so the search finds
+  // its own digits, zeros after them as k asks).
+  // The first digit's exponent, k + 6 or k + 7, is in the positional
+  // layout's range for both when k is -10 to 8, as for every value from
+  // about 10^-3 to 10^15; the values either side of it take the long way.
+  if (digits < 100000000u && static_cast<unsigned>(start.k + 10) <= 18) {
+    const bool eight = digits >= 10000000u;
+    const int first_exponent = start.k + 6 + (eight ? 1 : 0);
+    return n + short_positional(eight ? digits : digits * 10, first_exponent, out + n);
+  }
+  return n + decimal_text({digits, start.k}, digit_count(digits), out + n);
 }
 
 }  // namespace keldoran::numbers

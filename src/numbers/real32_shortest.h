@@ -3,7 +3,9 @@
 // survive the trip through text.
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 
 namespace keldoran::numbers {
 
@@ -21,6 +23,11 @@ inline constexpr std::size_t shortest_text_capacity = 24;
 // or "-0"; infinities "inf" and "-inf"; any NaN "nan". The period is the
 // decimal point, whatever the locale. Characters of out past the text, up
 // to shortest_text_capacity, may be overwritten.
-std::size_t real32_to_shortest_text(float value, char* out);
+std::size_t real32_bits_to_shortest_text(std::uint32_t bits, char* out);
+inline std::size_t real32_to_shortest_text(float value, char* out) {
+  // As its bits: a value loaded from memory goes straight to the integer
+  // registers the conversion works in.
+  return real32_bits_to_shortest_text(std::bit_cast<std::uint32_t>(value), out);
+}
 
 }  // namespace keldoran::numbers

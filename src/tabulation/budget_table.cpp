@@ -1,5 +1,6 @@
 #include "tabulation/budget_table.h"
 
+#include <algorithm>
 #include <bit>
 #include <vector>
 
@@ -51,6 +52,71 @@ void sum_run(const float* values, std::int32_t count, float& total, InOut& sums)
   sums.in = _mm_cvtss_f32(in_out);
   sums.out = _mm_cvtss_f32(_mm_shuffle_ps(in_out, in_out, _MM_SHUFFLE(1, 1, 1, 1)));
 }
+
+// Four runs of four different reaches side by side, a reach to a lane: its
+// total, in and out sums each take a run's value a step, in the run's cell
+// order, so no sum waits for more than the sum before it, and the four
+// values of a step are four cells' of the four runs, found four steps at a
+// time by turning four runs' blocks of four values. A run's cells past the
+// shortest run's are then added as sum_run adds them. The reaches must
+// differ: a reach's later run starts from what its earlier one left.
+void sum_four_runs(const float* row, const CellRun* runs, ReachTable& table, int period, InOut* sums) {
+  const float* const a = row + runs[0].first;
+  const float* const b = row + runs[1].first;
+  const float* const c = row + runs[2].first;
+  const float* const d = row + runs[3].first;
+  const std::int32_t shortest =
+      std::min(std::min(runs[0].count, runs[1].count), std::min(runs[2].count, runs[3].count));
+  float& total_a = table.at(runs[0].reach, period);
+  float& total_b = table.at(runs[1].reach, period);
+  float& total_c = table.at(runs[2].reach, period);
+  float& total_d = table.at(runs[3].reach, period);
+  InOut& sums_a = sums[runs[0].reach];
+  InOut& sums_b = sums[runs[1].reach];
+  InOut& sums_c = sums[runs[2].reach];
+  InOut& sums_d = sums[runs[3].reach];
+  const __m128 zero = _mm_setzero_ps();
+  __m128 totals = _mm_setr_ps(total_a, total_b, total_c, total_d);
+  __m128 ins = _mm_setr_ps(sums_a.in, sums_b.in, sums_c.in, sums_d.in);
+  __m128 outs = _mm_setr_ps(sums_a.out, sums_b.out, sums_c.out, sums_d.out);
+  const auto add = [&](__m128 step) {
+    totals = _mm_add_ps(totals, step);
+    ins = _mm_add_ps(ins, _mm_max_ps(step, zero));
+    outs = _mm_add_ps(outs, _mm_min_ps(step, zero));
+  };
+  std::int32_t i = 0;
+  for (; i + 4 <= shortest; i += 4) {
+    __m128 first = _mm_loadu_ps(a + i), second = _mm_loadu_ps(b + i);
+    __m128 third = _mm_loadu_ps(c + i), fourth = _mm_loadu_ps(d + i);
+    _MM_TRANSPOSE4_PS(first, second, third, fourth);  // now each holds one step of the four runs
+    add(first);
+    add(second);
+    add(third);
+    add(fourth);
+  }
+  for (; i < shortest; ++i) add(_mm_setr_ps(a[i], b[i], c[i], d[i]));
+  alignas(16) float lanes[3][4];
+  _mm_store_ps(lanes[0], totals);
+  _mm_store_ps(lanes[1], ins);
+  _mm_store_ps(lanes[2], outs);
+  total_a = lanes[0][0];
+  total_b = lanes[0][1];
+  total_c = lanes[0][2];
+  total_d = lanes[0][3];
+  sums_a = {lanes[1][0], lanes[2][0]};
+  sums_b = {lanes[1][1], lanes[2][1]};
+  sums_c = {lanes[1][2], lanes[2][2]};
+  sums_d = {lanes[1][3], lanes[2][3]};
+  sum_run(a + i, runs[0].count - i, total_a, sums_a);
+  sum_run(b + i, runs[1].count - i, total_b, sums_b);
+  sum_run(c + i, runs[2].count - i, total_c, sums_c);
+  sum_run(d + i, runs[3].count - i, total_d, sums_d);
+}
+
+bool four_reaches(const CellRun* runs) {
+  const std::int32_t a = runs[0].reach, b = runs[1].reach, c = runs[2].reach, d = runs[3].reach;
+  return a != b && a != c && a != d && b != c && b != d && c != d;
+}
 #else
 float positive_part(float value) {
   const std::uint32_t mask = 0u - static_cast<std::uint32_t>(value > 0.0f);
@@ -91,7 +157,23 @@ void add_period_with_budget(ReachTable& table, BudgetTable& budget, TableSlot sl
   // Indexed by reach: a cell of reach 0 (in no reach, with --reaches) is
   // summed apart and never written.
   InOut* sums = &budget.sums[(static_cast<std::size_t>(slot) * budget.periods + (period - 1)) * (budget.reaches + 1)];
-  for (const CellRun& run : budget.runs) sum_run(row + run.first, run.count, table.at(run.reach, period), sums[run.reach]);
+  const CellRun* const runs = budget.runs.data();
+  const std::size_t run_count = budget.runs.size();
+  std::size_t r = 0;
+#if defined(__SSE2__)
+  while (r + 4 <= run_count) {
+    if (four_reaches(runs + r)) {
+      sum_four_runs(row, runs + r, table, period, sums);
+      r += 4;
+    } else {
+      sum_run(row + runs[r].first, runs[r].count, table.at(runs[r].reach, period), sums[runs[r].reach]);
+      ++r;
+    }
+  }
+#endif
+  for (; r < run_count; ++r) {
+    sum_run(row + runs[r].first, runs[r].count, table.at(runs[r].reach, period), sums[runs[r].reach]);
+  }
 }
 
 }  // namespace keldoran::tabulation

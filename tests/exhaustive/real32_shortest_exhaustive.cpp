@@ -2,8 +2,10 @@
 // float against the standard library's shortest conversion (std::to_chars
 // in scientific form, which is exact and locale-free), laid out by the same
 // rules: positional for a first-digit exponent from -4 to 15, otherwise
-// d.ddde+kk. Each magnitude is converted once by the reference and checked
-// with both signs.
+// d.ddde+kk, and against the copy of the function as it was before its usual
+// values took their own path (real32_shortest_reference.cpp), byte for byte.
+// Each magnitude is converted once by the reference and checked with both
+// signs.
 // Usage as magnitude_sweep.h says; exit status 0 when every pattern agrees.
 #include <bit>
 #include <charconv>
@@ -15,8 +17,10 @@
 
 #include "magnitude_sweep.h"
 #include "numbers/real32_shortest.h"
+#include "real32_shortest_reference.h"
 
 using keldoran::numbers::real32_to_shortest_text;
+using keldoran::exhaustive::reference_real32_to_shortest_text;
 using keldoran::numbers::shortest_text_capacity;
 
 namespace {
@@ -59,11 +63,13 @@ void check(std::uint32_t magnitude) {
     const std::string expected = sign != 0 && want != "nan" ? "-" + want : want;
     char out[shortest_text_capacity];
     const std::string got(out, real32_to_shortest_text(std::bit_cast<float>(bits), out));
-    if (got == expected) continue;
+    char before[shortest_text_capacity];
+    const std::string was(before, reference_real32_to_shortest_text(std::bit_cast<float>(bits), before));
+    if (got == expected && got == was) continue;
     if (!keldoran::exhaustive::count_mismatch()) continue;
     std::lock_guard<std::mutex> lock(keldoran::exhaustive::report_mutex);
-    std::fprintf(stderr, "MISMATCH 0x%08x (%a): got %s, expected %s\n", bits,
-                 static_cast<double>(std::bit_cast<float>(bits)), got.c_str(), expected.c_str());
+    std::fprintf(stderr, "MISMATCH 0x%08x (%a): got %s, expected %s, before %s\n", bits,
+                 static_cast<double>(std::bit_cast<float>(bits)), got.c_str(), expected.c_str(), was.c_str());
   }
 }
 

@@ -5,7 +5,11 @@
 // order they are added in.
 #include "tabulation/budget_table.h"
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
+#include <iterator>
+#include <utility>
 #include <cstdint>
 #include <vector>
 
@@ -35,9 +39,38 @@ Sums sums_cell_by_cell(const std::vector<std::int32_t>& reaches, const std::vect
 
 std::uint32_t bits(float value) { return std::bit_cast<std::uint32_t>(value); }
 
+// Runs of the given reaches and lengths, one after another, and their
+// values: of both signs, many magnitudes and a full significand each, so
+// that a sum taken in any other order rounds differently, and zeros of both
+// signs among them.
+struct Runs {
+  std::vector<std::int32_t> reaches;
+  std::vector<float> row;
+};
+Runs runs_of(const std::vector<std::pair<std::int32_t, int>>& runs) {
+  Runs made;
+  std::uint32_t state = 12345;
+  for (const auto& [reach, count] : runs) {
+    for (int i = 0; i < count; ++i) {
+      state = state * 1664525u + 1013904223u;
+      const float magnitude = std::ldexp(static_cast<float>((state >> 8) | 1u), static_cast<int>(state % 19) - 30);
+      made.reaches.push_back(reach);
+      made.row.push_back(state % 13 == 0 ? ((state & 64) != 0 ? -0.0f : 0.0f)
+                                         : (state & 128) != 0 ? -magnitude : magnitude);
+    }
+  }
+  return made;
+}
+
 TEST(BudgetTable, SumsOfAPeriodAreTakenInCellOrderWhateverTheRuns) {
   // 2^24 then ones: added in order each one is lost, in pairs they are not.
   const float big = 16777216.0f;
+  // Four runs of four reaches are summed side by side: runs of unequal
+  // lengths, steps of four after the first, the same reach again among the
+  // next four, and fewer than four runs left at the end.
+  const Runs side_by_side = runs_of({{1, 33}, {2, 30}, {3, 35}, {4, 41}, {1, 2}, {2, 1}, {3, 7}, {1, 5}, {0, 4},
+                                     {4, 8}, {2, 5}, {3, 6}, {1, 7}, {2, 6}});
+  const Runs one_cell_runs = runs_of({{1, 1}, {2, 1}, {3, 1}, {4, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}});
   const struct {
     const char* name;
     std::vector<std::int32_t> reaches;
@@ -53,10 +86,12 @@ TEST(BudgetTable, SumsOfAPeriodAreTakenInCellOrderWhateverTheRuns) {
       {"a reach met again after another, and cells in no reach",
        {3, 3, 0, 0, 3, 1, 3, 3},
        {big, 1.0f, 5.0f, -5.0f, 1.0f, 2.5f, -3.0f, 1.0f}},
+      {"four reaches side by side, runs of 1 to 41 cells", side_by_side.reaches, side_by_side.row},
+      {"four reaches side by side, runs of one cell", one_cell_runs.reaches, one_cell_runs.row},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const int max_reach = 3;
+    const int max_reach = *std::max_element(c.reaches.begin(), c.reaches.end());
     const int periods = 2;
     std::vector<float> totals(static_cast<std::size_t>(periods) * (max_reach + 1), 0.0f);
     ReachTable table{totals.data(), max_reach + 1, 0};
