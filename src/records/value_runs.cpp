@@ -161,9 +161,9 @@ bool take_runs_of_span(ValueRuns& runs, const char* p) {
   // rest, and what it refuses. Over lines only: such files' lines are
   // short, and the reading of long records, grown by it, was no longer
   // inlined where model output's is, which then read slower.
-  auto take_delimited_or_one = [&](const char* start, std::uint64_t stops_from) __attribute__((always_inline)) {
-    if (Span::over_lines && readable - start >= 17) {
-      const ShortReal32 value = take_delimited_real32(start, std::countr_zero(stops_from));
+  auto take_delimited_or_one = [&](const char* start, std::size_t length) __attribute__((always_inline)) {
+    if (Span::over_lines && readable - start >= 17 && length <= 64) {
+      const ShortReal32 value = take_delimited_real32(start, static_cast<int>(length));
       if (value.end != nullptr) {
         *out = value.value;
         if (++out == out_end) {
@@ -178,6 +178,10 @@ bool take_runs_of_span(ValueRuns& runs, const char* p) {
   // Runs are taken two at a time where both are of the fifteen-column
   // form; `waiting` holds the first of two while the second is found.
   const char* waiting = nullptr;
+  // In a statement of mixed spellings, a run that crosses the chunk's end,
+  // left for the next chunk to say where it ends: about one run in six at
+  // such files' lengths, which the short forms would otherwise read.
+  const char* crossing = nullptr;
   std::uint64_t run_before = 0;  // the character before the chunk is part of a run
   for (; p < end; p += 64) {
     const std::size_t n = static_cast<std::size_t>(end - p) < 64 ? static_cast<std::size_t>(end - p) : 64;
@@ -209,9 +213,24 @@ bool take_runs_of_span(ValueRuns& runs, const char* p) {
     // Only the runs before the first null value are taken.
     if (nulls != 0) starts &= (nulls & (0 - nulls)) - 1;
     if (!model_output && !plain) {
+      if (Span::over_lines && crossing != nullptr) {
+        // It ends at the chunk's first stop; with none, it is longer than
+        // any the one-pass reading takes.
+        const std::size_t length = static_cast<std::size_t>(p - crossing) + static_cast<unsigned>(std::countr_zero(stops));
+        if (!take_delimited_or_one(crossing, stops != 0 ? length : 65)) return leave(true);
+        crossing = nullptr;
+      }
       for (; starts != 0; starts &= starts - 1) {
         const unsigned at = static_cast<unsigned>(std::countr_zero(starts));
-        if (!take_delimited_or_one(p + at, stops >> at)) return leave(true);
+        const std::uint64_t stops_from = stops >> at;
+        // Only a full chunk's last run can cross its end: past a shorter
+        // chunk's characters all is blank.
+        if (Span::over_lines && stops_from == 0) {
+          crossing = p + at;
+          starts = 0;
+          break;
+        }
+        if (!take_delimited_or_one(p + at, static_cast<unsigned>(std::countr_zero(stops_from)))) return leave(true);
       }
     }
     for (; starts != 0; starts &= starts - 1) {
@@ -285,6 +304,7 @@ bool take_runs_of_span(ValueRuns& runs, const char* p) {
     span.passed(p, feeds);
   }
   if (waiting != nullptr && !take_one(waiting)) return leave(true);
+  if (crossing != nullptr && !take_one(crossing)) return leave(true);  // the span ends at a separator: not met
   span.settle_at_end();
   return leave(false);
 }
