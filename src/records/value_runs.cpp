@@ -9,6 +9,7 @@
 #include "numbers/short_real32_pair.h"
 #include "records/internal/comma_runs.h"
 #include "records/internal/free_read_steps.h"
+#include "records/internal/gathered_runs.h"
 #include "records/internal/model_lines.h"
 #include "records/internal/read_spans.h"
 #include "records/internal/separator_bits.h"
@@ -182,6 +183,38 @@ bool take_runs_of_span(ValueRuns& runs, const char* p) {
   // left for the next chunk to say where it ends: about one run in six at
   // such files' lengths, which the short forms would otherwise read.
   const char* crossing = nullptr;
+  // With AVX2, such a statement's runs are gathered over chunks, where
+  // each starts and ends, and read four at a time (take_delimited_runs);
+  // a run that is refused there is read as above. The sixteen characters
+  // before a run's end are read: bytes of the unit's buffer, whatever
+  // record they belong to.
+  GatheredRuns batch;
+  const bool gathers = Span::over_lines && !model_output && !runs.plain_decimals && GatheredRuns::reads_four();
+  const char* const window_floor = state.block->buffer + 16;
+  // Reads the runs gathered, in order, up to the last whole step of four
+  // unless `all`; false when the statement stops at one of them (the items
+  // filled, or a run that is not taken).
+  auto read_gathered = [&](bool all) {
+    std::size_t i = 0;
+    const std::size_t count = batch.count;
+    while (i < count) {
+      if (batch.ends[i] >= window_floor) {
+        const std::size_t left = static_cast<std::size_t>(out_end - out);
+        const std::size_t taken = batch.take(i, count - i < left ? count - i : left, out);
+        out += taken;
+        i += taken;
+        if (out == out_end) {
+          filled(batch.ends[i - 1]);
+          return false;
+        }
+        if (i == count || (!all && count - i < 4)) break;
+      }
+      if (!take_delimited_or_one(batch.starts[i], static_cast<std::size_t>(batch.ends[i] - batch.starts[i]))) return false;
+      ++i;
+    }
+    batch.keep_from(i);
+    return true;
+  };
   std::uint64_t run_before = 0;  // the character before the chunk is part of a run
   for (; p < end; p += 64) {
     const std::size_t n = static_cast<std::size_t>(end - p) < 64 ? static_cast<std::size_t>(end - p) : 64;
@@ -212,7 +245,32 @@ bool take_runs_of_span(ValueRuns& runs, const char* p) {
     }
     // Only the runs before the first null value are taken.
     if (nulls != 0) starts &= (nulls & (0 - nulls)) - 1;
-    if (!model_output && !plain) {
+    if (gathers) {
+      if (crossing != nullptr) {
+        if (stops != 0) {
+          batch.add(crossing, p + static_cast<unsigned>(std::countr_zero(stops)));
+        } else {  // longer than a chunk: the short forms', after those before it
+          if (!read_gathered(true) || !take_one(crossing)) return leave(true);
+        }
+        crossing = nullptr;
+      }
+      for (; starts != 0; starts &= starts - 1) {
+        const unsigned at = static_cast<unsigned>(std::countr_zero(starts));
+        const std::uint64_t stops_from = stops >> at;
+        if (stops_from == 0) {
+          crossing = p + at;
+          starts = 0;
+          break;
+        }
+        batch.add(p + at, p + at + static_cast<unsigned>(std::countr_zero(stops_from)));
+      }
+      // Before a null value, the span's end, or once a few steps are
+      // gathered (a statement's runs may stop anywhere; most are read
+      // before the next chunk's are found).
+      if (nulls != 0 || end - p <= 64 || batch.count >= GatheredRuns::steps_gathered) {
+        if (!read_gathered(nulls != 0 || end - p <= 64)) return leave(true);
+      }
+    } else if (!model_output && !plain) {
       if (Span::over_lines && crossing != nullptr) {
         // It ends at the chunk's first stop; with none, it is longer than
         // any the one-pass reading takes.
