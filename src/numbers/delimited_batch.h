@@ -58,9 +58,10 @@ constexpr std::uint64_t bytes_of(int first, int last, int base) {
 }
 
 // The bytes of each lane from `first` to `last`, all ones.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i lane_bytes(int first, int last) {
-  const auto low = static_cast<long long>(bytes_of(first, last, 0));
-  const auto high = static_cast<long long>(bytes_of(first, last, 8));
+template <int first, int last>
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i lane_bytes() {
+  constexpr auto low = static_cast<long long>(bytes_of(first, last, 0));
+  constexpr auto high = static_cast<long long>(bytes_of(first, last, 8));
   return _mm256_set_epi64x(high, low, high, low);
 }
 
@@ -86,7 +87,7 @@ struct TwoRuns {
       _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(run_window + a))),
       _mm_loadu_si128(reinterpret_cast<const __m128i*>(run_window + b)), 1);
   const __m256i zero = _mm256_setzero_si256();
-  const __m256i exponent_bytes = lane_bytes(12, 15);
+  const __m256i exponent_bytes = lane_bytes<12, 15>();
 
   // The characters' classes, within the run.
   const __m256i values = _mm256_sub_epi8(x, _mm256_set1_epi8('0'));
@@ -103,8 +104,8 @@ struct TwoRuns {
   // An exponent: a letter, a sign and two digits in bytes 12 to 15; then
   // the lane's every byte is all ones here.
   const __m256i pattern =
-      _mm256_or_si256(_mm256_and_si256(letters, lane_bytes(12, 12)),
-                      _mm256_or_si256(_mm256_and_si256(signs, lane_bytes(13, 13)), _mm256_and_si256(digits, lane_bytes(14, 15))));
+      _mm256_or_si256(_mm256_and_si256(letters, lane_bytes<12, 12>()),
+                      _mm256_or_si256(_mm256_and_si256(signs, lane_bytes<13, 13>()), _mm256_and_si256(digits, lane_bytes<14, 15>())));
   const __m256i exponent = _mm256_shuffle_epi32(_mm256_cmpeq_epi32(pattern, exponent_bytes), 0xFF);
   // The mantissa: the run less its exponent. Its characters are digits,
   // points and a sign in its first byte; a second point is caught below.
@@ -129,8 +130,8 @@ struct TwoRuns {
                                         _mm256_bslli_epi128(_mm256_and_si256(through_point, digit_bits), 1));
   placed = _mm256_blendv_epi8(placed, _mm256_bslli_epi128(placed, 4), exponent);
   placed_bits = _mm256_blendv_epi8(placed_bits, _mm256_bslli_epi128(placed_bits, 4), exponent);
-  refused = _mm256_or_si256(refused, _mm256_and_si256(placed_bits, lane_bytes(0, 7)));
-  refused = _mm256_or_si256(refused, _mm256_andnot_si256(placed_bits, lane_bytes(15, 15)));
+  refused = _mm256_or_si256(refused, _mm256_and_si256(placed_bits, lane_bytes<0, 7>()));
+  refused = _mm256_or_si256(refused, _mm256_andnot_si256(placed_bits, lane_bytes<15, 15>()));
 
   // W from bytes 8 to 15: pairs, fours, then eight digits, in the lane's
   // high 64 bits.
@@ -150,16 +151,16 @@ struct TwoRuns {
       _mm256_sad_epu8(_mm256_and_si256(_mm256_and_si256(minus, first), _mm256_set1_epi8(scale_count)), zero);
   const __m256i negative = _mm256_add_epi64(negative_halves, _mm256_bslli_epi128(negative_halves, 8));
   // Eight digits need a point before the last: at most seven before it.
-  const __m256i eighth = lane_bytes(8, 8);
+  const __m256i eighth = lane_bytes<8, 8>();
   const __m256i too_many_before_point =
       _mm256_and_si256(_mm256_cmpeq_epi64(fraction, zero), _mm256_cmpeq_epi64(_mm256_and_si256(placed_bits, eighth), eighth));
 
   // The exponent's two digits, 10 x first + second in the lane's top 16
   // bits, and its sign; none without an exponent.
-  const __m256i exponent_digits = _mm256_and_si256(values, _mm256_and_si256(exponent, lane_bytes(14, 15)));
+  const __m256i exponent_digits = _mm256_and_si256(values, _mm256_and_si256(exponent, lane_bytes<14, 15>()));
   const __m256i magnitude = _mm256_srli_epi64(_mm256_maddubs_epi16(exponent_digits, _mm256_set1_epi16(0x010A)), 48);
   const __m256i exponent_negative =
-      _mm256_cmpgt_epi64(_mm256_and_si256(minus, _mm256_and_si256(exponent, lane_bytes(13, 13))), zero);
+      _mm256_cmpgt_epi64(_mm256_and_si256(minus, _mm256_and_si256(exponent, lane_bytes<13, 13>())), zero);
   const __m256i e = _mm256_sub_epi64(_mm256_xor_si256(magnitude, exponent_negative), exponent_negative);
   // e - F - lowest_scale, which must lie in 0 to highest_scale - lowest_scale.
   const __m256i at = _mm256_sub_epi64(_mm256_add_epi64(e, _mm256_set1_epi64x(-lowest_scale)), fraction);

@@ -51,12 +51,16 @@ struct ValueRuns {
 
 // Whether the values from p look like model output's: the first one's
 // exponent letter where the fifteen-column form has it, on this line or the
-// next. Such values are read two at a time; others one at a time, their
-// short forms in line.
+// next, and the next field's fifteen columns on where the line goes on
+// (a file of mixed spellings writes that form too, now and then first in a
+// statement, and most of its pairs would then be refused). Such values are
+// read two at a time; others one at a time, their short forms in line.
 bool looks_like_model_output(const char* p, const char* readable) {
   while (p < readable && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')) ++p;
   if (p < readable && (*p == '-' || *p == '+')) ++p;
-  return readable - p >= 16 && p[1] == '.' && p[9] == 'E';
+  if (readable - p < 16 || p[1] != '.' || p[9] != 'E') return false;
+  const bool last_on_line = p[13] == '\r' || p[13] == '\n';
+  return last_on_line || readable - p < 25 || (p[16] == '.' && p[24] == 'E');
 }
 
 // Whether the values from p look like a script's plain decimals: the first
@@ -183,38 +187,6 @@ bool take_runs_of_span(ValueRuns& runs, const char* p) {
   // left for the next chunk to say where it ends: about one run in six at
   // such files' lengths, which the short forms would otherwise read.
   const char* crossing = nullptr;
-  // With AVX2, such a statement's runs are gathered over chunks, where
-  // each starts and ends, and read four at a time (take_delimited_runs);
-  // a run that is refused there is read as above. The sixteen characters
-  // before a run's end are read: bytes of the unit's buffer, whatever
-  // record they belong to.
-  GatheredRuns batch;
-  const bool gathers = Span::over_lines && !model_output && !runs.plain_decimals && GatheredRuns::reads_four();
-  const char* const window_floor = state.block->buffer + 16;
-  // Reads the runs gathered, in order, up to the last whole step of four
-  // unless `all`; false when the statement stops at one of them (the items
-  // filled, or a run that is not taken).
-  auto read_gathered = [&](bool all) {
-    std::size_t i = 0;
-    const std::size_t count = batch.count;
-    while (i < count) {
-      if (batch.ends[i] >= window_floor) {
-        const std::size_t left = static_cast<std::size_t>(out_end - out);
-        const std::size_t taken = batch.take(i, count - i < left ? count - i : left, out);
-        out += taken;
-        i += taken;
-        if (out == out_end) {
-          filled(batch.ends[i - 1]);
-          return false;
-        }
-        if (i == count || (!all && count - i < 4)) break;
-      }
-      if (!take_delimited_or_one(batch.starts[i], static_cast<std::size_t>(batch.ends[i] - batch.starts[i]))) return false;
-      ++i;
-    }
-    batch.keep_from(i);
-    return true;
-  };
   std::uint64_t run_before = 0;  // the character before the chunk is part of a run
   for (; p < end; p += 64) {
     const std::size_t n = static_cast<std::size_t>(end - p) < 64 ? static_cast<std::size_t>(end - p) : 64;
@@ -245,32 +217,7 @@ bool take_runs_of_span(ValueRuns& runs, const char* p) {
     }
     // Only the runs before the first null value are taken.
     if (nulls != 0) starts &= (nulls & (0 - nulls)) - 1;
-    if (gathers) {
-      if (crossing != nullptr) {
-        if (stops != 0) {
-          batch.add(crossing, p + static_cast<unsigned>(std::countr_zero(stops)));
-        } else {  // longer than a chunk: the short forms', after those before it
-          if (!read_gathered(true) || !take_one(crossing)) return leave(true);
-        }
-        crossing = nullptr;
-      }
-      for (; starts != 0; starts &= starts - 1) {
-        const unsigned at = static_cast<unsigned>(std::countr_zero(starts));
-        const std::uint64_t stops_from = stops >> at;
-        if (stops_from == 0) {
-          crossing = p + at;
-          starts = 0;
-          break;
-        }
-        batch.add(p + at, p + at + static_cast<unsigned>(std::countr_zero(stops_from)));
-      }
-      // Before a null value, the span's end, or once a few steps are
-      // gathered (a statement's runs may stop anywhere; most are read
-      // before the next chunk's are found).
-      if (nulls != 0 || end - p <= 64 || batch.count >= GatheredRuns::steps_gathered) {
-        if (!read_gathered(nulls != 0 || end - p <= 64)) return leave(true);
-      }
-    } else if (!model_output && !plain) {
+    if (!model_output && !plain) {
       if (Span::over_lines && crossing != nullptr) {
         // It ends at the chunk's first stop; with none, it is longer than
         // any the one-pass reading takes.
@@ -367,6 +314,154 @@ bool take_runs_of_span(ValueRuns& runs, const char* p) {
   return leave(false);
 }
 
+#if KELDORAN_DELIMITED_AVX2
+// The places of the set bits of `bits`, from p on, into `to`; how many.
+// Eight are written whatever their number, with no branch on it: a loop
+// that ends with the bits would guess wrong where it ends at nearly every
+// chunk, the number of runs changing from one to the next. `to` has room for
+// eight past the places written.
+[[gnu::target("avx2,bmi,popcnt"), gnu::always_inline]] inline std::size_t places_of(std::uint64_t bits, const char* p,
+                                                                                const char** to) {
+  const auto count = static_cast<std::size_t>(_mm_popcnt_u64(bits));
+  for (int k = 0; k < 8; ++k) {
+    to[k] = p + _tzcnt_u64(bits);
+    bits = _blsr_u64(bits);
+  }
+  for (std::size_t k = 8; k < count; ++k) {
+    to[k] = p + _tzcnt_u64(bits);
+    bits = _blsr_u64(bits);
+  }
+  return count;
+}
+
+// take_runs_of_span<ScannedLines, false> for a statement of mixed
+// spellings where the processor has AVX2: the separators found 32
+// characters a step, and every run's start and end gathered
+// (GatheredRuns) and read four at a time by take_delimited_runs_avx2; a run
+// it refuses is read as take_runs_of_span reads it, by
+// take_delimited_real32 and then the short forms. It stops where that
+// would: at the first run that neither takes, with the items filled, or
+// before a null value.
+[[gnu::target("avx2,bmi,popcnt")]] bool take_gathered_runs(ValueRuns& runs, const char* p) {
+  FreeReadState& state = runs.state;
+  ScannedLines span(state);
+  float* out = runs.out;
+  float* const out_end = runs.out_end;
+  std::uint64_t after_comma = runs.after_comma;
+  auto leave = [&](bool done) {
+    runs.out = out;
+    runs.after_comma = after_comma;
+    return done;
+  };
+  const char* const end = span.end();
+  const char* const readable = state.readable_end;
+  std::uint64_t feeds = 0;  // the line feeds of the chunk at p
+  auto stop_at = [&](const char* at) {
+    if (span.settle(at, p, feeds)) {
+      state.position = static_cast<std::size_t>(at - state.record);
+    } else if (!take_record(state)) {
+      runs.status = reached_end_of_file(state);
+    }
+    return true;
+  };
+  auto filled = [&](const char* value_end) {
+    stop_at(value_end);
+    saw(state, value_end[-1]);
+  };
+  // A run of `length` characters from `start` alone: false when it is not
+  // taken, or when it fills the last item; the statement then stops.
+  auto take_alone = [&](const char* start, std::size_t length) {
+    ShortReal32 value{};
+    if (readable - start >= 17 && length <= 64) value = take_delimited_real32(start, static_cast<int>(length));
+    if (value.end == nullptr) value = take_short_real32_at<LineEnds, true>(start, end, readable);
+    if (value.end == nullptr) {
+      stop_at(start);
+      return false;
+    }
+    *out = value.value;
+    if (++out == out_end) {
+      filled(value.end);
+      return false;
+    }
+    return true;
+  };
+  GatheredRuns gathered;
+  // The sixteen characters before a run's end are read four at a time:
+  // bytes of the unit's buffer, whatever record they belong to.
+  const char* const window_floor = state.block->buffer + 16;
+  // Reads the whole runs gathered, in order, up to the last whole step of
+  // four unless `all`; false when the statement stops at one of them.
+  auto read_gathered = [&](bool all) {
+    std::size_t i = 0;
+    const std::size_t count = gathered.ended;
+    while (i < count) {
+      if (gathered.ends[i] >= window_floor) {
+        const std::size_t left = static_cast<std::size_t>(out_end - out);
+        const std::size_t taken =
+            take_delimited_runs_avx2(gathered.starts + i, gathered.ends + i, count - i < left ? count - i : left, out);
+        out += taken;
+        i += taken;
+        if (out == out_end) {
+          filled(gathered.ends[i - 1]);
+          return false;
+        }
+        if (i == count || (!all && count - i < 4)) break;
+      }
+      if (!take_alone(gathered.starts[i], static_cast<std::size_t>(gathered.ends[i] - gathered.starts[i]))) return false;
+      ++i;
+    }
+    gathered.keep_from(i);
+    return true;
+  };
+  std::uint64_t run_before = 0;  // the character before the chunk is part of a run
+  for (; p < end; p += 64) {
+    const std::size_t n = static_cast<std::size_t>(end - p) < 64 ? static_cast<std::size_t>(end - p) : 64;
+    const std::uint64_t used = ~std::uint64_t{0} >> (64 - n);
+    const SeparatorBits separators = readable - p >= 64 ? separator_bits_avx2(p, readable) : separator_bits<true>(p, n, readable);
+    const std::uint64_t blanks = separators.blanks | ~used;
+    const std::uint64_t commas = separators.commas & used;
+    feeds = separators.feeds & used;
+    const std::uint64_t stops = blanks | commas;
+    const std::uint64_t run_bits = ~stops;
+    const std::uint64_t after_run = (run_bits << 1) | run_before;
+    std::uint64_t starts = run_bits & ~after_run;
+    std::uint64_t ends = stops & after_run;  // the separator just after each run
+    run_before = run_bits >> 63;
+    // The comma rule, as take_runs_of_span follows it.
+    std::uint64_t nulls = 0;
+    if ((commas | after_comma) != 0) {
+      const std::uint64_t carries = (commas << 1) | after_comma;
+      const std::uint64_t landed = blanks + carries;
+      nulls = landed & ~blanks & commas;
+      after_comma = (commas >> 63) | std::uint64_t{landed < blanks};
+    }
+    if (nulls != 0) {
+      const std::uint64_t before_null = (nulls & (0 - nulls)) - 1;
+      starts &= before_null;
+      ends &= before_null;
+    }
+    gathered.started += places_of(starts, p, gathered.starts + gathered.started);
+    gathered.ended += places_of(ends, p, gathered.ends + gathered.ended);
+    const bool last = nulls != 0 || end - p <= 64;
+    if ((last || gathered.ended >= GatheredRuns::steps_gathered) && !read_gathered(last)) return leave(true);
+    if (nulls != 0) return leave(stop_at(p + static_cast<unsigned>(std::countr_zero(nulls))));
+    span.passed(p, feeds);
+  }
+  span.settle_at_end();
+  return leave(false);
+}
+#endif
+
+// A statement's runs over lines, neither model output's nor a script's
+// plain decimals: gathered and read four at a time where the processor
+// can.
+bool take_mixed_runs_over_lines(ValueRuns& runs, const char* p) {
+#if KELDORAN_DELIMITED_AVX2
+  if (!runs.plain_decimals && GatheredRuns::reads_four()) return take_gathered_runs(runs, p);
+#endif
+  return take_runs_of_span<ScannedLines, false>(runs, p);
+}
+
 }  // namespace
 
 std::size_t take_value_runs(FreeReadState& state, float* items, std::size_t count, ReadStatus& status) {
@@ -412,7 +507,7 @@ std::size_t take_value_runs(FreeReadState& state, float* items, std::size_t coun
       }
       const bool done = state.length < short_record
                             ? (model_output ? take_runs_of_span<ScannedLines, true>(runs, p)
-                                            : take_runs_of_span<ScannedLines, false>(runs, p))
+                                            : take_mixed_runs_over_lines(runs, p))
                             : (model_output ? take_runs_of_span<RecordSpan, true>(runs, p)
                                             : take_runs_of_span<RecordSpan, false>(runs, p));
       if (done) {
