@@ -106,7 +106,7 @@ inline SeparatorBits separator_bits(const char* p, std::size_t n, const char* re
 
 // separator_bits<true> for a processor with AVX2, the 64 characters from p
 // in two steps of 32; at least 64 characters from p must be readable.
-[[gnu::target("avx2"), gnu::always_inline]] inline SeparatorBits separator_bits_avx2(const char* p, const char* readable) {
+[[gnu::target("avx2")]] inline SeparatorBits separator_bits_avx2(const char* p, const char* readable) {
   SeparatorBits bits;
   std::uint64_t returns = 0;
   for (int half = 0; half < 2; ++half) {
