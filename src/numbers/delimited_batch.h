@@ -92,10 +92,13 @@ struct TwoRuns {
   const __m256i points = _mm256_and_si256(_mm256_cmpeq_epi8(x, _mm256_set1_epi8('.')), run);
   const __m256i minus = _mm256_cmpeq_epi8(x, _mm256_set1_epi8('-'));
   const __m256i signs = _mm256_and_si256(_mm256_or_si256(minus, _mm256_cmpeq_epi8(x, _mm256_set1_epi8('+'))), run);
+  // An exponent letter in lower case is the one of its low four bits in a
+  // table of them: d (4), e (5) and q (1); the table gives zero elsewhere,
+  // and for a character of the upper half, which no letter then matches.
   const __m256i lower = _mm256_or_si256(x, _mm256_set1_epi8(0x20));
-  const __m256i letters =
-      _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(lower, _mm256_set1_epi8('e')), _mm256_cmpeq_epi8(lower, _mm256_set1_epi8('d'))),
-                      _mm256_cmpeq_epi8(lower, _mm256_set1_epi8('q')));
+  const __m256i letter_table = _mm256_setr_epi8(0, 'q', 0, 0, 'd', 'e', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                0, 'q', 0, 0, 'd', 'e', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  const __m256i letters = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(letter_table, lower), lower);
 
   // An exponent: a letter, a sign and two digits in bytes 12 to 15 (the
   // sign and digits within the run, so the letter is too); then the lane's
