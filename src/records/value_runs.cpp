@@ -51,16 +51,17 @@ struct ValueRuns {
 
 // Whether the values from p look like model output's: the first one's
 // exponent letter where the fifteen-column form has it, on this line or the
-// next, and the next field's fifteen columns on where the line goes on
-// (a file of mixed spellings writes that form too, now and then first in a
-// statement, and most of its pairs would then be refused). Such values are
-// read two at a time; others one at a time, their short forms in line.
-bool looks_like_model_output(const char* p, const char* readable) {
+// next, and, for a statement of several values, the next field's fifteen
+// columns on where the line goes on (a file of mixed spellings writes that
+// form too, now and then first in a statement, and most of its pairs would
+// then be refused). Such values are read two at a time; others one at a
+// time, their short forms in line.
+bool looks_like_model_output(const char* p, const char* readable, bool several) {
   while (p < readable && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')) ++p;
   if (p < readable && (*p == '-' || *p == '+')) ++p;
   if (readable - p < 16 || p[1] != '.' || p[9] != 'E') return false;
   const bool last_on_line = p[13] == '\r' || p[13] == '\n';
-  return last_on_line || readable - p < 25 || (p[16] == '.' && p[24] == 'E');
+  return !several || last_on_line || readable - p < 25 || (p[16] == '.' && p[24] == 'E');
 }
 
 // Whether the values from p look like a script's plain decimals: the first
@@ -442,7 +443,11 @@ bool take_runs_of_span(ValueRuns& runs, const char* p) {
     }
     gathered.started += places_of(starts, p, gathered.starts + gathered.started);
     gathered.ended += places_of(ends, p, gathered.ends + gathered.ended);
-    const bool last = nulls != 0 || end - p <= 64;
+    // Read before a null value, at the span's end, once a few steps are
+    // gathered, or once there are runs enough for the items (a statement
+    // of a few values reads no further).
+    const std::size_t left = static_cast<std::size_t>(out_end - out);
+    const bool last = nulls != 0 || end - p <= 64 || gathered.ended >= left;
     if ((last || gathered.ended >= GatheredRuns::steps_gathered) && !read_gathered(last)) return leave(true);
     if (nulls != 0) return leave(stop_at(p + static_cast<unsigned>(std::countr_zero(nulls))));
     span.passed(p, feeds);
@@ -454,10 +459,11 @@ bool take_runs_of_span(ValueRuns& runs, const char* p) {
 
 // A statement's runs over lines, neither model output's nor a script's
 // plain decimals: gathered and read four at a time where the processor
-// can.
+// can and the items are four or more (a record's one real among integers
+// is read faster alone).
 bool take_mixed_runs_over_lines(ValueRuns& runs, const char* p) {
 #if KELDORAN_DELIMITED_AVX2
-  if (!runs.plain_decimals && GatheredRuns::reads_four()) return take_gathered_runs(runs, p);
+  if (!runs.plain_decimals && runs.out_end - runs.out >= 4 && GatheredRuns::reads_four()) return take_gathered_runs(runs, p);
 #endif
   return take_runs_of_span<ScannedLines, false>(runs, p);
 }
@@ -481,7 +487,7 @@ std::size_t take_value_runs(FreeReadState& state, float* items, std::size_t coun
     if (state.position < state.length) {
       const char* p = state.record + state.position;
       if (model_output < 0) {
-        model_output = looks_like_model_output(p, state.readable_end) ? 1 : 0;
+        model_output = looks_like_model_output(p, state.readable_end, count > 1) ? 1 : 0;
         runs.plain_decimals = !model_output && looks_like_plain_decimals(p, state.readable_end);
       }
       // Model output's lines of ten fields are taken whole, many at once,
