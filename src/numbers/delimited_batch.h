@@ -113,11 +113,12 @@ struct TwoRuns {
   const __m256i first = _mm256_andnot_si256(_mm256_bslli_epi128(run, 1), run);
   const __m256i refused =
       _mm256_andnot_si256(_mm256_or_si256(_mm256_or_si256(digits, points), _mm256_and_si256(signs, first)), mantissa);
-  // The point and the bytes before it.
-  __m256i through_point = _mm256_or_si256(points, _mm256_bsrli_epi128(points, 1));
-  through_point = _mm256_or_si256(through_point, _mm256_bsrli_epi128(through_point, 2));
-  through_point = _mm256_or_si256(through_point, _mm256_bsrli_epi128(through_point, 4));
-  through_point = _mm256_or_si256(through_point, _mm256_bsrli_epi128(through_point, 8));
+  // The point's place plus one, summed over the lane's bytes into both
+  // halves (none without a point; two points are refused below), and the
+  // bytes up to it: those whose place is less.
+  const __m256i point_halves = _mm256_sad_epu8(_mm256_and_si256(points, _mm256_add_epi8(place, _mm256_set1_epi8(1))), zero);
+  const __m256i after_point = _mm256_add_epi64(point_halves, _mm256_shuffle_epi32(point_halves, 0x4E));
+  const __m256i through_point = _mm256_cmpgt_epi8(_mm256_shuffle_epi8(after_point, zero), place);
 
   // The mantissa's digit values, those before the point moved up a byte
   // over it, then up four more over an exponent: the last digit in byte 15,
@@ -134,15 +135,13 @@ struct TwoRuns {
   const __m256i fours = _mm256_madd_epi16(pairs, _mm256_set1_epi32(0x00010064));  // 100 x first + second
   const __m256i w = _mm256_add_epi64(_mm256_mul_epu32(fours, _mm256_set1_epi32(10000)), _mm256_srli_epi64(fours, 32));
 
-  // Summed over the lane's bytes into its high 64 bits: F, 15 less the
-  // point's byte (11 less it before an exponent), none without a point;
-  // and the mantissa's digits, its minus sign (32) and its points (64
+  // F: 15 less the point's byte (11 less it before an exponent), none
+  // without a point. Then, summed over the lane's bytes into its high 64
+  // bits, the mantissa's digits, its minus sign (32) and its points (64
   // each), apart in the bits of one sum.
-  const __m256i from_end = _mm256_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0,
-                                            15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
-  const __m256i fraction_weights = _mm256_sub_epi8(from_end, _mm256_and_si256(exponent, _mm256_set1_epi8(4)));
-  const __m256i fraction_halves = _mm256_sad_epu8(_mm256_and_si256(points, fraction_weights), zero);
-  const __m256i fraction = _mm256_add_epi64(fraction_halves, _mm256_bslli_epi128(fraction_halves, 8));
+  const __m256i fraction = _mm256_andnot_si256(
+      _mm256_cmpeq_epi64(after_point, zero),
+      _mm256_sub_epi64(_mm256_sub_epi64(_mm256_set1_epi64x(16), _mm256_and_si256(exponent, _mm256_set1_epi64x(4))), after_point));
   const __m256i counted = _mm256_or_si256(
       _mm256_or_si256(_mm256_and_si256(digit_bits, _mm256_set1_epi8(1)), _mm256_and_si256(points, _mm256_set1_epi8(64))),
       _mm256_and_si256(_mm256_and_si256(minus, first), _mm256_set1_epi8(32)));

@@ -450,7 +450,7 @@ bool take_runs_of_span(ValueRuns& runs, const char* p) {
     const bool last = nulls != 0 || end - p <= 64 || gathered.ended >= left;
     if ((last || gathered.ended >= GatheredRuns::steps_gathered) && !read_gathered(last)) return leave(true);
     if (nulls != 0) return leave(stop_at(p + static_cast<unsigned>(std::countr_zero(nulls))));
-    span.passed(p, feeds);
+    span.passed(p, feeds, static_cast<std::int32_t>(_mm_popcnt_u64(feeds)));
   }
   span.settle_at_end();
   return leave(false);
