@@ -58,13 +58,14 @@ template <int first, int last>
   return _mm256_set_epi64x(high, low, high, low);
 }
 
-// What is known of two runs once read: in the high 64 bits of each lane,
-// W, the index of its signed scale in delimited_detail::signed_scale, and
-// all ones where the run is taken.
+// What is known of two runs once read, in the high 64 bits of each lane;
+// the tests of the counts and the scale are made four runs at a time.
 struct TwoRuns {
   __m256i w;
-  __m256i scale;
-  __m256i taken;
+  __m256i e;         // the exponent, signed
+  __m256i fraction;  // F
+  __m256i counts;    // the mantissa's digits, 32 for a minus sign, 64 a point
+  __m256i refused;   // not zero where a character is out of place
 };
 
 // The runs that end at a_end and b_end, of the lengths in the low bytes of
@@ -72,8 +73,6 @@ struct TwoRuns {
 // where the caller refuses the run whatever is found); the sixteen
 // characters before each end may be read.
 [[gnu::target("avx2"), gnu::always_inline]] inline TwoRuns read_two(const char* a_end, const char* b_end, __m256i lengths) {
-  using delimited_detail::lowest_scale;
-  using delimited_detail::highest_scale;
   using delimited_detail::scale_count;
   const __m256i x = _mm256_inserti128_si256(
       _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a_end - 16))),
@@ -147,15 +146,6 @@ struct TwoRuns {
       _mm256_and_si256(_mm256_and_si256(minus, first), _mm256_set1_epi8(32)));
   const __m256i count_halves = _mm256_sad_epu8(counted, zero);
   const __m256i counts = _mm256_add_epi64(count_halves, _mm256_bslli_epi128(count_halves, 8));
-  const __m256i digit_count = _mm256_and_si256(counts, _mm256_set1_epi64x(31));
-  // Refused where not zero: one to eight digits, at most seven before the
-  // point, at most one point.
-  const __m256i not_seven = _mm256_set1_epi64x(~std::int64_t{7});
-  __m256i wrong = _mm256_and_si256(_mm256_sub_epi64(digit_count, _mm256_set1_epi64x(1)), not_seven);
-  wrong = _mm256_or_si256(wrong, _mm256_and_si256(_mm256_sub_epi64(digit_count, fraction), not_seven));
-  wrong = _mm256_or_si256(wrong, _mm256_srli_epi64(counts, 7));
-  wrong = _mm256_or_si256(wrong, _mm256_or_si256(refused, _mm256_bslli_epi128(refused, 8)));
-
   // The exponent's two digits, 10 x first + second in the lane's top 16
   // bits, and its sign; none without an exponent.
   const __m256i exponent_digits = _mm256_and_si256(values, _mm256_and_si256(exponent, lane_bytes<14, 15>()));
@@ -163,15 +153,7 @@ struct TwoRuns {
   const __m256i exponent_negative =
       _mm256_cmpgt_epi64(_mm256_and_si256(minus, _mm256_and_si256(exponent, lane_bytes<13, 13>())), zero);
   const __m256i e = _mm256_sub_epi64(_mm256_xor_si256(magnitude, exponent_negative), exponent_negative);
-  // e - F - lowest_scale, which must lie in 0 to highest_scale - lowest_scale.
-  const __m256i at = _mm256_sub_epi64(_mm256_add_epi64(e, _mm256_set1_epi64x(-lowest_scale)), fraction);
-  const __m256i out_of_range = _mm256_or_si256(_mm256_cmpgt_epi64(zero, at),
-                                               _mm256_cmpgt_epi64(at, _mm256_set1_epi64x(highest_scale - lowest_scale)));
-  const __m256i taken = _mm256_cmpeq_epi64(_mm256_or_si256(wrong, out_of_range), zero);
-  // A minus sign (32) takes the scale from the negative half, scale_count on.
-  const __m256i negative = _mm256_mul_epu32(_mm256_srli_epi64(_mm256_and_si256(counts, _mm256_set1_epi64x(32)), 5),
-                                            _mm256_set1_epi64x(scale_count));
-  return {w, _mm256_add_epi64(at, negative), taken};
+  return {w, e, fraction, counts, _mm256_or_si256(refused, _mm256_bslli_epi128(refused, 8))};
 }
 
 // The high 64 bits of each lane of a (runs 0 and 1) and b (runs 2 and 3),
@@ -186,10 +168,33 @@ struct TwoRuns {
   const __m256i lengths = _mm256_sub_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ends)),
                                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(starts)));
   const __m256i short_enough = _mm256_cmpgt_epi64(_mm256_set1_epi64x(17), lengths);
+  using delimited_detail::lowest_scale;
+  using delimited_detail::highest_scale;
+  using delimited_detail::scale_count;
   const TwoRuns low = read_two(ends[0], ends[1], lengths);
   const TwoRuns high = read_two(ends[2], ends[3], _mm256_permute4x64_epi64(lengths, 0xEE));
-  const __m256i taken = _mm256_and_si256(in_order(low.taken, high.taken), short_enough);
-  const __m256i scale = _mm256_and_si256(in_order(low.scale, high.scale), taken);
+  // The four runs side by side from here on, a 64-bit lane each.
+  const __m256i fraction = in_order(low.fraction, high.fraction);
+  const __m256i counts = in_order(low.counts, high.counts);
+  const __m256i digit_count = _mm256_and_si256(counts, _mm256_set1_epi64x(31));
+  // Refused where not zero: one to eight digits, at most seven before the
+  // point, at most one point, no character out of place.
+  const __m256i not_seven = _mm256_set1_epi64x(~std::int64_t{7});
+  __m256i wrong = _mm256_and_si256(_mm256_sub_epi64(digit_count, _mm256_set1_epi64x(1)), not_seven);
+  wrong = _mm256_or_si256(wrong, _mm256_and_si256(_mm256_sub_epi64(digit_count, fraction), not_seven));
+  wrong = _mm256_or_si256(wrong, _mm256_srli_epi64(counts, 7));
+  wrong = _mm256_or_si256(wrong, in_order(low.refused, high.refused));
+  // e - F - lowest_scale, which must lie in 0 to highest_scale - lowest_scale.
+  const __m256i at =
+      _mm256_sub_epi64(_mm256_add_epi64(in_order(low.e, high.e), _mm256_set1_epi64x(-lowest_scale)), fraction);
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i out_of_range = _mm256_or_si256(_mm256_cmpgt_epi64(zero, at),
+                                               _mm256_cmpgt_epi64(at, _mm256_set1_epi64x(highest_scale - lowest_scale)));
+  const __m256i taken = _mm256_and_si256(_mm256_cmpeq_epi64(_mm256_or_si256(wrong, out_of_range), zero), short_enough);
+  // A minus sign (32) takes the scale from the negative half, scale_count on.
+  const __m256i negative = _mm256_mul_epu32(_mm256_srli_epi64(_mm256_and_si256(counts, _mm256_set1_epi64x(32)), 5),
+                                            _mm256_set1_epi64x(scale_count));
+  const __m256i scale = _mm256_and_si256(_mm256_add_epi64(at, negative), taken);
   const __m128i w = _mm256_castsi256_si128(
       _mm256_permutevar8x32_epi32(in_order(low.w, high.w), _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)));
   const __m256d scales = _mm256_i64gather_pd(delimited_detail::signed_scale.data(), scale, 8);
