@@ -197,7 +197,14 @@ struct TwoRuns {
   const __m256i scale = _mm256_and_si256(_mm256_add_epi64(at, negative), taken);
   const __m128i w = _mm256_castsi256_si128(
       _mm256_permutevar8x32_epi32(in_order(low.w, high.w), _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)));
-  const __m256d scales = _mm256_i64gather_pd(delimited_detail::signed_scale.data(), scale, 8);
+  // The scales loaded one by one: a gather of four is slower on some
+  // processors than the loads it stands for.
+  alignas(32) std::int64_t at_scale[4];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(at_scale), scale);
+  const double* const table = delimited_detail::signed_scale.data();
+  const __m256d scales = _mm256_insertf128_pd(
+      _mm256_castpd128_pd256(_mm_loadh_pd(_mm_load_sd(table + at_scale[0]), table + at_scale[1])),
+      _mm_loadh_pd(_mm_load_sd(table + at_scale[2]), table + at_scale[3]), 1);
   const __m128 values = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_cvtepi32_pd(w), scales));
   const auto taken_bits = static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(taken)));
   if (taken_bits == 0xF) {
