@@ -9,6 +9,7 @@
 #include "numbers/short_real32_pair.h"
 #include "records/internal/comma_runs.h"
 #include "records/internal/free_read_steps.h"
+#include "records/internal/gathered_runs.h"
 #include "records/internal/model_lines.h"
 #include "records/internal/read_spans.h"
 #include "records/internal/separator_bits.h"
@@ -50,12 +51,17 @@ struct ValueRuns {
 
 // Whether the values from p look like model output's: the first one's
 // exponent letter where the fifteen-column form has it, on this line or the
-// next. Such values are read two at a time; others one at a time, their
-// short forms in line.
-bool looks_like_model_output(const char* p, const char* readable) {
+// next, and, for a statement of several values, the next field's fifteen
+// columns on where the line goes on (a file of mixed spellings writes that
+// form too, now and then first in a statement, and most of its pairs would
+// then be refused). Such values are read two at a time; others one at a
+// time, their short forms in line.
+bool looks_like_model_output(const char* p, const char* readable, bool several) {
   while (p < readable && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')) ++p;
   if (p < readable && (*p == '-' || *p == '+')) ++p;
-  return readable - p >= 16 && p[1] == '.' && p[9] == 'E';
+  if (readable - p < 16 || p[1] != '.' || p[9] != 'E') return false;
+  const bool last_on_line = p[13] == '\r' || p[13] == '\n';
+  return !several || last_on_line || readable - p < 25 || (p[16] == '.' && p[24] == 'E');
 }
 
 // Whether the values from p look like a script's plain decimals: the first
@@ -161,9 +167,9 @@ bool take_runs_of_span(ValueRuns& runs, const char* p) {
   // rest, and what it refuses. Over lines only: such files' lines are
   // short, and the reading of long records, grown by it, was no longer
   // inlined where model output's is, which then read slower.
-  auto take_delimited_or_one = [&](const char* start, std::uint64_t stops_from) __attribute__((always_inline)) {
-    if (Span::over_lines && readable - start >= 17) {
-      const ShortReal32 value = take_delimited_real32(start, std::countr_zero(stops_from));
+  auto take_delimited_or_one = [&](const char* start, std::size_t length) __attribute__((always_inline)) {
+    if (Span::over_lines && readable - start >= 17 && length <= 64) {
+      const ShortReal32 value = take_delimited_real32(start, static_cast<int>(length));
       if (value.end != nullptr) {
         *out = value.value;
         if (++out == out_end) {
@@ -178,6 +184,10 @@ bool take_runs_of_span(ValueRuns& runs, const char* p) {
   // Runs are taken two at a time where both are of the fifteen-column
   // form; `waiting` holds the first of two while the second is found.
   const char* waiting = nullptr;
+  // In a statement of mixed spellings, a run that crosses the chunk's end,
+  // left for the next chunk to say where it ends: about one run in six at
+  // such files' lengths, which the short forms would otherwise read.
+  const char* crossing = nullptr;
   std::uint64_t run_before = 0;  // the character before the chunk is part of a run
   for (; p < end; p += 64) {
     const std::size_t n = static_cast<std::size_t>(end - p) < 64 ? static_cast<std::size_t>(end - p) : 64;
@@ -209,9 +219,24 @@ bool take_runs_of_span(ValueRuns& runs, const char* p) {
     // Only the runs before the first null value are taken.
     if (nulls != 0) starts &= (nulls & (0 - nulls)) - 1;
     if (!model_output && !plain) {
+      if (Span::over_lines && crossing != nullptr) {
+        // It ends at the chunk's first stop; with none, it is longer than
+        // any the one-pass reading takes.
+        const std::size_t length = static_cast<std::size_t>(p - crossing) + static_cast<unsigned>(std::countr_zero(stops));
+        if (!take_delimited_or_one(crossing, stops != 0 ? length : 65)) return leave(true);
+        crossing = nullptr;
+      }
       for (; starts != 0; starts &= starts - 1) {
         const unsigned at = static_cast<unsigned>(std::countr_zero(starts));
-        if (!take_delimited_or_one(p + at, stops >> at)) return leave(true);
+        const std::uint64_t stops_from = stops >> at;
+        // Only a full chunk's last run can cross its end: past a shorter
+        // chunk's characters all is blank.
+        if (Span::over_lines && stops_from == 0) {
+          crossing = p + at;
+          starts = 0;
+          break;
+        }
+        if (!take_delimited_or_one(p + at, static_cast<unsigned>(std::countr_zero(stops_from)))) return leave(true);
       }
     }
     for (; starts != 0; starts &= starts - 1) {
@@ -285,8 +310,162 @@ bool take_runs_of_span(ValueRuns& runs, const char* p) {
     span.passed(p, feeds);
   }
   if (waiting != nullptr && !take_one(waiting)) return leave(true);
+  if (crossing != nullptr && !take_one(crossing)) return leave(true);  // the span ends at a separator: not met
   span.settle_at_end();
   return leave(false);
+}
+
+#if KELDORAN_DELIMITED_AVX2
+// The places of the set bits of `bits`, from p on, into `to`; how many.
+// Eight are written whatever their number, with no branch on it: a loop
+// that ends with the bits would guess wrong where it ends at nearly every
+// chunk, the number of runs changing from one to the next. `to` has room for
+// eight past the places written.
+[[gnu::target("avx2,bmi,popcnt"), gnu::always_inline]] inline std::size_t places_of(std::uint64_t bits, const char* p,
+                                                                                const char** to) {
+  const auto count = static_cast<std::size_t>(_mm_popcnt_u64(bits));
+  for (int k = 0; k < 8; ++k) {
+    to[k] = p + _tzcnt_u64(bits);
+    bits = _blsr_u64(bits);
+  }
+  for (std::size_t k = 8; k < count; ++k) {
+    to[k] = p + _tzcnt_u64(bits);
+    bits = _blsr_u64(bits);
+  }
+  return count;
+}
+
+// take_runs_of_span<ScannedLines, false> for a statement of mixed
+// spellings where the processor has AVX2: the separators found 32
+// characters a step, and every run's start and end gathered
+// (GatheredRuns) and read four at a time by take_delimited_runs_avx2; a run
+// it refuses is read as take_runs_of_span reads it, by
+// take_delimited_real32 and then the short forms. It stops where that
+// would: at the first run that neither takes, with the items filled, or
+// before a null value.
+[[gnu::target("avx2,bmi,popcnt")]] bool take_gathered_runs(ValueRuns& runs, const char* p) {
+  FreeReadState& state = runs.state;
+  ScannedLines span(state);
+  float* out = runs.out;
+  float* const out_end = runs.out_end;
+  std::uint64_t after_comma = runs.after_comma;
+  auto leave = [&](bool done) {
+    runs.out = out;
+    runs.after_comma = after_comma;
+    return done;
+  };
+  const char* const end = span.end();
+  const char* const readable = state.readable_end;
+  std::uint64_t feeds = 0;  // the line feeds of the chunk at p
+  auto stop_at = [&](const char* at) {
+    if (span.settle(at, p, feeds)) {
+      state.position = static_cast<std::size_t>(at - state.record);
+    } else if (!take_record(state)) {
+      runs.status = reached_end_of_file(state);
+    }
+    return true;
+  };
+  auto filled = [&](const char* value_end) {
+    stop_at(value_end);
+    saw(state, value_end[-1]);
+  };
+  // A run of `length` characters from `start` alone: false when it is not
+  // taken, or when it fills the last item; the statement then stops.
+  auto take_alone = [&](const char* start, std::size_t length) {
+    ShortReal32 value{};
+    if (readable - start >= 17 && length <= 64) value = take_delimited_real32(start, static_cast<int>(length));
+    if (value.end == nullptr) value = take_short_real32_at<LineEnds, true>(start, end, readable);
+    if (value.end == nullptr) {
+      stop_at(start);
+      return false;
+    }
+    *out = value.value;
+    if (++out == out_end) {
+      filled(value.end);
+      return false;
+    }
+    return true;
+  };
+  GatheredRuns gathered;
+  // The sixteen characters before a run's end are read four at a time:
+  // bytes of the unit's buffer, whatever record they belong to.
+  const char* const window_floor = state.block->buffer + 16;
+  // Reads the whole runs gathered, in order, up to the last whole step of
+  // four unless `all`; false when the statement stops at one of them.
+  auto read_gathered = [&](bool all) {
+    std::size_t i = 0;
+    const std::size_t count = gathered.ended;
+    while (i < count) {
+      if (gathered.ends[i] >= window_floor) {
+        const std::size_t left = static_cast<std::size_t>(out_end - out);
+        const std::size_t taken =
+            take_delimited_runs_avx2(gathered.starts + i, gathered.ends + i, count - i < left ? count - i : left, out);
+        out += taken;
+        i += taken;
+        if (out == out_end) {
+          filled(gathered.ends[i - 1]);
+          return false;
+        }
+        if (i == count || (!all && count - i < 4)) break;
+      }
+      if (!take_alone(gathered.starts[i], static_cast<std::size_t>(gathered.ends[i] - gathered.starts[i]))) return false;
+      ++i;
+    }
+    gathered.keep_from(i);
+    return true;
+  };
+  std::uint64_t run_before = 0;  // the character before the chunk is part of a run
+  for (; p < end; p += 64) {
+    const std::size_t n = static_cast<std::size_t>(end - p) < 64 ? static_cast<std::size_t>(end - p) : 64;
+    const std::uint64_t used = ~std::uint64_t{0} >> (64 - n);
+    const SeparatorBits separators = readable - p >= 64 ? separator_bits_avx2(p, readable) : separator_bits<true>(p, n, readable);
+    const std::uint64_t blanks = separators.blanks | ~used;
+    const std::uint64_t commas = separators.commas & used;
+    feeds = separators.feeds & used;
+    const std::uint64_t stops = blanks | commas;
+    const std::uint64_t run_bits = ~stops;
+    const std::uint64_t after_run = (run_bits << 1) | run_before;
+    std::uint64_t starts = run_bits & ~after_run;
+    std::uint64_t ends = stops & after_run;  // the separator just after each run
+    run_before = run_bits >> 63;
+    // The comma rule, as take_runs_of_span follows it.
+    std::uint64_t nulls = 0;
+    if ((commas | after_comma) != 0) {
+      const std::uint64_t carries = (commas << 1) | after_comma;
+      const std::uint64_t landed = blanks + carries;
+      nulls = landed & ~blanks & commas;
+      after_comma = (commas >> 63) | std::uint64_t{landed < blanks};
+    }
+    if (nulls != 0) {
+      const std::uint64_t before_null = (nulls & (0 - nulls)) - 1;
+      starts &= before_null;
+      ends &= before_null;
+    }
+    gathered.started += places_of(starts, p, gathered.starts + gathered.started);
+    gathered.ended += places_of(ends, p, gathered.ends + gathered.ended);
+    // Read before a null value, at the span's end, once a few steps are
+    // gathered, or once there are runs enough for the items (a statement
+    // of a few values reads no further).
+    const std::size_t left = static_cast<std::size_t>(out_end - out);
+    const bool last = nulls != 0 || end - p <= 64 || gathered.ended >= left;
+    if ((last || gathered.ended >= GatheredRuns::steps_gathered) && !read_gathered(last)) return leave(true);
+    if (nulls != 0) return leave(stop_at(p + static_cast<unsigned>(std::countr_zero(nulls))));
+    span.passed(p, feeds, static_cast<std::int32_t>(_mm_popcnt_u64(feeds)));
+  }
+  span.settle_at_end();
+  return leave(false);
+}
+#endif
+
+// A statement's runs over lines, neither model output's nor a script's
+// plain decimals: gathered and read four at a time where the processor
+// can and the items are four or more (a record's one real among integers
+// is read faster alone).
+bool take_mixed_runs_over_lines(ValueRuns& runs, const char* p) {
+#if KELDORAN_DELIMITED_AVX2
+  if (!runs.plain_decimals && runs.out_end - runs.out >= 4 && GatheredRuns::reads_four()) return take_gathered_runs(runs, p);
+#endif
+  return take_runs_of_span<ScannedLines, false>(runs, p);
 }
 
 }  // namespace
@@ -308,7 +487,7 @@ std::size_t take_value_runs(FreeReadState& state, float* items, std::size_t coun
     if (state.position < state.length) {
       const char* p = state.record + state.position;
       if (model_output < 0) {
-        model_output = looks_like_model_output(p, state.readable_end) ? 1 : 0;
+        model_output = looks_like_model_output(p, state.readable_end, count > 1) ? 1 : 0;
         runs.plain_decimals = !model_output && looks_like_plain_decimals(p, state.readable_end);
       }
       // Model output's lines of ten fields are taken whole, many at once,
@@ -334,7 +513,7 @@ std::size_t take_value_runs(FreeReadState& state, float* items, std::size_t coun
       }
       const bool done = state.length < short_record
                             ? (model_output ? take_runs_of_span<ScannedLines, true>(runs, p)
-                                            : take_runs_of_span<ScannedLines, false>(runs, p))
+                                            : take_mixed_runs_over_lines(runs, p))
                             : (model_output ? take_runs_of_span<RecordSpan, true>(runs, p)
                                             : take_runs_of_span<RecordSpan, false>(runs, p));
       if (done) {

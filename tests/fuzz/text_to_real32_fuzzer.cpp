@@ -17,6 +17,7 @@
 #include "fuzz_support.h"
 #include "real_text_reference.h"
 #include "numbers/conversions.h"
+#include "numbers/delimited_batch.h"
 #include "numbers/delimited_real32.h"
 #include "numbers/plain_decimal_real32.h"
 #include "numbers/short_real32.h"
@@ -176,6 +177,59 @@ void check_delimited(const char* text, std::size_t size) {
   }
 }
 
+// The input cut into runs at its separators and read four at a time, where
+// the processor can: each run as take_delimited_real32 reads it alone,
+// stopping at the first it refuses, nothing stored past it.
+void check_delimited_batch(const char* text, std::size_t size) {
+#if KELDORAN_DELIMITED_AVX2
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (!avx2 || size > 240) return;
+  // Sixteen characters before the text that a reading of the first run's
+  // window would take in, and seventeen after it.
+  char placed[16 + 240 + 17];
+  std::memset(placed, '7', sizeof placed);
+  std::memcpy(placed + 16, text, size);
+  auto separates = [](char c) { return c == ' ' || c == '\t' || c == ',' || c == '\n'; };
+  const char* starts[128];
+  const char* ends[128];
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < size;) {
+    if (separates(text[i])) {
+      ++i;
+      continue;
+    }
+    starts[count] = placed + 16 + i;
+    while (i < size && !separates(text[i])) ++i;
+    ends[count++] = placed + 16 + i;
+  }
+  float values[128];
+  float alone[128];
+  std::size_t expected = 0;
+  while (expected < count) {
+    const keldoran::numbers::ShortReal32 value =
+        keldoran::numbers::take_delimited_real32(starts[expected], static_cast<int>(ends[expected] - starts[expected]));
+    if (value.end == nullptr) break;
+    alone[expected++] = value.value;
+  }
+  const std::size_t steps = count - count % 4;
+  if (expected > steps) expected = steps;
+  for (float& value : values) value = 99.0f;
+  const std::size_t taken = keldoran::numbers::take_delimited_runs_avx2(starts, ends, count, values);
+  if (taken != expected) finding("take_delimited_runs_avx2: %zu taken, one at a time %zu", taken, expected);
+  for (std::size_t i = 0; i < taken && i < expected; ++i) {
+    if (std::bit_cast<std::uint32_t>(values[i]) != std::bit_cast<std::uint32_t>(alone[i])) {
+      finding("take_delimited_runs_avx2: %a, one at a time %a", static_cast<double>(values[i]), static_cast<double>(alone[i]));
+    }
+  }
+  for (std::size_t i = taken; i < count; ++i) {
+    if (values[i] != 99.0f) finding("take_delimited_runs_avx2 stored past the first run it refused");
+  }
+#else
+  (void)text;
+  (void)size;
+#endif
+}
+
 }  // namespace
 }  // namespace keldoran::fuzz
 
@@ -200,5 +254,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check_short_way<keldoran::records::LineEnds>(text, size);
   check_plain_decimals(text, size);
   check_delimited(text, size);
+  check_delimited_batch(text, size);
   return 0;
 }

@@ -83,8 +83,10 @@ class ScannedLines {
   // The scan has passed the 64 characters from `chunk`, with these line
   // feeds among them. No branch on whether there are any: most chunks of
   // short records hold one or more, but not all.
-  void passed(const char* chunk, std::uint64_t feeds) {
-    feeds_before_ += bit_count(feeds);
+  void passed(const char* chunk, std::uint64_t feeds) { passed(chunk, feeds, bit_count(feeds)); }
+  // The same, the line feeds already counted.
+  void passed(const char* chunk, std::uint64_t feeds, std::int32_t feed_count) {
+    feeds_before_ += feed_count;
     const char* const last = chunk + highest_bit(feeds | 1);
     last_feed_ = feeds != 0 ? last : last_feed_;
   }

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "numbers/avx2_readings.h"
 #include "numbers/char_classes.h"
 
 #if defined(__SSE2__)
@@ -96,5 +97,34 @@ inline SeparatorBits separator_bits(const char* p, std::size_t n, const char* re
   }
   return bits;
 }
+
+#if KELDORAN_AVX2_READINGS
+// The 32 bits of a compare's matches, placed `shift` bits up.
+[[gnu::target("avx2"), gnu::always_inline]] inline std::uint64_t half_bits(__m256i matches, unsigned shift) {
+  return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(matches))) << shift;
+}
+
+// separator_bits<true> for a processor with AVX2, the 64 characters from p
+// in two steps of 32; at least 64 characters from p must be readable.
+[[gnu::target("avx2")]] inline SeparatorBits separator_bits_avx2(const char* p, const char* readable) {
+  SeparatorBits bits;
+  std::uint64_t returns = 0;
+  for (int half = 0; half < 2; ++half) {
+    const __m256i chars = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * half));
+    const __m256i feed = _mm256_cmpeq_epi8(chars, _mm256_set1_epi8('\n'));
+    const __m256i blank = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(chars, _mm256_set1_epi8(' ')),
+                                                          _mm256_cmpeq_epi8(chars, _mm256_set1_epi8('\t'))),
+                                          feed);
+    const unsigned shift = 32u * static_cast<unsigned>(half);
+    bits.blanks |= half_bits(blank, shift);
+    bits.feeds |= half_bits(feed, shift);
+    returns |= half_bits(_mm256_cmpeq_epi8(chars, _mm256_set1_epi8('\r')), shift);
+    bits.commas |= half_bits(_mm256_cmpeq_epi8(chars, _mm256_set1_epi8(',')), shift);
+  }
+  const std::uint64_t feed_after = (bits.feeds >> 1) | (std::uint64_t{readable - p > 64 && p[64] == '\n'} << 63);
+  bits.blanks |= returns & feed_after;
+  return bits;
+}
+#endif
 
 }  // namespace keldoran::records

@@ -50,5 +50,26 @@ void check_random_text() {
 TEST(SeparatorBits, BlanksAndCommasOfOneRecord) { check_random_text<false>(); }
 TEST(SeparatorBits, BlanksLineEndsAndCommasOverLines) { check_random_text<true>(); }
 
+// The AVX2 reading of 64 characters over lines gives every bit the SSE2 one
+// does, the carriage return before the 65th character's line feed too.
+TEST(SeparatorBits, WithAvx2AsWithout) {
+#if KELDORAN_AVX2_READINGS
+  if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2 on this processor";
+  std::mt19937 random(65);
+  const char alphabet[] = {' ', '\t', '\r', '\n', ',', '1', 'E', '\0'};
+  for (int round = 0; round < 20000; ++round) {
+    std::string text(64 + random() % 3, ' ');
+    for (char& c : text) c = alphabet[random() % sizeof alphabet];
+    const SeparatorBits got = separator_bits_avx2(text.data(), text.data() + text.size());
+    const SeparatorBits expected = separator_bits<true>(text.data(), 64, text.data() + text.size());
+    ASSERT_EQ(got.blanks, expected.blanks) << text;
+    ASSERT_EQ(got.commas, expected.commas) << text;
+    ASSERT_EQ(got.feeds, expected.feeds) << text;
+  }
+#else
+  GTEST_SKIP() << "no AVX2 readings in this build";
+#endif
+}
+
 }  // namespace
 }  // namespace keldoran::records

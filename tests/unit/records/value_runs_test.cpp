@@ -293,6 +293,53 @@ TEST_F(ValueRuns, ScriptRecordsOfCommasReadAsOneByOne) {
 // statements are read by the runs of known length, exponent or not.
 TEST_F(ValueRuns, ManyMixedSpellingsReadAsOneByOne) { check_reals_read_as_one_by_one({12, 20, true}); }
 
+// Files of mixed spellings larger than the record buffer, whose runs the
+// fast reading gathers over many chunks and reads four at a time: lines of
+// one to fifteen values of every form between blanks, tabs and commas, CR
+// LF or LF, some spoilt in one of the ways that must hand over to the
+// general way (a null value, a slash, a repeat, a subnormal value, a run
+// too long, an exponent of another shape, a logical value), the last line
+// now and then without its line feed, read as
+// statements of a few values and of thousands, across the buffer's refills:
+// the values and where each statement ends must be the one-by-one
+// reading's and the general way's.
+TEST_F(ValueRuns, MixedSpellingsAcrossRefillsReadAsOneByOne) {
+  std::mt19937_64 random(1307);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<std::uint64_t>(n)); };
+  const char* const separators[] = {" ", " ", "  ", ",", ", ", " , ", "\t"};
+  const char* const spoilt[] = {",",     ",,",     "/",        "3*0.5",      "2*",  "-2.5e-40",       "1.0E-38",
+                                "1E-45", "1.5-3",  "+4q2",     "T",          "7.5D+0", "123456789012345", "12345678.9",
+                                "0.12345678901234567E+01", "0.1234568E+03,"};
+  constexpr int spoilt_count = sizeof spoilt / sizeof spoilt[0];
+  for (int round = 0; round < 12; ++round) {
+    std::string file;
+    const int lines = 4000 + pick(8000);
+    for (int line = 0; line < lines; ++line) {
+      const int values = 1 + pick(15);
+      std::string text = pick(6) == 0 ? "  " : "";
+      for (int v = 0; v < values; ++v) {
+        if (v > 0) text += separators[pick(7)];
+        if (pick(3000) == 0) {
+          text += spoilt[pick(spoilt_count)];
+          continue;
+        }
+        const int kind = pick(8);
+        const double magnitude = std::pow(10.0, pick(7) - 3) * (1 + pick(1000) / 1000.0);
+        text += kind == 6 ? std::to_string(pick(1000)) : spelt(pick(3) == 0 ? -magnitude : magnitude, kind);
+      }
+      file += text + (pick(2) == 0 ? "\r\n" : "\n");
+    }
+    if (pick(3) == 0) file += "1.5 2.5";  // a last line without its line feed
+    std::vector<std::size_t> counts;
+    for (int statement = 0; statement < 12; ++statement) {
+      counts.push_back(static_cast<std::size_t>(pick(2) == 0 ? 1 + pick(40) : 500 + pick(8000)));
+    }
+    SCOPED_TRACE("round " + std::to_string(round));
+    expect_fast_reading_as_general(file, counts, file.find('*') == std::string::npos);
+    if (HasFatalFailure()) return;
+  }
+}
+
 // An end-of-file mark among the whole lines a scan passes from a short
 // record: the fast reading stops before it just as the record-by-record
 // reading does, whether the mark follows the statement's own record or a
