@@ -35,6 +35,12 @@
 #else
 #define KELDORAN_DELIMITED_AVX2 0
 #endif
+// And with AVX-512, four runs in a register, eight a step.
+#if KELDORAN_DELIMITED_AVX2 && KELDORAN_AVX512_READINGS
+#define KELDORAN_DELIMITED_AVX512 1
+#else
+#define KELDORAN_DELIMITED_AVX512 0
+#endif
 
 namespace keldoran::numbers {
 
@@ -217,6 +223,139 @@ struct TwoRuns {
   return count;
 }
 
+#if KELDORAN_DELIMITED_AVX512
+KELDORAN_AVX512_BEGIN
+// read_two's steps over four runs, one in each 128-bit lane of a 512-bit
+// register; a comparison's mask is made back into the lanes' bytes, so each
+// step is read_two's own.
+struct FourRuns {
+  __m512i w;
+  __m512i e;
+  __m512i fraction;
+  __m512i counts;
+  __m512i refused;
+};
+
+template <int first, int last>
+[[gnu::target(KELDORAN_AVX512_TARGET), gnu::always_inline]] inline __m512i lane_bytes_512() {
+  constexpr auto low = static_cast<long long>(bytes_of(first, last, 0));
+  constexpr auto high = static_cast<long long>(bytes_of(first, last, 8));
+  return _mm512_set_epi64(high, low, high, low, high, low, high, low);
+}
+
+// The runs that end at ends[0] to ends[3], run k's length in the low byte of
+// the 64-bit lanes 2k and 2k + 1 of `lengths`.
+[[gnu::target(KELDORAN_AVX512_TARGET), gnu::always_inline]] inline FourRuns read_four(const char* const* ends, __m512i lengths) {
+  auto at = [ends](int k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(ends[k] - 16)); };
+  const __m512i x = _mm512_inserti64x4(
+      _mm512_castsi256_si512(_mm256_inserti128_si256(_mm256_castsi128_si256(at(0)), at(1), 1)),
+      _mm256_inserti128_si256(_mm256_castsi128_si256(at(2)), at(3), 1), 1);
+  const __m512i zero = _mm512_setzero_si512();
+  const __m512i length = _mm512_shuffle_epi8(lengths, zero);
+  const __m512i place = _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+  const __m512i run = _mm512_movm_epi8(_mm512_cmpgt_epi8_mask(_mm512_add_epi8(place, length), _mm512_set1_epi8(15)));
+  const __m512i exponent_bytes = lane_bytes_512<12, 15>();
+
+  const __m512i values = _mm512_sub_epi8(x, _mm512_set1_epi8('0'));
+  const __m512i digits =
+      _mm512_and_si512(_mm512_movm_epi8(_mm512_cmpeq_epi8_mask(_mm512_min_epu8(values, _mm512_set1_epi8(9)), values)), run);
+  const __m512i points = _mm512_and_si512(_mm512_movm_epi8(_mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8('.'))), run);
+  const __m512i minus = _mm512_movm_epi8(_mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8('-')));
+  const __m512i signs = _mm512_and_si512(
+      _mm512_or_si512(minus, _mm512_movm_epi8(_mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8('+')))), run);
+  const __m512i lower = _mm512_or_si512(x, _mm512_set1_epi8(0x20));
+  const __m512i letter_table = _mm512_broadcast_i32x4(_mm_setr_epi8(0, 'q', 0, 0, 'd', 'e', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+  const __m512i letters = _mm512_movm_epi8(_mm512_cmpeq_epi8_mask(_mm512_shuffle_epi8(letter_table, lower), lower));
+
+  const __m512i pattern = _mm512_or_si512(
+      _mm512_and_si512(letters, lane_bytes_512<12, 12>()),
+      _mm512_or_si512(_mm512_and_si512(signs, lane_bytes_512<13, 13>()), _mm512_and_si512(digits, lane_bytes_512<14, 15>())));
+  const __m512i exponent =
+      _mm512_shuffle_epi32(_mm512_movm_epi32(_mm512_cmpeq_epi32_mask(pattern, exponent_bytes)), static_cast<_MM_PERM_ENUM>(0xFF));
+  const __m512i mantissa = _mm512_andnot_si512(_mm512_and_si512(exponent, exponent_bytes), run);
+  const __m512i first = _mm512_andnot_si512(_mm512_bslli_epi128(run, 1), run);
+  const __m512i refused = _mm512_andnot_si512(
+      _mm512_or_si512(_mm512_or_si512(digits, points), _mm512_and_si512(signs, first)), mantissa);
+  const __m512i point_halves =
+      _mm512_sad_epu8(_mm512_and_si512(points, _mm512_add_epi8(place, _mm512_set1_epi8(1))), zero);
+  const __m512i after_point = _mm512_add_epi64(point_halves, _mm512_shuffle_epi32(point_halves, static_cast<_MM_PERM_ENUM>(0x4E)));
+  const __m512i through_point = _mm512_movm_epi8(_mm512_cmpgt_epi8_mask(_mm512_shuffle_epi8(after_point, zero), place));
+
+  const __m512i digit_bits = _mm512_and_si512(digits, mantissa);
+  const __m512i digit_values = _mm512_and_si512(values, digit_bits);
+  __m512i placed = _mm512_or_si512(_mm512_andnot_si512(through_point, digit_values),
+                                   _mm512_bslli_epi128(_mm512_and_si512(through_point, digit_values), 1));
+  placed = _mm512_mask_blend_epi8(_mm512_movepi8_mask(exponent), placed, _mm512_bslli_epi128(placed, 4));
+  const __m512i pairs = _mm512_maddubs_epi16(placed, _mm512_set1_epi16(0x010A));
+  const __m512i fours = _mm512_madd_epi16(pairs, _mm512_set1_epi32(0x00010064));
+  const __m512i w = _mm512_add_epi64(_mm512_mul_epu32(fours, _mm512_set1_epi32(10000)), _mm512_srli_epi64(fours, 32));
+
+  const __m512i fraction = _mm512_andnot_si512(
+      _mm512_movm_epi64(_mm512_cmpeq_epi64_mask(after_point, zero)),
+      _mm512_sub_epi64(_mm512_sub_epi64(_mm512_set1_epi64(16), _mm512_and_si512(exponent, _mm512_set1_epi64(4))), after_point));
+  const __m512i counted = _mm512_or_si512(
+      _mm512_or_si512(_mm512_and_si512(digit_bits, _mm512_set1_epi8(1)), _mm512_and_si512(points, _mm512_set1_epi8(64))),
+      _mm512_and_si512(_mm512_and_si512(minus, first), _mm512_set1_epi8(32)));
+  const __m512i count_halves = _mm512_sad_epu8(counted, zero);
+  const __m512i counts = _mm512_add_epi64(count_halves, _mm512_bslli_epi128(count_halves, 8));
+  const __m512i exponent_digits = _mm512_and_si512(values, _mm512_and_si512(exponent, lane_bytes_512<14, 15>()));
+  const __m512i magnitude = _mm512_srli_epi64(_mm512_maddubs_epi16(exponent_digits, _mm512_set1_epi16(0x010A)), 48);
+  const __m512i exponent_negative = _mm512_movm_epi64(
+      _mm512_cmpgt_epi64_mask(_mm512_and_si512(minus, _mm512_and_si512(exponent, lane_bytes_512<13, 13>())), zero));
+  const __m512i e = _mm512_sub_epi64(_mm512_xor_si512(magnitude, exponent_negative), exponent_negative);
+  return {w, e, fraction, counts, _mm512_or_si512(refused, _mm512_bslli_epi128(refused, 8))};
+}
+
+// The high 64 bits of each lane of a (runs 0 to 3) and b (runs 4 to 7), in
+// the runs' order.
+[[gnu::target(KELDORAN_AVX512_TARGET), gnu::always_inline]] inline __m512i in_order_512(__m512i a, __m512i b) {
+  return _mm512_permutexvar_epi64(_mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7), _mm512_unpackhi_epi64(a, b));
+}
+
+// take_four for eight runs.
+[[gnu::target(KELDORAN_AVX512_TARGET), gnu::always_inline]] inline unsigned take_eight(const char* const* starts,
+                                                                                      const char* const* ends, float* out) {
+  using delimited_detail::highest_scale;
+  using delimited_detail::lowest_scale;
+  using delimited_detail::scale_count;
+  const __m512i lengths = _mm512_sub_epi64(_mm512_loadu_si512(ends), _mm512_loadu_si512(starts));
+  const __mmask8 short_enough = _mm512_cmpgt_epi64_mask(_mm512_set1_epi64(17), lengths);
+  const FourRuns low = read_four(ends, _mm512_permutexvar_epi64(_mm512_setr_epi64(0, 0, 1, 1, 2, 2, 3, 3), lengths));
+  const FourRuns high = read_four(ends + 4, _mm512_permutexvar_epi64(_mm512_setr_epi64(4, 4, 5, 5, 6, 6, 7, 7), lengths));
+  const __m512i fraction = in_order_512(low.fraction, high.fraction);
+  const __m512i counts = in_order_512(low.counts, high.counts);
+  const __m512i digit_count = _mm512_and_si512(counts, _mm512_set1_epi64(31));
+  const __m512i one = _mm512_set1_epi64(1);
+  const __m512i not_seven = _mm512_set1_epi64(~std::int64_t{7});
+  __m512i wrong = _mm512_and_si512(_mm512_sub_epi64(digit_count, one), not_seven);
+  wrong = _mm512_or_si512(wrong, _mm512_and_si512(_mm512_sub_epi64(digit_count, fraction), not_seven));
+  wrong = _mm512_or_si512(wrong, _mm512_srli_epi64(counts, 7));
+  wrong = _mm512_or_si512(wrong, in_order_512(low.refused, high.refused));
+  const __m512i at =
+      _mm512_sub_epi64(_mm512_add_epi64(in_order_512(low.e, high.e), _mm512_set1_epi64(-lowest_scale)), fraction);
+  const __m512i zero = _mm512_setzero_si512();
+  const __mmask8 out_of_range = _mm512_cmpgt_epi64_mask(zero, at) |
+                                _mm512_cmpgt_epi64_mask(at, _mm512_set1_epi64(highest_scale - lowest_scale));
+  const __mmask8 taken = _mm512_testn_epi64_mask(wrong, wrong) & static_cast<__mmask8>(~out_of_range) & short_enough;
+  const __m512i negative = _mm512_mul_epu32(_mm512_srli_epi64(_mm512_and_si512(counts, _mm512_set1_epi64(32)), 5),
+                                            _mm512_set1_epi64(scale_count));
+  alignas(64) std::int64_t at_scale[8];
+  _mm512_store_si512(at_scale, _mm512_maskz_mov_epi64(taken, _mm512_add_epi64(at, negative)));
+  const double* const table = delimited_detail::signed_scale.data();
+  const __m512d scales = _mm512_setr_pd(table[at_scale[0]], table[at_scale[1]], table[at_scale[2]], table[at_scale[3]],
+                                        table[at_scale[4]], table[at_scale[5]], table[at_scale[6]], table[at_scale[7]]);
+  const __m256 values = _mm512_cvtpd_ps(_mm512_mul_pd(_mm512_cvtepi64_pd(in_order_512(low.w, high.w)), scales));
+  if (taken == 0xFF) {
+    _mm256_storeu_ps(out, values);
+    return 8;
+  }
+  const auto count = static_cast<unsigned>(__builtin_ctz(~static_cast<unsigned>(taken)));
+  _mm256_mask_storeu_ps(out, static_cast<__mmask8>((1u << count) - 1), values);
+  return count;
+}
+KELDORAN_AVX512_END
+#endif
+
 }  // namespace delimited_batch_detail
 
 // Runs k from starts[k] to ends[k], for k from 0 to count - 1, each ending
@@ -231,6 +370,22 @@ struct TwoRuns {
     const unsigned taken = delimited_batch_detail::take_four(starts + i, ends + i, out + i);
     if (taken < 4) return i + taken;
   }
+  return i;
+}
+#endif
+
+#if KELDORAN_DELIMITED_AVX512
+// take_delimited_runs_avx2 eight runs a step, then four: what is left,
+// fewer than four, is the caller's.
+[[gnu::target(KELDORAN_AVX512_TARGET)]] inline std::size_t take_delimited_runs_avx512(const char* const* starts,
+                                                                                    const char* const* ends,
+                                                                                    std::size_t count, float* out) {
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const unsigned taken = delimited_batch_detail::take_eight(starts + i, ends + i, out + i);
+    if (taken < 8) return i + taken;
+  }
+  if (i + 4 <= count) i += delimited_batch_detail::take_four(starts + i, ends + i, out + i);
   return i;
 }
 #endif

@@ -338,7 +338,8 @@ bool take_runs_of_span(ValueRuns& runs, const char* p) {
 // take_runs_of_span<ScannedLines, false> for a statement of mixed
 // spellings where the processor has AVX2: the separators found 32
 // characters a step, and every run's start and end gathered
-// (GatheredRuns) and read four at a time by take_delimited_runs_avx2; a run
+// (GatheredRuns) and read four at a time by take_delimited_runs_avx2 (eight
+// by take_delimited_runs_avx512 where the processor has AVX-512); a run
 // it refuses is read as take_runs_of_span reads it, by
 // take_delimited_real32 and then the short forms. It stops where that
 // would: at the first run that neither takes, with the items filled, or
@@ -387,6 +388,9 @@ bool take_runs_of_span(ValueRuns& runs, const char* p) {
     return true;
   };
   GatheredRuns gathered;
+#if KELDORAN_DELIMITED_AVX512
+  const bool eight_at_a_time = reads_eight_at_a_time();  // eight runs a step where it can
+#endif
   // The sixteen characters before a run's end are read four at a time:
   // bytes of the unit's buffer, whatever record they belong to.
   const char* const window_floor = state.block->buffer + 16;
@@ -398,8 +402,14 @@ bool take_runs_of_span(ValueRuns& runs, const char* p) {
     while (i < count) {
       if (gathered.ends[i] >= window_floor) {
         const std::size_t left = static_cast<std::size_t>(out_end - out);
-        const std::size_t taken =
-            take_delimited_runs_avx2(gathered.starts + i, gathered.ends + i, count - i < left ? count - i : left, out);
+        const std::size_t runs_here = count - i < left ? count - i : left;
+#if KELDORAN_DELIMITED_AVX512
+        const std::size_t taken = eight_at_a_time
+                                      ? take_delimited_runs_avx512(gathered.starts + i, gathered.ends + i, runs_here, out)
+                                      : take_delimited_runs_avx2(gathered.starts + i, gathered.ends + i, runs_here, out);
+#else
+        const std::size_t taken = take_delimited_runs_avx2(gathered.starts + i, gathered.ends + i, runs_here, out);
+#endif
         out += taken;
         i += taken;
         if (out == out_end) {

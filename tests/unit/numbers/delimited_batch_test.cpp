@@ -57,7 +57,7 @@ TEST(DelimitedBatch, TakesAndRefusesAsOneAtATime) {
   const char* const separators[] = {" ", ",", "\t", "\n", " , ", "\r\n"};
   int taken_in_all = 0;
   for (int round = 0; round < 40000; ++round) {
-    const std::size_t count = 1 + random() % 13;
+    const std::size_t count = 1 + random() % 21;
     // Sixteen characters before the first run, of a form a reading that
     // looked at them would take in, and seventeen after the last that the
     // single reading may look at.
@@ -88,13 +88,23 @@ TEST(DelimitedBatch, TakesAndRefusesAsOneAtATime) {
     // Four a step: what is left of the last, fewer than four, is left.
     const std::size_t whole_steps = count - count % 4;
     const std::size_t expected_count = expected.size() < whole_steps ? expected.size() : whole_steps;
-    std::vector<float> out(count, 99.0f);
-    const std::size_t taken = take_delimited_runs_avx2(start_at.data(), end_at.data(), count, out.data());
     SCOPED_TRACE(text);
-    ASSERT_EQ(taken, expected_count);
-    for (std::size_t i = 0; i < taken; ++i) ASSERT_EQ(std::bit_cast<std::uint32_t>(out[i]), expected[i]) << i;
-    for (std::size_t i = taken; i < count; ++i) ASSERT_EQ(out[i], 99.0f) << i << " was changed";
-    taken_in_all += static_cast<int>(taken);
+    auto check = [&](auto take, const char* name) {
+      std::vector<float> out(count, 99.0f);
+      const std::size_t taken = take(start_at.data(), end_at.data(), count, out.data());
+      ASSERT_EQ(taken, expected_count) << name;
+      for (std::size_t i = 0; i < taken; ++i) ASSERT_EQ(std::bit_cast<std::uint32_t>(out[i]), expected[i]) << name << " " << i;
+      for (std::size_t i = taken; i < count; ++i) ASSERT_EQ(out[i], 99.0f) << name << " " << i << " was changed";
+      taken_in_all += static_cast<int>(taken);
+    };
+    check(take_delimited_runs_avx2, "four a step");
+#if KELDORAN_DELIMITED_AVX512
+    // Eight a step, then four: the same runs taken.
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq") &&
+        __builtin_cpu_supports("avx512vl")) {
+      check(take_delimited_runs_avx512, "eight a step");
+    }
+#endif
   }
   EXPECT_GT(taken_in_all, 20000);  // most steps were taken, not only refused
 #else
