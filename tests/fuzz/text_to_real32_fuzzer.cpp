@@ -213,17 +213,25 @@ void check_delimited_batch(const char* text, std::size_t size) {
   }
   const std::size_t steps = count - count % 4;
   if (expected > steps) expected = steps;
-  for (float& value : values) value = 99.0f;
-  const std::size_t taken = keldoran::numbers::take_delimited_runs_avx2(starts, ends, count, values);
-  if (taken != expected) finding("take_delimited_runs_avx2: %zu taken, one at a time %zu", taken, expected);
-  for (std::size_t i = 0; i < taken && i < expected; ++i) {
-    if (std::bit_cast<std::uint32_t>(values[i]) != std::bit_cast<std::uint32_t>(alone[i])) {
-      finding("take_delimited_runs_avx2: %a, one at a time %a", static_cast<double>(values[i]), static_cast<double>(alone[i]));
+  auto check = [&](auto take, const char* name) {
+    for (float& value : values) value = 99.0f;
+    const std::size_t taken = take(starts, ends, count, values);
+    if (taken != expected) finding("%s: %zu taken, one at a time %zu", name, taken, expected);
+    for (std::size_t i = 0; i < taken && i < expected; ++i) {
+      if (std::bit_cast<std::uint32_t>(values[i]) != std::bit_cast<std::uint32_t>(alone[i])) {
+        finding("%s: %a, one at a time %a", name, static_cast<double>(values[i]), static_cast<double>(alone[i]));
+      }
     }
-  }
-  for (std::size_t i = taken; i < count; ++i) {
-    if (values[i] != 99.0f) finding("take_delimited_runs_avx2 stored past the first run it refused");
-  }
+    for (std::size_t i = taken; i < count; ++i) {
+      if (values[i] != 99.0f) finding("%s stored past the first run it refused", name);
+    }
+  };
+  check(keldoran::numbers::take_delimited_runs_avx2, "take_delimited_runs_avx2");
+#if KELDORAN_DELIMITED_AVX512
+  static const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                             __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
+  if (avx512) check(keldoran::numbers::take_delimited_runs_avx512, "take_delimited_runs_avx512");
+#endif
 #else
   (void)text;
   (void)size;
