@@ -36,7 +36,17 @@ struct FourAtATimeReading : PortableReading {
 #endif
 
 #if KELDORAN_PLAIN_DECIMAL_AVX512
-struct EightAtATimeReading {
+// Eight runs a step where the processor has AVX-512, the commas placed one
+// by one where it lacks the byte compress.
+struct EightAtATimeReading : PortableReading {
+  static std::size_t take(const char* const* bounds, std::size_t count, float* out) {
+    return numbers::take_plain_decimals_avx512(bounds, count, out);
+  }
+};
+
+// With the byte compress too, a step's commas are one comparison and their
+// places are packed (comma_places.h).
+struct PackedReading {
   [[gnu::target(KELDORAN_COMMA_PLACES_AVX512_TARGET)]] static std::uint64_t commas(const char* p) {
     return comma_bits_avx512(p);
   }
@@ -116,10 +126,9 @@ template <class Reading>
 }
 
 #if KELDORAN_PLAIN_DECIMAL_AVX512
-[[gnu::target(KELDORAN_COMMA_PLACES_AVX512_TARGET)]] std::size_t take_runs_eight_at_a_time(FreeReadState& state,
-                                                                                        float* items, std::size_t count,
-                                                                                        bool after_comma) {
-  return take_runs_with<EightAtATimeReading>(state, items, count, after_comma);
+[[gnu::target(KELDORAN_COMMA_PLACES_AVX512_TARGET)]] std::size_t take_runs_packed(FreeReadState& state, float* items,
+                                                                               std::size_t count, bool after_comma) {
+  return take_runs_with<PackedReading>(state, items, count, after_comma);
 }
 #endif
 
@@ -127,7 +136,8 @@ template <class Reading>
 
 std::size_t take_comma_runs(FreeReadState& state, float* items, std::size_t count, bool after_comma) {
 #if KELDORAN_PLAIN_DECIMAL_AVX512
-  if (reads_eight_at_a_time()) return take_runs_eight_at_a_time(state, items, count, after_comma);
+  if (packs_bytes()) return take_runs_packed(state, items, count, after_comma);
+  if (reads_eight_at_a_time()) return take_runs_with<EightAtATimeReading>(state, items, count, after_comma);
 #endif
 #if KELDORAN_PLAIN_DECIMAL_AVX2
   if (reads_four_at_a_time()) return take_runs_with<FourAtATimeReading>(state, items, count, after_comma);

@@ -18,14 +18,25 @@ inline bool reads_four_at_a_time() {
 }
 
 // The parts of AVX-512 the eight-lane readings use: the foundation, byte and
-// word lanes, 64-bit integers to doubles, the narrower registers' forms and
-// the byte compress.
+// word lanes, 64-bit integers to doubles and the narrower registers' forms.
 inline bool reads_eight_at_a_time() {
 #if KELDORAN_AVX512_READINGS
   static const bool avx512 = reads_four_at_a_time() && __builtin_cpu_supports("avx512f") &&
                              __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq") &&
-                             __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi2");
+                             __builtin_cpu_supports("avx512vl");
   return avx512;
+#else
+  return false;
+#endif
+}
+
+// And the byte compress, which places a comma record's commas without a
+// branch on how many there are (processors of AVX-512's first years lack
+// it).
+inline bool packs_bytes() {
+#if KELDORAN_AVX512_READINGS
+  static const bool compress = reads_eight_at_a_time() && __builtin_cpu_supports("avx512vbmi2");
+  return compress;
 #else
   return false;
 #endif

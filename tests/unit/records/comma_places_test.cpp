@@ -40,7 +40,7 @@ TEST(CommaPlaces, BitsAndPlacesAsOneCharacterAtATime) {
     };
     check_places(place_commas, "one at a time");
 #if KELDORAN_PLAIN_DECIMAL_AVX512
-    if (reads_eight_at_a_time()) {
+    if (packs_bytes()) {
       ASSERT_EQ(comma_bits_avx512(text.data()), expected) << text;
       check_places(place_commas_avx512, "packed");
     }
