@@ -25,7 +25,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "numbers/avx2_readings.h"
+#include "numbers/wide_readings.h"
 #include "numbers/delimited_real32.h"
 
 // The 64-bit lanes' gather of the scales: x86-64 only, as the plain

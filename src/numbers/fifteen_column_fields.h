@@ -24,7 +24,7 @@
 #include "numbers/short_real32.h"
 #include "numbers/short_real32_pair.h"
 
-#include "numbers/avx2_readings.h"
+#include "numbers/wide_readings.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

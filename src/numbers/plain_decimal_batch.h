@@ -19,7 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "numbers/avx2_readings.h"
+#include "numbers/wide_readings.h"
 #include "numbers/plain_decimal_real32.h"
 
 // The separators' places are read as a vector of 64-bit lanes: x86-64 only.

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "numbers/plain_decimal_batch.h"
+#include "numbers/wide_readings.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -41,8 +41,8 @@ inline std::size_t place_commas(const char* p, std::uint64_t commas, const char*
   return placed;
 }
 
-#if KELDORAN_PLAIN_DECIMAL_AVX512
-// Beyond the eight-lane reading's parts of AVX-512, the byte compress.
+#if KELDORAN_AVX512_READINGS
+// Beyond the eight-lane readings' parts of AVX-512, the byte compress.
 #define KELDORAN_COMMA_PLACES_AVX512_TARGET KELDORAN_AVX512_TARGET ",avx512vbmi2"
 KELDORAN_AVX512_BEGIN
 

@@ -4,7 +4,7 @@
 // whichever runs.
 #pragma once
 
-#include "numbers/avx2_readings.h"
+#include "numbers/wide_readings.h"
 
 namespace keldoran::records {
 

@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "numbers/avx2_readings.h"
+#include "numbers/wide_readings.h"
 #include "numbers/char_classes.h"
 
 #if defined(__SSE2__)

@@ -39,7 +39,7 @@ TEST(CommaPlaces, BitsAndPlacesAsOneCharacterAtATime) {
       for (std::size_t i = 0; i < placed; ++i) ASSERT_EQ(places[i], expected_places[i]) << name << ": " << text;
     };
     check_places(place_commas, "one at a time");
-#if KELDORAN_PLAIN_DECIMAL_AVX512
+#if KELDORAN_AVX512_READINGS
     if (packs_bytes()) {
       ASSERT_EQ(comma_bits_avx512(text.data()), expected) << text;
       check_places(place_commas_avx512, "packed");

@@ -1,7 +1,8 @@
-// Whether this build holds readings for AVX2 beside its SSE2 ones: x86 with
-// SSE2, and a compiler that builds a function for a processor other than
-// the build's own (gnu::target). Which of them runs is the caller's choice,
-// made by asking the processor; nothing in numbers/ may ask it.
+// Whether this build holds readings for AVX2 (and, below, AVX-512) beside
+// its SSE2 ones: x86 with SSE2, and a compiler that builds a function for a
+// processor other than the build's own (gnu::target). Which of them runs
+// is the caller's choice, made by asking the processor; nothing in numbers/
+// may ask it.
 #pragma once
 
 #if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
