@@ -21,6 +21,7 @@
 #include "numbers/delimited_real32.h"
 #include "numbers/plain_decimal_real32.h"
 #include "numbers/short_real32.h"
+#include "records/internal/four_at_a_time.h"
 #include "records/internal/line_ends.h"
 
 namespace keldoran::fuzz {
@@ -228,9 +229,9 @@ void check_delimited_batch(const char* text, std::size_t size) {
   };
   check(keldoran::numbers::take_delimited_runs_avx2, "take_delimited_runs_avx2");
 #if KELDORAN_DELIMITED_AVX512
-  static const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                             __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
-  if (avx512) check(keldoran::numbers::take_delimited_runs_avx512, "take_delimited_runs_avx512");
+  if (keldoran::records::reads_eight_at_a_time()) {
+    check(keldoran::numbers::take_delimited_runs_avx512, "take_delimited_runs_avx512");
+  }
 #endif
 #else
   (void)text;

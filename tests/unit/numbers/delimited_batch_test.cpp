@@ -15,6 +15,7 @@
 
 #include "numbers/delimited_batch.h"
 #include "numbers/delimited_real32.h"
+#include "records/internal/four_at_a_time.h"
 
 namespace keldoran::numbers {
 namespace {
@@ -100,8 +101,7 @@ TEST(DelimitedBatch, TakesAndRefusesAsOneAtATime) {
     check(take_delimited_runs_avx2, "four a step");
 #if KELDORAN_DELIMITED_AVX512
     // Eight a step, then four: the same runs taken.
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq") &&
-        __builtin_cpu_supports("avx512vl")) {
+    if (records::reads_eight_at_a_time()) {
       check(take_delimited_runs_avx512, "eight a step");
     }
 #endif

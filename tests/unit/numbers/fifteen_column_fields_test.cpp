@@ -16,6 +16,7 @@
 
 #include "numbers/conversions.h"
 #include "numbers/fifteen_column_fields.h"
+#include "records/internal/four_at_a_time.h"
 
 namespace keldoran::numbers {
 namespace {
@@ -54,8 +55,7 @@ LineRead read_line(const std::string& line) {
   if (__builtin_cpu_supports("avx2")) expect_same(take_fifteen_column_fields_avx2<fields>, "four at a time");
 #endif
 #if KELDORAN_AVX512_READINGS
-  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq") &&
-      __builtin_cpu_supports("avx512vl")) {
+  if (records::reads_eight_at_a_time()) {
     expect_same(take_fifteen_column_fields_avx512<fields>, "eight at a time");
   }
 #endif

@@ -13,6 +13,7 @@
 
 #include "numbers/plain_decimal_batch.h"
 #include "numbers/plain_decimal_real32.h"
+#include "records/internal/four_at_a_time.h"
 
 namespace keldoran::numbers {
 namespace {
@@ -67,8 +68,7 @@ TEST(PlainDecimalBatch, TakesAndRefusesAsOneAtATime) {
     if (__builtin_cpu_supports("avx2")) check(take_plain_decimals_avx2, "four at a time");
 #endif
 #if KELDORAN_PLAIN_DECIMAL_AVX512
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq") &&
-        __builtin_cpu_supports("avx512vl")) {
+    if (records::reads_eight_at_a_time()) {
       check(take_plain_decimals_avx512, "eight at a time");
     }
 #endif
