@@ -80,6 +80,26 @@ bool looks_like_model_output(const char* p, const char* readable, bool several) 
   return true;
 }
 
+// The statement ends its fast reading at `at`, in the chunk from p whose
+// line feeds are `feeds`; at the end-of-file mark, the file's end is
+// reported as the record-by-record reading would.
+template <class Span>
+void stop_runs_at(ValueRuns& runs, Span& span, const char* at, const char* p, std::uint64_t feeds) {
+  FreeReadState& state = runs.state;
+  if (span.settle(at, p, feeds)) {
+    state.position = static_cast<std::size_t>(at - state.record);
+  } else if (!take_record(state)) {
+    runs.status = reached_end_of_file(state);
+  }
+}
+
+// The last item was stored, its token ending at value_end.
+template <class Span>
+void stop_runs_filled(ValueRuns& runs, Span& span, const char* value_end, const char* p, std::uint64_t feeds) {
+  stop_runs_at(runs, span, value_end, p, feeds);
+  saw(runs.state, value_end[-1]);
+}
+
 // Reads the runs of a span (RecordSpan or ScannedLines) from p. true when
 // take_value_runs is done (the items filled, or a run or null value
 // stopped it); false when the whole span was passed and the statement
@@ -106,21 +126,11 @@ bool take_runs_of_span(ValueRuns& runs, const char* p) {
   const char* const readable = state.readable_end;
   std::uint64_t feeds = 0;  // the line feeds of the chunk at p
   const char* const lowest = state.record;  // where the reading may look back to
-  // The statement ends its fast reading here; at the end-of-file mark,
-  // the file's end is reported as the record-by-record reading would.
   auto stop_at = [&](const char* at) {
-    if (span.settle(at, p, feeds)) {
-      state.position = static_cast<std::size_t>(at - state.record);
-    } else if (!take_record(state)) {
-      runs.status = reached_end_of_file(state);
-    }
+    stop_runs_at(runs, span, at, p, feeds);
     return true;
   };
-  // The last item was stored, its token ending at value_end.
-  auto filled = [&](const char* value_end) {
-    stop_at(value_end);
-    saw(state, value_end[-1]);
-  };
+  auto filled = [&](const char* value_end) { stop_runs_filled(runs, span, value_end, p, feeds); };
   // One value alone: false when the run at `start` is not taken, or when
   // it fills the last item; the statement then stops.
   auto take_one = [&](const char* start) __attribute__((always_inline)) {
@@ -359,17 +369,10 @@ bool take_runs_of_span(ValueRuns& runs, const char* p) {
   const char* const readable = state.readable_end;
   std::uint64_t feeds = 0;  // the line feeds of the chunk at p
   auto stop_at = [&](const char* at) {
-    if (span.settle(at, p, feeds)) {
-      state.position = static_cast<std::size_t>(at - state.record);
-    } else if (!take_record(state)) {
-      runs.status = reached_end_of_file(state);
-    }
+    stop_runs_at(runs, span, at, p, feeds);
     return true;
   };
-  auto filled = [&](const char* value_end) {
-    stop_at(value_end);
-    saw(state, value_end[-1]);
-  };
+  auto filled = [&](const char* value_end) { stop_runs_filled(runs, span, value_end, p, feeds); };
   // A run of `length` characters from `start` alone: false when it is not
   // taken, or when it fills the last item; the statement then stops.
   auto take_alone = [&](const char* start, std::size_t length) {
