@@ -17,6 +17,18 @@ inline bool reads_four_at_a_time() {
 #endif
 }
 
+// And the bit counts and lowest-bit steps that came with AVX2 (POPCNT and
+// BMI1), which a search placing many runs' ends from their bits uses: asked
+// for all the same.
+inline bool counts_bits_too() {
+#if KELDORAN_AVX2_READINGS
+  static const bool bits = reads_four_at_a_time() && __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi");
+  return bits;
+#else
+  return false;
+#endif
+}
+
 // The parts of AVX-512 the eight-lane readings use: the foundation, byte and
 // word lanes, 64-bit integers to doubles and the narrower registers' forms.
 inline bool reads_eight_at_a_time() {

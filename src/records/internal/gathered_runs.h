@@ -29,11 +29,10 @@ struct GatheredRuns {
 
   // Whether this build and processor read runs four at a time; else none
   // are gathered. The gathering counts bits and finds the lowest with the
-  // instructions that came with AVX2, asked for all the same.
+  // instructions that came with AVX2 (records::counts_bits_too).
   static bool reads_four() {
 #if KELDORAN_DELIMITED_AVX2
-    static const bool can = reads_four_at_a_time() && __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi");
-    return can;
+    return counts_bits_too();
 #else
     return false;
 #endif
